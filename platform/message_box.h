@@ -1,0 +1,27 @@
+#pragma once
+// The program's message boxes: button sets, icons and results as the program uses them,
+// always titled with the program's title. Tests replace the real box with a script.
+#include <QString>
+#include <functional>
+
+namespace meridant {
+
+enum class MsgButtons { OK, OKCancel, YesNoCancel, YesNo, RetryCancel };
+enum class MsgIcon { None, Question, Exclamation, Critical, Information };
+enum class MsgResult { OK = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+// Shows a modal message box (parented to the main window when one is registered) and
+// returns the button pressed. Closing the box answers as the set's cancel button does.
+MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK,
+                 MsgIcon icon = MsgIcon::None);
+
+// The program's title, shown in every message box ("MERIDANT" unless set).
+void SetProgramTitle(const QString& title);
+QString ProgramTitle();
+
+// A hook that answers message boxes in place of the real box (tests). An empty hook restores
+// the real box.
+using MsgBoxHook = std::function<MsgResult(const QString& text, MsgButtons, MsgIcon)>;
+void SetMsgBoxHook(MsgBoxHook hook);
+
+}  // namespace meridant
