@@ -15,6 +15,10 @@ enum class MsgResult { OK = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK,
                  MsgIcon icon = MsgIcon::None);
 
+// The answer a box gives when it is closed without a button (Escape or the title bar's close
+// button): the set's cancel button, OK for an OK-only box and No for a Yes/No box.
+MsgResult MsgBoxCloseResult(MsgButtons buttons);
+
 // The program's title, shown in every message box ("MERIDANT" unless set).
 void SetProgramTitle(const QString& title);
 QString ProgramTitle();
