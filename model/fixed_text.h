@@ -62,9 +62,7 @@ public:
     }
 
     // The N raw bytes.
-    QByteArray Bytes() const {
-        return QByteArray(reinterpret_cast<const char*>(bytes_.data()), N);
-    }
+    QByteArray Bytes() const { return QByteArray(reinterpret_cast<const char*>(bytes_.data()), N); }
     // All N bytes as text, one character per byte (Latin-1), NULs and blanks included.
     QString Text() const {
         return QString::fromLatin1(reinterpret_cast<const char*>(bytes_.data()), N);

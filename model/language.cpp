@@ -108,10 +108,8 @@ void TranslateWidget(QWidget* widget, const QFont& font, const QSet<QObject*>& t
         if (const auto caption = MenuCaption(menu, menu->title())) menu->setTitle(*caption);
         return;
     }
-    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-        Q_UNUSED(tabs);
-        return;  // its tabs were translated when the walk reached it
-    }
+    // A tab control's tabs were translated when the walk reached it.
+    if (qobject_cast<QTabWidget*>(widget) != nullptr) return;
     if (tabPages.contains(widget)) return;
     // A tool button that shows an action takes its texts from the action.
     if (auto* tool = qobject_cast<QToolButton*>(widget); tool && tool->defaultAction()) return;

@@ -5,14 +5,14 @@
 
 namespace meridant {
 
-extern bool NoFactoryFile;   // while false, every new document loads its factory file
-extern bool HelpFileOn;      // help menu and help file switch
-extern bool PrintMenuOn;     // print command switch
-extern bool InitOnNew;       // set while the initialise command runs File New
+extern bool NoFactoryFile;  // while false, every new document loads its factory file
+extern bool HelpFileOn;     // help menu and help file switch
+extern bool PrintMenuOn;    // print command switch
+extern bool InitOnNew;      // set while the initialise command runs File New
 
-extern int LangIndex;        // 1 English, 2 Chinese
-extern QString LangFileName; // "english.ini" or "chinese.ini"
-extern QString LangPath;     // "\language\" & LangFileName, below the program folder
+extern int LangIndex;         // 1 English, 2 Chinese
+extern QString LangFileName;  // "english.ini" or "chinese.ini"
+extern QString LangPath;      // "\language\" & LangFileName, below the program folder
 
 extern QString ProgrammingPassword;
 extern int CurChannelNo;
@@ -38,7 +38,7 @@ extern int32_t WriteBlockSize;
 
 extern bool IsOsVersion60;  // never true on this platform
 extern bool FirstRunFlag;
-extern int ComPort;         // serial port number the link opens, 0 for none
+extern int ComPort;  // serial port number the link opens, 0 for none
 extern int ComHandshaking;
 extern int ComStopBit;
 extern int FactoryFresFlag;

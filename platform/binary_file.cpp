@@ -32,8 +32,10 @@ std::optional<QByteArray> ReadWholeFile(const QString& path) {
 bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
     // The old content stays in place until the new one is completely written.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
+    // Unbuffered: a buffered write reports success while the later flush may fail unseen (a
+    // full disk), and the commit would then replace the old file with a cut one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
         file.cancelWriting();
         return false;
     }

@@ -1,8 +1,8 @@
 #include "platform/ini_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringView>
 #include <vector>
 
@@ -20,9 +20,7 @@ QStringView TrimBlanks(QStringView text) {
     return text.mid(start, end - start);
 }
 
-bool SameName(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // What one line of the file is.
 struct LineKind {
@@ -209,8 +207,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     for (const RawLine& line : lines) output += line.text + line.ending;
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(output) != output.size()) {
+    // Unbuffered: a buffered write reports success while the later flush may fail unseen (a
+    // full disk), and the commit would then replace the old file with a cut one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(output) != output.size() || file.size() != output.size()) {
         file.cancelWriting();
         return false;
     }

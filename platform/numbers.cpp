@@ -1,15 +1,15 @@
 #include "platform/numbers.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <system_error>
-
-#include <locale.h>
-#include <stdlib.h>
 
 namespace meridant {
 
@@ -31,13 +31,6 @@ qsizetype NumberLength(const QString& text, qsizetype pos) {
         while (i < n && IsDigit(text[i])) ++i, ++digits;
     }
     if (digits == 0) return 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
-        qsizetype expDigits = 0;
-        while (j < n && IsDigit(text[j])) ++j, ++expDigits;
-        if (expDigits > 0) i = j;
-    }
     return i - pos;
 }
 
@@ -96,8 +89,8 @@ std::optional<double> ParseNumber(const QString& text) {
 
 double Val(const QString& text) {
     qsizetype start = 0;
-    while (start < text.size() && (IsBlank(text[start]) || text[start] == u'\n' ||
-                                   text[start] == u'\r')) {
+    while (start < text.size() &&
+           (IsBlank(text[start]) || text[start] == u'\n' || text[start] == u'\r')) {
         ++start;
     }
     const qsizetype length = NumberLength(text, start);
@@ -135,8 +128,9 @@ QString FormatNumber(double value, const QString& pattern) {
         bool roundUp = false;
         if (keep >= 0) {
             for (int i = 0; i < keep; ++i) {
-                kept += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)]
-                                                              : '0';
+                kept += i < static_cast<int>(d.digits.size())
+                            ? d.digits[static_cast<std::size_t>(i)]
+                            : '0';
             }
             roundUp = keep < static_cast<int>(d.digits.size()) &&
                       d.digits[static_cast<std::size_t>(keep)] >= '5';
@@ -161,7 +155,8 @@ QString FormatNumber(double value, const QString& pattern) {
         intDigits = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
         decDigits = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
         const std::size_t firstNonZero = intDigits.find_first_not_of('0');
-        intDigits = firstNonZero == std::string::npos ? std::string() : intDigits.substr(firstNonZero);
+        intDigits =
+            firstNonZero == std::string::npos ? std::string() : intDigits.substr(firstNonZero);
     }
     const bool isZero = intDigits.empty() && decDigits.find_first_not_of('0') == std::string::npos;
 

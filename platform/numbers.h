@@ -6,8 +6,9 @@
 
 namespace meridant {
 
-// True when `text` reads as a number: optional blanks, an optional sign, digits with at most
-// one ".", an optional exponent; at least one digit. An empty or blank text is not numeric.
+// True when `text` reads as a decimal number: optional surrounding blanks, an optional sign,
+// digits with at most one "."; at least one digit. No exponent, no hexadecimal, no thousands
+// separators. An empty or blank text is not numeric.
 bool IsNumeric(const QString& text);
 
 // Parses a number written with "."; nullopt when the text is not numeric.

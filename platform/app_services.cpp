@@ -1,0 +1,121 @@
+#include "platform/app_services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace meridant {
+
+namespace {
+
+struct ExitState {
+    bool requested = false;
+    int code = 0;
+    ProgramExitHook hook;
+};
+
+ExitState& Exit() {
+    static ExitState state;
+    return state;
+}
+
+HelpFileHook& HelpHook() {
+    static HelpFileHook hook;
+    return hook;
+}
+
+SystemInfoLookupHook& LookupHook() {
+    static SystemInfoLookupHook hook;
+    return hook;
+}
+
+StartProgramHook& StartHook() {
+    static StartProgramHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void RequestProgramExit(int exitCode) {
+    ExitState& state = Exit();
+    state.requested = true;
+    state.code = exitCode;
+    if (state.hook) {
+        const ProgramExitHook hook = state.hook;
+        hook(exitCode);
+        return;
+    }
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(exitCode);
+}
+
+bool ProgramExitRequested() { return Exit().requested; }
+
+int ProgramExitCode() { return Exit().code; }
+
+void ResetProgramExitRequest() {
+    Exit().requested = false;
+    Exit().code = 0;
+}
+
+void SetProgramExitHook(ProgramExitHook hook) { Exit().hook = std::move(hook); }
+
+bool OpenHelpFile(const QString& path) {
+    if (HelpHook()) {
+        const HelpFileHook hook = HelpHook();
+        return hook(path);
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void SetHelpFileHook(HelpFileHook hook) { HelpHook() = std::move(hook); }
+
+QString FindSystemInfoProgram() {
+    if (LookupHook()) {
+        const SystemInfoLookupHook hook = LookupHook();
+        return hook();
+    }
+    // The system information program is a part of another platform: none is found here.
+    return QString();
+}
+
+void SetSystemInfoLookupHook(SystemInfoLookupHook hook) { LookupHook() = std::move(hook); }
+
+bool StartProgram(const QString& path) {
+    if (StartHook()) {
+        const StartProgramHook hook = StartHook();
+        return hook(path);
+    }
+    if (path.isEmpty()) return false;
+    return QProcess::startDetached(path, {});
+}
+
+void SetStartProgramHook(StartProgramHook hook) { StartHook() = std::move(hook); }
+
+QString SettingsFilePath(const QString& appName) {
+    // Looked up on every call, so that a changed XDG_CONFIG_HOME (tests) takes effect.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder + u'/' + appName + u'/' + appName + QStringLiteral(".conf");
+}
+
+QString GetSetting(const QString& appName, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+    QSettings store(SettingsFilePath(appName), QSettings::IniFormat);
+    store.beginGroup(section);
+    if (!store.contains(key)) return defaultValue;
+    return store.value(key).toString();
+}
+
+bool SaveSetting(const QString& appName, const QString& section, const QString& key,
+                 const QString& value) {
+    QSettings store(SettingsFilePath(appName), QSettings::IniFormat);
+    store.beginGroup(section);
+    store.setValue(key, value);
+    store.endGroup();
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+}  // namespace meridant
