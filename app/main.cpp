@@ -1,7 +1,23 @@
+// The program: start-up builds the first document and shows the main window; the program runs
+// until the main window is closed.
 #include <QApplication>
+#include <memory>
+
+#include "app/startup.h"
+#include "mainwin/about_dialog.h"
+#include "mainwin/main_window.h"
+#include "platform/app_services.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MERIDANT"));
-    return 0;
+    QApplication::setApplicationVersion(meridant::ProgramVersionText());
+    QApplication::setWindowIcon(meridant::ProgramIcon());
+
+    std::unique_ptr<QWidget> window(meridant::Main([] { return new meridant::frmMain(); }));
+    if (meridant::ProgramExitRequested()) return meridant::ProgramExitCode();
+    if (!window) return 1;
+    const int result = QApplication::exec();
+    if (meridant::ProgramExitRequested()) return meridant::ProgramExitCode();
+    return result;
 }

@@ -1,0 +1,90 @@
+#include "app/startup.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include "channels/batch_items.h"
+#include "link/identification.h"
+#include "link/port_list.h"
+#include "model/band_checks.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/model_band.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
+#include "model/program_startup.h"
+#include "model/record_defaults.h"
+#include "platform/app_paths.h"
+#include "report/print_texts.h"
+
+namespace meridant {
+
+QWidget* Main(const MainWindowFactory& createMainWindow) {
+    return Main(createMainWindow, QLocale::system().name());
+}
+
+QWidget* Main(const MainWindowFactory& createMainWindow, const QString& systemLocaleName) {
+    // Switches: nothing in the program turns them on.
+    NoFactoryFile = false;
+    HelpFileOn = false;
+    PrintMenuOn = false;
+    InitOnNew = false;
+
+    // The user's locale is left alone: numbers are always read and written with ".".
+    SetLanguage(LangIndexForLocale(systemLocaleName));
+
+    ProgrammingPassword.clear();
+    CurChannelNo = 0;
+
+    FmLow = 76.0;
+    FmHigh = 108.0;
+    AmLow = 118.0;
+    AmHigh = 136.0;
+
+    RadioModelCode = QStringLiteral("RIDANT");
+    ModelName = QStringLiteral("RIDANT");
+    ModelDisplayName = ModelDisplayNameOf(ModelName);
+
+    BandText = BandTextOf(0);
+    BandIndex = 0;
+    RadioVersion = QStringLiteral("V100");
+    ParseBandLimits();
+
+    ReadBlockSize = 16;
+    WriteBlockSize = 16;
+
+    // Only one platform version skipped the port test; this is never it.
+    IsOsVersion60 = false;
+
+    ReadProgramSettings();
+    if (!IsOsVersion60 && !ComPortExists(ComPort)) ComPort = FirstComPort();
+    WriteStartupSettings();
+
+    // A new document clears the killed and stunned flags of the last identification.
+    SetRadioFlagsReset([] {
+        RadioKilled = false;
+        RadioStunned = false;
+    });
+
+    ResetViewState();
+    NewData();
+    InitEmbeddedInfoDefaults();
+    InitMessageTexts();
+    InitButtonCaptions();
+    InitPrintText();
+    // The factory test-data mode is decided here (CheckTestDataMode), once the first document
+    // exists and before the main window opens.
+
+    if (HelpFileOn) {
+        AppHelpFile = AppFile(LangIndex == 2 ? QStringLiteral("\\DOZAZUDEZ.ada")
+                                             : QStringLiteral("\\ZODEZIZOD.odo"));
+    }
+
+    LoadBatchFunFile();
+
+    QWidget* window = createMainWindow ? createMainWindow() : nullptr;
+    if (window != nullptr) window->show();
+    return window;
+}
+
+}  // namespace meridant

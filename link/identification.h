@@ -1,0 +1,43 @@
+#pragma once
+// The radio's identification (model, band variant, firmware version, killed and stunned flags)
+// as its identification reply reports it, the checks that decide whether the program may talk
+// to the radio, and the programming password read from the radio's information area.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace meridant {
+
+// The firmware version this program serves; the radio must report exactly this text.
+inline constexpr const char* kProgramVersion = "V100";
+
+// Fields of the last recognised identification reply (RadioModelCode and RadioVersion are
+// declared with the program settings). They keep their values after the exchange.
+extern int16_t RadioBandCode;  // band variant 0..7 as reported (other values are refused)
+extern QString RadioBandText;  // band text of RadioBandCode, empty outside 0..7
+extern bool RadioKilled;       // flag byte bit 0
+extern bool RadioStunned;      // flag byte bit 1
+
+// Password state: the password typed in the password dialog, kept for the rest of the run,
+// and whether the dialog was last closed with OK.
+extern bool PasswordEntered;
+
+// The model code with trailing blanks removed and cut at a NUL; "REREZAR" reads as "ZIRIRE".
+QString NormalizeModelCode(const QString& code);
+bool IsSameModel(const QString& a, const QString& b);
+bool IsSameVersion(const QString& text, const QString& version);
+
+// Stores the fields of an identification reply that has passed the frame test (exactly 16
+// bytes, "I" first, 06h last). Returns false, storing nothing, for any other array.
+bool StoreIdentFields(const QByteArray& reply);
+
+// The checks for the running operation, with their messages; false ends the exchange.
+bool CheckRadioIdent();
+
+// The radio's programming password taken from a recognised reply for block 0040h: data bytes
+// 12..15 up to the first 00h or FFh, trailing blanks removed. Empty: the radio has none.
+QString RadioPasswordOf(const QByteArray& reply);
+// True when the radio has no password or it equals ProgrammingPassword (case-sensitive).
+bool IsPasswordOk(const QByteArray& reply);
+
+}  // namespace meridant

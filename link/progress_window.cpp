@@ -1,0 +1,106 @@
+#include "link/progress_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+#include "link/radio_exchange.h"
+#include "model/message_tables.h"
+#include "model/program_settings.h"
+#include "platform/message_box.h"
+#include "platform/modal_service.h"
+#include "platform/numbers.h"
+
+namespace meridant {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+int Px(int twips) { return twips / kTwipsPerPixel; }
+
+QPointer<FrmProgress>& Loaded() {
+    static QPointer<FrmProgress> window;
+    return window;
+}
+
+}  // namespace
+
+FrmProgress::FrmProgress(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmProgress"));
+    // No buttons, not even in the title bar beyond the (inactive) close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(Px(5400), Px(1500));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(Px(240), Px(240), Px(4920), Px(375));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Px(3240), Px(840), Px(900), Px(255));
+}
+
+void FrmProgress::Form_Load() {
+    const int op = CommOperation == kCommRead || CommOperation == kCommWrite ? CommOperation : 0;
+    const int lang = LangIndex == 2 ? 2 : 1;
+    if (op != 0) setWindowTitle(MsgTables.TransferTitle[op][lang]);
+    Label1->setText(MsgTables.ProgressLabelText[lang]);
+    // The label ends 10 twips left of the percentage.
+    const int width = Label1->sizeHint().width();
+    Label1->setGeometry(Label2->x() - width - Px(10), Label2->y(), width, Label2->height());
+    ProgressBar1->setValue(0);
+    Label2->setText(QStringLiteral("0%"));
+    if (op != 0) SendFirstFrame();
+}
+
+void FrmProgress::SetProgressValue(int32_t rValue) {
+    if (rValue < 0 || rValue > 100) {
+        LinkPrompt prompt;
+        MsgBox(QStringLiteral("SetProgressValueError"), MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    ProgressBar1->setValue(rValue);
+    Label2->setText(IntText(rValue) + QStringLiteral("%"));
+}
+
+void FrmProgress::Unload() {
+    unloading_ = true;
+    if (Loaded() == this) Loaded() = nullptr;
+    done(QDialog::Accepted);
+    hide();
+    deleteLater();
+}
+
+void FrmProgress::reject() {
+    // Escape does nothing: only the end of the exchange closes the window.
+    if (unloading_) QDialog::reject();
+}
+
+void FrmProgress::closeEvent(QCloseEvent* event) {
+    if (unloading_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ShowProgressWindow() {
+    if (FrmProgress* old = Loaded()) old->Unload();
+    QPointer<FrmProgress> window = new FrmProgress(ModalParent());
+    Loaded() = window;
+    window->Form_Load();
+    // The load ended the exchange already (the first frame could not be sent).
+    if (window.isNull() || Loaded() != window) return;
+    RunModal(window);
+}
+
+FrmProgress* LoadedProgressWindow() { return Loaded(); }
+
+void UnloadProgressWindow() {
+    if (FrmProgress* window = Loaded()) window->Unload();
+}
+
+}  // namespace meridant

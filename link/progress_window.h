@@ -1,0 +1,49 @@
+#pragma once
+// The progress window of a read or a write: a bar from 0 to 100 and the percentage, no
+// buttons. Loading it sends the first frame of the transfer; it stays open (the close box and
+// Escape do nothing) until the end of the exchange unloads it.
+#include <QDialog>
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+
+namespace meridant {
+
+class FrmProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmProgress(QWidget* parent = nullptr);
+
+    // Controls, by their names in the program.
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+
+    // Captions by operation and language, the bar at 0, then the first frame of the transfer.
+    void Form_Load();
+    // Shows `rValue` percent on the bar and as "<rValue>%".
+    void SetProgressValue(int32_t rValue);
+
+    // Closes the window for good (the end of the exchange).
+    void Unload();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool unloading_ = false;
+};
+
+// Loads the progress window (its load sends the first frame) and shows it modally through
+// RunModal until the end of the exchange unloads it. When the load has already ended the
+// exchange (the port could not be opened), the window is not shown.
+void ShowProgressWindow();
+// The loaded progress window, or nullptr.
+FrmProgress* LoadedProgressWindow();
+// Unloads the progress window when one is loaded (ends its modal display).
+void UnloadProgressWindow();
+
+}  // namespace meridant

@@ -1,0 +1,131 @@
+#pragma once
+// One exchange with the radio from the first frame to the result message: the running
+// operation, the step machine that turns every recognised reply into the next frame, the
+// response time-out with its repeats and the Retry/Cancel question, and the end of the
+// exchange with its messages, the unpacking after a read and the refresh of the main window.
+//
+// The serial port, the response timer and the two handlers live in RadioLink, which the main
+// window owns (one instance) and which registers itself as the program's link. The state of an
+// exchange is process-wide: one exchange runs at a time.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QTimer;
+
+namespace meridant {
+
+class SerialPort;
+
+// CommOperation values.
+inline constexpr int32_t kCommNone = 0;
+inline constexpr int32_t kCommRead = 1;
+inline constexpr int32_t kCommWrite = 2;
+inline constexpr int32_t kCommInfo = 3;  // radio-information read
+
+// CommStep values.
+inline constexpr int16_t kStepIdle = 0;
+inline constexpr int16_t kStepHandshake = 1;
+inline constexpr int16_t kStepIdent = 2;
+inline constexpr int16_t kStepPassword = 3;
+inline constexpr int16_t kStepBlocks = 4;         // also the test-data frames of a transfer
+inline constexpr int16_t kStepTestDataRead = 31;  // test data of a factory-mode write
+inline constexpr int16_t kStepEndRestart = 45;    // END before a restart
+inline constexpr int16_t kStepEndFinish = 69;     // END at the finish
+
+// Response time-out and sends of one frame.
+inline constexpr int kWaitTimerInterval = 300;  // ms
+inline constexpr int16_t kFrameSends = 3;       // the first send and two repeats
+// Resend requests (0Ah) honoured in a row for one write frame; a further one is ignored and
+// the frame is then treated as unanswered.
+inline constexpr int kMaxResendRequests = 16;
+
+extern int32_t CommOperation;   // 0 none, 1 read, 2 write, 3 radio-information read
+extern int16_t CommStep;        // where the exchange stands (kStep...)
+extern bool FactoryHandshakeSent;
+extern int16_t HandshakeRetries;
+extern int16_t IdentRetries;
+extern int16_t PasswordRetries;
+extern std::vector<int16_t> BlockRetries;  // one counter per block index of the operation
+
+// The serial port, the response timer and their handlers.
+class RadioLink : public QObject {
+    Q_OBJECT
+
+public:
+    // Takes ownership of `port`; without one the real serial port is used. The newest link
+    // is the program's link (TheRadioLink) until it is destroyed.
+    explicit RadioLink(SerialPort* port = nullptr, QObject* parent = nullptr);
+    ~RadioLink() override;
+    RadioLink(const RadioLink&) = delete;
+    RadioLink& operator=(const RadioLink&) = delete;
+
+    SerialPort* MSComm1() const { return port_; }
+    QTimer* WaitTimer() const { return waitTimer_; }
+    // The response time-out in ms (kWaitTimerInterval; tests shorten it).
+    void SetWaitInterval(int ms);
+
+    // The receive handler: takes every waiting byte and applies the reply tests.
+    void MSComm1_OnComm();
+    // The time-out handler.
+    void WaitTimer_Timer();
+    // Dispatches one received array as the receive handler does.
+    void HandleReply(const QByteArray& reply);
+
+private:
+    void OnPortFailed(const QString& reason);
+
+    SerialPort* port_ = nullptr;
+    QTimer* waitTimer_ = nullptr;
+};
+
+// The program's link, or nullptr when none exists.
+RadioLink* TheRadioLink();
+
+// True while an exchange runs (CommOperation not 0): Read, Write and the radio-information
+// read are refused then.
+bool CommBusy();
+// Starts an operation: false (and nothing changes) while an exchange runs; otherwise
+// CommOperation := op.
+bool BeginCommOperation(int32_t op);
+// Gives up an operation that has not sent its first frame (the user cancelled the question,
+// packing failed): stops the timer, closes the port, CommStep and CommOperation := 0.
+void AbandonComm();
+
+// The step machine.
+void NextCommStep();
+void ReadNextBlock();
+void WriteNextBlock();
+void ResetCommRetries();
+// Ends the exchange as successful or failed; the only way out of an exchange.
+void EndComm(bool ok);
+
+// The first frame of a read or a write, sent when the progress window has loaded.
+void SendFirstFrame();
+
+// Shows the radio-information page modally at the successful end of a radio-information read.
+// The page belongs to a higher layer, which installs the service; without one nothing is shown.
+using RadioInfoPageService = std::function<void()>;
+void SetRadioInfoPageService(RadioInfoPageService service);
+
+// While a question, a message or the password dialog of the link is open, received bytes are
+// discarded. Every prompt the link shows from its handlers is wrapped in a LinkPrompt.
+class LinkPrompt {
+public:
+    LinkPrompt();
+    ~LinkPrompt();
+    LinkPrompt(const LinkPrompt&) = delete;
+    LinkPrompt& operator=(const LinkPrompt&) = delete;
+    // True when the exchange that was running when the prompt opened still runs and its port
+    // has not failed meanwhile (a port failure seen while the prompt was open ends the
+    // exchange here).
+    bool ExchangeGoesOn() const;
+
+private:
+    uint64_t serial_;
+};
+bool LinkPromptOpen();
+
+}  // namespace meridant

@@ -1,0 +1,104 @@
+#pragma once
+// The radio's 16 KB configuration memory as the program holds it (RadioImage), the start
+// pattern laid over it before every transfer, and the conversion of the configuration into
+// the image before a write (SetCommData) and back after a read (GetCommData), section by
+// section.
+//
+// A section packer that cannot convert its data clears PackOk and shows a message naming the
+// section; the write must then not start. Unpacking never fails: bytes that do not decode give
+// the empty or default form of their field.
+#include <array>
+#include <cstdint>
+
+#include "link/byte_view.h"
+
+namespace meridant {
+
+inline constexpr int kRadioImageSize = 16384;
+
+// The image, indexed by radio address 0000h..3FFFh.
+extern std::array<uint8_t, kRadioImageSize> RadioImage;
+// Set True by the write command before SetCommData; a failing section packer clears it.
+extern bool PackOk;
+
+// A checked view over RadioImage.
+ByteView RadioImageView();
+
+// Addresses of the image that more than one part of the link uses.
+namespace image_map {
+inline constexpr int kInfoStart = 0x0010;  // radio information, read only
+inline constexpr int kInfoEnd = 0x00FF;
+inline constexpr int kChannelBitmap = 0x0100;   // bit n-1 set: channel n not stored
+inline constexpr int kScanSkipBitmap = 0x0120;  // bit n-1 set: channel n skipped by the scan
+inline constexpr int kAmBitmap = 0x0140;
+inline constexpr int kFmBitmap = 0x0260;
+inline constexpr int kTwoToneBitmap = 0x0380;
+inline constexpr int kMskBitmap = 0x0384;
+inline constexpr int kFiveToneBitmap = 0x0390;
+inline constexpr int kFmVfoEntry = 0x0600;
+inline constexpr int kFmEntries = 0x0610;  // 4 bytes each
+inline constexpr int kTwoToneEntries = 0x0B00;   // 16 bytes each
+inline constexpr int kFiveToneEntries = 0x0D00;  // 32 bytes each
+inline constexpr int kMemoryChannels = 0x2000;   // channel n at 2000h + 32(n - 1)
+inline constexpr int kAmEntries = 0x3900;
+inline constexpr int kMskEntries = 0x3B00;
+inline constexpr int kChannelRecordSize = 32;
+}  // namespace image_map
+
+// Address of the 32-byte record of channel number n (1..206); -1 for any other number.
+int ChannelRecordAddress(int number);
+
+// Lays the start pattern over 0010h..3FFFh (0000h..000Fh are left alone): every entry bitmap
+// FFh (all entries empty), every other byte 00h.
+void InitCommData();
+
+// Packs the whole configuration: scan, alarm, channels and FM list; when those succeeded the
+// signalling sections (stopping at the first failure), then the AM list and the MSK block.
+void SetCommData();
+// Unpacks the whole image into the configuration; every section runs.
+void GetCommData();
+
+// Takes over the model code and band variant the radio reported, before GetCommData. A band
+// code outside 0..7 is not taken over: the band-wrong message is shown, nothing changes and
+// the result is false, upon which the read must end as failed without unpacking.
+bool AdoptRadioIdent();
+
+// The signalling sections in their order: options, 5-tone, 2-tone, DTMF, communication book.
+void SetCommDataBySignal();
+void GetCommDataBySignal();
+
+// Scan (03B0h) and alarm (03A0h) blocks: byte copies.
+void SetCommDataByScan();
+void GetCommDataByScan();
+void SetCommDataByAlarm();
+void GetCommDataByAlarm();
+
+// Channels and FM list.
+void SetCommDataByFrequency();
+void GetCommDataByFrequency();
+// AM list (never fails) and MSK block.
+void SetCommDataByAM();
+void GetCommDataByAM();
+void SetCommDataByMSK();
+void GetCommDataByMSK();
+// DTMF, 2-tone and communication book.
+void SetCommDataByDTMF();
+void GetCommDataByDTMF();
+void SetCommDataBy2Tone();
+void GetCommDataBy2Tone();
+void SetCommDataByDTMFCommuBook();
+void GetCommDataByDTMFCommuBook();
+// 5-tone block.
+void SetCommDataBy5Tone();
+void GetCommDataBy5Tone();
+// Options with the power-on text, and the read-only radio information (0010h..00FFh).
+void SetCommDataByOption();
+void GetCommDataByOption();
+void GetCommDataByRadioInfo();
+
+// Runs one section packer on a writer over RadioImage: when the packer reports failure,
+// PackOk becomes False and `message` is shown in a message box with an OK button.
+using SectionPacker = bool (*)(ImageWriter& writer);
+void RunSectionPacker(SectionPacker packer, const char* message);
+
+}  // namespace meridant

@@ -1,0 +1,92 @@
+#pragma once
+// The byte level of the exchange with the radio: opening the port, every frame the program
+// sends, the tests that recognise the radio's replies, the checksum and the way a frame is
+// sent. The step machine (radio_exchange.h) decides what is sent next.
+//
+// Every sender does the same four things: it starts the response timer, sets the receive
+// threshold to the length of the reply it expects, discards whatever waits in both buffers and
+// writes the whole frame at once.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace meridant {
+
+// Addresses of the running operation.
+extern int32_t CommStartAddress;  // first block
+extern int32_t CommEndAddress;    // highest address at which a block may still start
+extern int32_t CommAddress;       // block in transfer; starts one block before the first
+
+// Highest block address a read or a write ever transfers.
+inline constexpr int32_t kLastBlockAddress = 0x3D00;
+// Block that holds the programming password.
+inline constexpr int32_t kPasswordBlockAddress = 0x0040;
+
+// Frame bytes.
+inline constexpr uint8_t kAck = 0x06;
+inline constexpr uint8_t kResendRequest = 0x0A;
+inline constexpr uint8_t kIdentRequest = 0x02;
+inline constexpr uint8_t kReadCommand = 0x52;   // "R"
+inline constexpr uint8_t kWriteCommand = 0x57;  // "W"; also the first byte of a read reply
+inline constexpr uint8_t kIdentReplyFirst = 0x49;  // "I"
+inline constexpr int kIdentReplyLength = 16;
+inline constexpr int kLinkReplyLength = 3;
+inline constexpr int kBlockFrameOverhead = 6;  // command, address (2), length, checksum, 06h
+
+// What the last frame sent was; a resend request is honoured only after a write frame.
+enum class SentFrame { None, Handshake, Ident, ReadRequest, WriteBlock, End };
+SentFrame LastSentFrame();
+// Frames sent since the program started (tells one send from the next).
+uint64_t FramesSentCount();
+
+// Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
+// handshaking, and resets the retry counters. False (after the port message, except for an
+// unknown operation, which gives no message) when the port cannot be opened.
+bool InitComm();
+
+// Senders.
+void WriteLink();            // "PROGRAM"; opens the port first when it is closed; step 1
+void SendIdentRequest();     // 02h
+void SendPasswordRequest();  // read request for block 0040h
+void ResendReadBlock();      // read request for CommAddress again (END past the last block)
+void ResendWriteBlock();     // write frame for CommAddress again (END past the last block)
+void SendEndCommand();       // "END"
+void SendEndAndFinish();     // step 69, then END
+void SendEndAndRestart();    // step 45, then END
+// The frames of the block walk.
+void SendReadRequest(int32_t address);
+void SendWriteFrame(int32_t address);
+
+// Frame builders.
+QByteArray ReadRequestFrame(int32_t address, int length);
+// The write frame for `address` with the 16 bytes of RadioImage from there.
+QByteArray WriteFrameOf(int32_t address);
+
+// Checksum of frame bytes `first` .. length - 3, written into byte length - 2; frames shorter
+// than first + 2 bytes are left alone (and never pass IsFrameChecksumOk).
+void SetFrameChecksum(QByteArray& frame, int first);
+bool IsFrameChecksumOk(const QByteArray& frame, int first);
+
+// Reply tests; each checks the length before it looks at any byte.
+bool IsLink(const QByteArray& reply);
+bool IsIdentReply(const QByteArray& reply);  // stores the identification fields when true
+bool IsCurrentBlock(int32_t address, int length);
+bool IsReadBlockReply(const QByteArray& reply);
+bool IsPasswordBlockReply(const QByteArray& reply);
+bool IsAck(const QByteArray& reply);
+bool IsResendRequest(const QByteArray& reply);
+
+// A read reply of the layout "W", address, length n, n bytes, checksum, 06h for `address`
+// (any n); the frame test shared by the password and the block replies.
+bool IsReadReplyFor(const QByteArray& reply, int32_t address);
+
+// Copies the data bytes of a recognised read reply into RadioImage from CommAddress on.
+void StoreReadBlock(const QByteArray& reply);
+
+// The message shown when the port cannot be opened: text 2002, the port and its device, the
+// reason, and what to check.
+QString PortOpenFailedText(const QString& reason);
+// Shows PortOpenFailedText in a message box with an OK button.
+void ShowPortOpenFailed(const QString& reason);
+
+}  // namespace meridant

@@ -1,0 +1,212 @@
+#include "link/serial_port.h"
+
+#include <QSerialPort>
+#include <QStringList>
+
+#include "link/port_list.h"
+
+namespace meridant {
+
+// ---- SerialPort ------------------------------------------------------------------------
+
+SerialPort::SerialPort(QObject* parent) : QObject(parent) {}
+
+SerialPort::~SerialPort() = default;
+
+bool SerialPort::SetPortOpen(bool open) {
+    input_.clear();
+    if (!open) {
+        if (IsDeviceOpen()) CloseDevice();
+        return true;
+    }
+    if (IsDeviceOpen()) return true;
+    QString error;
+    if (!OpenDevice(commPort_, settings_, handshaking_, &error)) {
+        errorText_ = error;
+        return false;
+    }
+    errorText_.clear();
+    return true;
+}
+
+void SerialPort::SetRThreshold(int count) { threshold_ = count < 0 ? 0 : count; }
+
+void SerialPort::ClearInput() {
+    input_.clear();
+    if (IsDeviceOpen()) DiscardDeviceInput();
+}
+
+void SerialPort::ClearOutput() {
+    if (IsDeviceOpen()) DiscardDeviceOutput();
+}
+
+bool SerialPort::Output(const QByteArray& bytes) {
+    if (!IsDeviceOpen()) {
+        errorText_ = QStringLiteral("the port is not open");
+        return false;
+    }
+    return WriteDevice(bytes);
+}
+
+QByteArray SerialPort::Input() {
+    QByteArray bytes;
+    bytes.swap(input_);
+    return bytes;
+}
+
+void SerialPort::Received(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return;
+    input_.append(bytes);
+    if (threshold_ > 0 && input_.size() >= threshold_) {
+        commEvent_ = kComEvReceive;
+        emit OnComm();
+    }
+}
+
+void SerialPort::Failed(const QString& reason) {
+    errorText_ = reason;
+    input_.clear();
+    if (IsDeviceOpen()) CloseDevice();
+    emit PortFailed(reason);
+}
+
+LineSettings ParseLineSettings(const QString& settings) {
+    LineSettings result;
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4) return result;
+    bool ok = false;
+    result.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || result.baud <= 0) return result;
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity)) return result;
+    result.parity = parity.at(0).toLatin1();
+    result.dataBits = parts[2].trimmed().toInt(&ok);
+    if (!ok || result.dataBits < 5 || result.dataBits > 8) return result;
+    result.stopBits = parts[3].trimmed().toInt(&ok);
+    if (!ok || (result.stopBits != 1 && result.stopBits != 2)) return result;
+    result.ok = true;
+    return result;
+}
+
+// ---- QtSerialPort ----------------------------------------------------------------------
+
+QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {}
+
+QtSerialPort::~QtSerialPort() {
+    if (port_ != nullptr && port_->isOpen()) port_->close();
+}
+
+bool QtSerialPort::OpenDevice(int port, const QString& settings, int handshaking,
+                              QString* error) {
+    const QString path = PortDevicePath(port);
+    if (path.isEmpty()) {
+        *error = port <= 0 ? QStringLiteral("no serial port is chosen")
+                           : QStringLiteral("COM%1 is not in the list of serial ports").arg(port);
+        return false;
+    }
+    const LineSettings line = ParseLineSettings(settings);
+    if (!line.ok) {
+        *error = QStringLiteral("the settings \"%1\" are not valid").arg(settings);
+        return false;
+    }
+    if (port_ == nullptr) {
+        port_ = new QSerialPort(this);
+        connect(port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
+        connect(port_, &QSerialPort::errorOccurred, this,
+                [this](QSerialPort::SerialPortError e) { OnError(static_cast<int>(e)); });
+    }
+    path_ = path;
+    port_->setPortName(path);
+    port_->setBaudRate(line.baud);
+    switch (line.dataBits) {
+        case 5:
+            port_->setDataBits(QSerialPort::Data5);
+            break;
+        case 6:
+            port_->setDataBits(QSerialPort::Data6);
+            break;
+        case 7:
+            port_->setDataBits(QSerialPort::Data7);
+            break;
+        default:
+            port_->setDataBits(QSerialPort::Data8);
+            break;
+    }
+    switch (line.parity) {
+        case 'E':
+            port_->setParity(QSerialPort::EvenParity);
+            break;
+        case 'O':
+            port_->setParity(QSerialPort::OddParity);
+            break;
+        case 'M':
+            port_->setParity(QSerialPort::MarkParity);
+            break;
+        case 'S':
+            port_->setParity(QSerialPort::SpaceParity);
+            break;
+        default:
+            port_->setParity(QSerialPort::NoParity);
+            break;
+    }
+    port_->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_->setFlowControl(handshaking == 2   ? QSerialPort::HardwareControl
+                          : handshaking == 1 ? QSerialPort::SoftwareControl
+                                             : QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("%1: %2").arg(path, port_->errorString());
+        port_->clearError();
+        return false;
+    }
+    port_->clear(QSerialPort::AllDirections);
+    return true;
+}
+
+void QtSerialPort::CloseDevice() {
+    if (port_ != nullptr && port_->isOpen()) port_->close();
+}
+
+bool QtSerialPort::IsDeviceOpen() const { return port_ != nullptr && port_->isOpen(); }
+
+bool QtSerialPort::WriteDevice(const QByteArray& bytes) {
+    if (port_->write(bytes) != bytes.size()) {
+        Failed(port_->errorString());
+        return false;
+    }
+    // Hand the frame to the driver now rather than on the next pass of the event loop.
+    port_->flush();
+    return true;
+}
+
+void QtSerialPort::DiscardDeviceInput() {
+    // Take what Qt already holds, then let the driver drop what it still has.
+    port_->readAll();
+    port_->clear(QSerialPort::Input);
+}
+
+void QtSerialPort::DiscardDeviceOutput() { port_->clear(QSerialPort::Output); }
+
+void QtSerialPort::OnReadyRead() {
+    if (port_ == nullptr) return;
+    const QByteArray bytes = port_->readAll();
+    Received(bytes);
+}
+
+void QtSerialPort::OnError(int error) {
+    if (port_ == nullptr || !port_->isOpen()) return;
+    switch (static_cast<QSerialPort::SerialPortError>(error)) {
+        case QSerialPort::ResourceError:
+        case QSerialPort::WriteError:
+        case QSerialPort::ReadError:
+        case QSerialPort::PermissionError: {
+            const QString reason = QStringLiteral("%1: %2").arg(path_, port_->errorString());
+            port_->clearError();
+            Failed(reason);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace meridant

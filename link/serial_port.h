@@ -1,0 +1,133 @@
+#pragma once
+// The serial port the radio link talks through, with the members of the serial control the
+// link uses: port number, settings text, handshaking, receive threshold, open and close,
+// discarding both buffers, output of a byte array, input of everything waiting and the receive
+// event. The receive event fires only once the number of waiting bytes has reached the
+// threshold; the handler then takes everything waiting with Input().
+//
+// SerialPort is the transport interface: the real port (QtSerialPort, on QSerialPort) and the
+// radio simulator of the tests stand behind it. It keeps the input buffer and the threshold
+// rule itself, so that every transport behaves alike.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QSerialPort;
+
+namespace meridant {
+
+// CommEvent value of the receive event.
+inline constexpr int kComEvReceive = 2;
+
+class SerialPort : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    // Port number (COMn) opened by SetPortOpen(true); 0 means no port.
+    int CommPort() const { return commPort_; }
+    void SetCommPort(int port) { commPort_ = port; }
+    // "baud,parity,data bits,stop bits", such as "9600,N,8,1".
+    QString Settings() const { return settings_; }
+    void SetSettings(const QString& settings) { settings_ = settings; }
+    // 0: no handshaking.
+    int Handshaking() const { return handshaking_; }
+    void SetHandshaking(int mode) { handshaking_ = mode; }
+
+    bool PortOpen() const { return IsDeviceOpen(); }
+    // true opens the port, false closes it. Opening fails when the port does not exist, is in
+    // use by another program or may not be used; ErrorText() then says why. Closing always
+    // succeeds. Both discard what waits in the input buffer.
+    bool SetPortOpen(bool open);
+    // Why the last open or port operation failed (empty when nothing failed).
+    QString ErrorText() const { return errorText_; }
+
+    // The receive event is raised once at least this many bytes wait (0: never).
+    int RThreshold() const { return threshold_; }
+    void SetRThreshold(int count);
+
+    int InBufferCount() const { return static_cast<int>(input_.size()); }
+    // Discard whatever waits in the input (InBufferCount := 0) or the output buffer.
+    void ClearInput();
+    void ClearOutput();
+
+    // Writes the whole array; false when the port is closed or the write failed.
+    bool Output(const QByteArray& bytes);
+    // Takes every waiting byte as one array.
+    QByteArray Input();
+
+    // The kind of the last event (kComEvReceive for data received).
+    int CommEvent() const { return commEvent_; }
+
+signals:
+    // The receive event: at least RThreshold() bytes are waiting.
+    void OnComm();
+    // The port failed while open (an adapter removed, a write refused). The port is closed
+    // by the time this is raised.
+    void PortFailed(const QString& reason);
+
+protected:
+    virtual bool OpenDevice(int port, const QString& settings, int handshaking,
+                            QString* error) = 0;
+    virtual void CloseDevice() = 0;
+    virtual bool IsDeviceOpen() const = 0;
+    virtual bool WriteDevice(const QByteArray& bytes) = 0;
+    // Discards what the device holds that was not yet handed over (input) or sent (output).
+    virtual void DiscardDeviceInput() = 0;
+    virtual void DiscardDeviceOutput() = 0;
+
+    // Transports call this with every byte they receive.
+    void Received(const QByteArray& bytes);
+    // Transports call this when the port fails while open; the port is closed first.
+    void Failed(const QString& reason);
+
+private:
+    int commPort_ = 0;
+    QString settings_ = QStringLiteral("9600,N,8,1");
+    int handshaking_ = 0;
+    int threshold_ = 0;
+    int commEvent_ = 0;
+    QByteArray input_;
+    QString errorText_;
+};
+
+// Serial line settings read from a settings text; `ok` is false for a text that is not
+// "baud,parity,data bits,stop bits" with values a serial port takes.
+struct LineSettings {
+    int baud = 9600;
+    char parity = 'N';  // N, E, O, M or S
+    int dataBits = 8;
+    int stopBits = 1;
+    bool ok = false;
+};
+LineSettings ParseLineSettings(const QString& settings);
+
+// The real serial port, on QSerialPort. The port number is looked up in the port list
+// (PortDevicePath) when the port is opened.
+class QtSerialPort : public SerialPort {
+    Q_OBJECT
+
+public:
+    explicit QtSerialPort(QObject* parent = nullptr);
+    ~QtSerialPort() override;
+
+protected:
+    bool OpenDevice(int port, const QString& settings, int handshaking, QString* error) override;
+    void CloseDevice() override;
+    bool IsDeviceOpen() const override;
+    bool WriteDevice(const QByteArray& bytes) override;
+    void DiscardDeviceInput() override;
+    void DiscardDeviceOutput() override;
+
+private:
+    void OnReadyRead();
+    void OnError(int error);
+
+    QSerialPort* port_ = nullptr;
+    QString path_;
+};
+
+}  // namespace meridant

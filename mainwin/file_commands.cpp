@@ -1,0 +1,183 @@
+// The main window's commands on the document and on the radio: New, Initialise, Open, Save,
+// Save As, Exit, Read, Write, the radio-information read and Help.
+#include "link/progress_window.h"
+#include "link/radio_exchange.h"
+#include "link/radio_image.h"
+#include "link/serial_frames.h"
+#include "link/transfer_plan.h"
+#include "mainwin/main_window.h"
+#include "model/code_texts.h"
+#include "model/data_files.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/model_band.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
+#include "platform/app_paths.h"
+#include "platform/app_services.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+
+namespace meridant {
+
+CommandServices DefaultCommandServices() {
+    CommandServices s;
+    s.IsDataModified = [] { return IsDataModified(); };
+    s.SaveDataFile = [](const QString& path) { return SaveDataFile(path); };
+    s.OpenDataFile = [](const QString& path) { return OpenDataFile(path); };
+    s.NewDataAndRefresh = [] { NewDataAndRefresh(); };
+    s.BeginCommOperation = [](int op) { return BeginCommOperation(op); };
+    s.InitComm = [] { return InitComm(); };
+    s.AbandonComm = [] { AbandonComm(); };
+    s.InitCommData = [] { InitCommData(); };
+    s.InitReadPlan = [] { InitReadPlan(0); };
+    s.InitWritePlan = [] { InitWritePlan(); };
+    s.SetCommData = [] { SetCommData(); };
+    s.PackOk = [] { return PackOk; };
+    s.ShowProgress = [] { ShowProgressWindow(); };
+    s.WriteLink = [] { WriteLink(); };
+    s.AbortExchange = [] {
+        if (CommBusy()) AbandonComm();
+    };
+    s.StopLinkTimer = [] {};
+    s.OpenHelp = [](const QString& path) { return OpenHelpFile(path); };
+    return s;
+}
+
+void frmMain::ShowCaption() {
+    setWindowTitle(QStringLiteral("MERIDANT[") + ModelDisplayName + QLatin1Char(':') + BandText +
+                   QStringLiteral("][") + LangText(2012) + QLatin1Char(':') + DataFileName +
+                   QLatin1Char(']'));
+}
+
+bool frmMain::OfferSaveBeforeCommand() {
+    // The offer's text is read afresh every time, so that it follows the language file.
+    const QString offer = MsgText(QStringLiteral("9001"), 511);
+    if (!services_.IsDataModified()) return true;
+    const MsgResult answer = MsgBox(offer, MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+    if (answer == MsgResult::Cancel) return false;
+    if (answer == MsgResult::Yes) {
+        mnuFileSave_Click();
+        // A save the user cancelled or that failed must not let the document be replaced.
+        return lastSaveDone_;
+    }
+    return true;
+}
+
+void frmMain::mnuFileNew_Click() {
+    if (!OfferSaveBeforeCommand()) return;
+    if (!InitOnNew) {
+        const MsgResult answer = MsgBox(CurrentMsg(MsgTables.DataClearedText),
+                                        MsgButtons::OKCancel, MsgIcon::Exclamation);
+        if (answer != MsgResult::OK) return;
+    }
+    services_.NewDataAndRefresh();
+}
+
+void frmMain::MnuSetInit_Click() {
+    InitOnNew = true;
+    mnuFileNew_Click();
+    InitOnNew = false;
+}
+
+void frmMain::mnuFileOpen_Click() {
+    if (services_.IsDataModified()) {
+        const MsgResult answer = MsgBox(CurrentMsg(MsgTables.ModifiedText),
+                                        MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+        if (answer == MsgResult::Cancel) return;
+        // Whatever the save did, the open goes on: its own dialog can still be cancelled.
+        if (answer == MsgResult::Yes) mnuFileSave_Click();
+    }
+    OpenFileByDialog();
+}
+
+void frmMain::OpenFileByDialog() {
+    const QString path = ShowOpenDialog(dlgFilter_);
+    if (path.isEmpty()) return;
+    // A file that cannot be taken over has shown its message and left the document as it was.
+    services_.OpenDataFile(path);
+}
+
+void frmMain::mnuFileSave_Click() {
+    lastSaveDone_ = false;
+    if (IsUntitled) {
+        mnuFileSaveAs_Click();
+        return;
+    }
+    const QString question = QLatin1Char('"') + FileNameOfPath(DataFileName) + QLatin1Char('"') +
+                             CurrentMsg(MsgTables.OverwriteText);
+    if (MsgBox(question, MsgButtons::OKCancel, MsgIcon::Question) != MsgResult::OK) return;
+    SaveFileNow(DataFileName);
+}
+
+void frmMain::mnuFileSaveAs_Click() {
+    lastSaveDone_ = false;
+    const QString chosen = ShowSaveDialog(dlgFilter_, DataFileName);
+    if (chosen.isEmpty()) return;
+    // A data file always ends with ".dat", so that the channel file named after it can never
+    // be the data file itself. The saved name becomes DataFileName.
+    SaveFileNow(DataFilePathFor(chosen));
+}
+
+void frmMain::SaveFileNow(const QString& path) { lastSaveDone_ = services_.SaveDataFile(path); }
+
+void frmMain::mnuFileExit_Click() { close(); }
+
+void frmMain::mnuProRead_Click() {
+    if (!OfferSaveBeforeCommand()) return;
+    if (!services_.BeginCommOperation(kCommRead)) return;
+    if (!services_.InitComm()) {
+        services_.AbandonComm();
+        return;
+    }
+    if (MsgBox(CurrentMsg(MsgTables.ReadConfirmText), MsgButtons::OKCancel, MsgIcon::Question) !=
+        MsgResult::OK) {
+        services_.AbandonComm();
+        return;
+    }
+    services_.InitCommData();
+    services_.InitReadPlan();
+    services_.ShowProgress();
+}
+
+void frmMain::MnuProWrite_Click() {
+    if (!services_.BeginCommOperation(kCommWrite)) return;
+    if (!services_.InitComm()) {
+        services_.AbandonComm();
+        return;
+    }
+    if (MsgBox(CurrentMsg(MsgTables.WriteConfirmText), MsgButtons::OKCancel,
+               MsgIcon::Question) != MsgResult::OK) {
+        services_.AbandonComm();
+        return;
+    }
+    services_.InitCommData();
+    PackOk = true;
+    services_.SetCommData();
+    services_.InitWritePlan();
+    if (services_.PackOk()) {
+        services_.ShowProgress();
+    } else {
+        services_.AbandonComm();
+    }
+}
+
+void frmMain::MnuEMg_Click() { ReadRMGDataFromRadio(); }
+
+void frmMain::ReadRMGDataFromRadio() {
+    if (!services_.BeginCommOperation(kCommInfo)) return;
+    if (!services_.InitComm()) {
+        services_.AbandonComm();
+        return;
+    }
+    services_.InitCommData();
+    services_.WriteLink();
+}
+
+void frmMain::MnuHelpContent_Click() {
+    const QString helpFile =
+        LangIndex == 2 ? QStringLiteral("DOZAZUDEZ.ada") : QStringLiteral("ZODEZIZOD.odo");
+    services_.OpenHelp(AppFile(QStringLiteral("\\") + helpFile));
+}
+
+}  // namespace meridant

@@ -1,0 +1,251 @@
+#pragma once
+// A radio exchange against the radio simulator in the test process: the link with a simulated
+// serial port and a short response time-out, a scripted message-box run, a fake main window,
+// and modal dialogs answered by a hook (the progress window is loaded but never shown, so the
+// test drives the exchange by running the event loop until it ends).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "link/identification.h"
+#include "link/password_dialog.h"
+#include "link/progress_window.h"
+#include "link/radio_exchange.h"
+#include "link/radio_image.h"
+#include "link/serial_frames.h"
+#include "link/serial_port.h"
+#include "link/transfer_plan.h"
+#include "model/band_checks.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/model_band.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
+#include "platform/modal_service.h"
+#include "support/fake_main_window.h"
+#include "support/message_box_script.h"
+#include "support/radio_simulator.h"
+#include "support/temp_program_folder.h"
+
+namespace meridant::test {
+
+// Runs the event loop until `done` holds or `timeoutMs` has passed; true when it holds.
+inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void RunEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline QString Hex4(int value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    static constexpr int kTimeoutMs = 60;  // the response time-out in these tests
+
+    void SetUp() override {
+        SetLanguage(1);
+        InitMessageTexts();
+        ComPort = 1;
+        ProgrammingPassword.clear();
+        NoFactoryFile = true;
+        ModelName = QStringLiteral("RIDANT");
+        ModelDisplayName = ModelDisplayNameOf(ModelName);
+        UseBand(0);
+        NewData();
+        port = new SimulatedSerialPort(&radio);
+        link = std::make_unique<RadioLink>(port);
+        link->SetWaitInterval(kTimeoutMs);
+        SetModalHook([this](QDialog* dialog) { return OnModal(dialog); });
+        SetRadioInfoPageService([this] {
+            ++infoPagesShown;
+            operationWhileInfoPageShown = CommOperation;
+        });
+        LoadRadioWithConfiguration();
+    }
+
+    void TearDown() override {
+        if (CommBusy()) {
+            ADD_FAILURE() << "the exchange was still running";
+            AbandonComm();
+        }
+        SetRadioInfoPageService({});
+        SetModalHook({});
+        link.reset();
+        RunEventsFor(1);  // deferred deletions
+        // A read takes the radio's model and band over: give the next test the defaults.
+        ModelName = QStringLiteral("RIDANT");
+        ModelDisplayName = ModelDisplayNameOf(ModelName);
+        UseBand(0);
+    }
+
+    static void UseBand(int band) {
+        BandIndex = band;
+        BandText = BandTextOf(band);
+        ParseBandLimits();
+    }
+
+    // The radio holds the packed default configuration, an information area and no password.
+    void LoadRadioWithConfiguration() {
+        InitCommData();
+        PackOk = true;
+        SetCommData();
+        for (int a = 0; a < kSimMemorySize; ++a) radio.memory[a] = RadioImage[a];
+        const QByteArray serial = "12345678";
+        for (int i = 0; i < serial.size(); ++i) radio.memory[0x0020 + i] = serial.at(i);
+        radio.SetPassword({});
+    }
+
+    int OnModal(QDialog* dialog) {
+        if (qobject_cast<FrmProgress*>(dialog) != nullptr) {
+            ++progressWindowsShown;
+            return QDialog::Rejected;  // loaded, never shown: the test runs the events
+        }
+        if (auto* password = qobject_cast<FrmPassWord*>(dialog)) {
+            ++passwordPrompts;
+            // Bytes that arrive while the dialog is open must not advance the exchange.
+            if (duringPrompt) duringPrompt();
+            if (passwordToType) {
+                password->Text1->setText(*passwordToType);
+                password->CommandOK_Click();
+            } else {
+                password->CommandCancel_Click();
+            }
+            return dialog->result();
+        }
+        ++otherModals;
+        return QDialog::Rejected;
+    }
+
+    // The commands of the main window.
+    bool StartRead() {
+        if (!BeginCommOperation(kCommRead)) return false;
+        if (!InitComm()) {
+            AbandonComm();
+            return false;
+        }
+        InitCommData();
+        InitReadPlan(0);
+        ShowProgressWindow();
+        return true;
+    }
+
+    bool StartWrite() {
+        if (!BeginCommOperation(kCommWrite)) return false;
+        if (!InitComm()) {
+            AbandonComm();
+            return false;
+        }
+        InitCommData();
+        PackOk = true;
+        SetCommData();
+        InitWritePlan();
+        if (!PackOk) {
+            AbandonComm();
+            return false;
+        }
+        ShowProgressWindow();
+        return true;
+    }
+
+    bool StartInfoRead() {
+        if (!BeginCommOperation(kCommInfo)) return false;
+        if (!InitComm()) {
+            AbandonComm();
+            return false;
+        }
+        InitCommData();
+        WriteLink();
+        return true;
+    }
+
+    // Runs the exchange to its end; false when it did not end in time.
+    bool RunToEnd(int timeoutMs = 30000) {
+        return RunEventsUntil([] { return !CommBusy(); }, timeoutMs);
+    }
+
+    // The exchange ended cleanly: port closed, state at rest, no progress window.
+    void ExpectAtRest() {
+        EXPECT_EQ(CommOperation, kCommNone);
+        EXPECT_EQ(CommStep, kStepIdle);
+        EXPECT_FALSE(link->MSComm1()->PortOpen());
+        EXPECT_EQ(LoadedProgressWindow(), nullptr);
+        EXPECT_FALSE(link->WaitTimer()->isActive());
+    }
+
+    // Message boxes answered in order, each with an action run while it is open (the
+    // script of the fixture is replaced). A box beyond the list fails the test and is
+    // cancelled.
+    struct Box {
+        Box(QString t, MsgResult a = MsgResult::OK, std::function<void()> action = {})
+            : text(std::move(t)), answer(a), whileOpen(std::move(action)) {}
+        QString text;  // a part of the expected text
+        MsgResult answer;
+        std::function<void()> whileOpen;
+    };
+    void AnswerBoxes(std::vector<Box> script) {
+        scriptedBoxes = std::move(script);
+        shownBoxes.clear();
+        SetMsgBoxHook([this](const QString& text, MsgButtons, MsgIcon) {
+            shownBoxes << text;
+            const size_t i = static_cast<size_t>(shownBoxes.size() - 1);
+            if (i >= scriptedBoxes.size()) {
+                ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+                return MsgResult::Cancel;
+            }
+            EXPECT_TRUE(text.contains(scriptedBoxes[i].text))
+                << "box " << i << ": \"" << text.toStdString() << "\" does not contain \""
+                << scriptedBoxes[i].text.toStdString() << "\"";
+            if (scriptedBoxes[i].whileOpen) scriptedBoxes[i].whileOpen();
+            return scriptedBoxes[i].answer;
+        });
+    }
+    void ExpectAllBoxesShown() {
+        EXPECT_EQ(static_cast<size_t>(shownBoxes.size()), scriptedBoxes.size())
+            << shownBoxes.join(" | ").toStdString();
+    }
+    std::vector<Box> scriptedBoxes;
+    QStringList shownBoxes;
+
+    // Number of frames of the transcript equal to `line`.
+    int Count(const QString& line) const { return radio.Transcript().count(line); }
+
+    TempProgramFolder folder{true};
+    FakeMainWindow mainWindow;
+    MsgBoxScript boxes;
+    RadioSimulator radio;
+    SimulatedSerialPort* port = nullptr;  // owned by the link
+    std::unique_ptr<RadioLink> link;
+
+    int progressWindowsShown = 0;
+    int passwordPrompts = 0;
+    int otherModals = 0;
+    int infoPagesShown = 0;
+    int32_t operationWhileInfoPageShown = -1;
+    std::optional<QString> passwordToType;
+    std::function<void()> duringPrompt;
+};
+
+}  // namespace meridant::test

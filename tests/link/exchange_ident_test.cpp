@@ -1,0 +1,195 @@
+// The identification checks and the programming password within whole exchanges.
+#include "exchange_fixture.h"
+#include "model/model_band.h"
+
+namespace meridant::test {
+namespace {
+
+QString T(int number) { return LangText(number); }
+// A language text named in a table built before the language is loaded; resolved by Resolve.
+QString Lang(int number) { return QStringLiteral("#%1").arg(number); }
+QString Resolve(const QString& text) {
+    return text.startsWith('#') ? LangText(text.mid(1).toInt()) : text;
+}
+
+struct IdentCase {
+    const char* name;
+    int32_t op;
+    QByteArray model;
+    uint8_t band;
+    QByteArray version;
+    bool killed;
+    bool stunned;
+    QStringList boxes;  // parts of the texts of the boxes shown, in order
+    bool succeeds;
+};
+
+class IdentTest : public ExchangeTest, public ::testing::WithParamInterface<IdentCase> {};
+
+TEST_P(IdentTest, ChecksOfTheOperation) {
+    const IdentCase& c = GetParam();
+    radio.model = c.model;
+    radio.band = c.band;
+    radio.version = c.version;
+    radio.killed = c.killed;
+    radio.stunned = c.stunned;
+    std::vector<Box> script;
+    for (const QString& text : c.boxes) script.emplace_back(Resolve(text));
+    AnswerBoxes(script);
+    const int bandBefore = BandIndex;
+    switch (c.op) {
+        case kCommRead:
+            ASSERT_TRUE(StartRead());
+            break;
+        case kCommWrite:
+            ASSERT_TRUE(StartWrite());
+            break;
+        default:
+            ASSERT_TRUE(StartInfoRead());
+            break;
+    }
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    if (c.succeeds) {
+        EXPECT_GT(radio.CountOf(RadioSimulator::FrameKind::End), 0);
+    } else {
+        // Nothing after the identification request.
+        EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "ID"}));
+    }
+    if (c.op == kCommRead && c.succeeds) {
+        EXPECT_EQ(BandIndex, c.band);
+    } else {
+        EXPECT_EQ(BandIndex, bandBefore);
+    }
+    ExpectAtRest();
+}
+
+const QString kModelWrong = QStringLiteral("Model type is wrong. Overwrite?\r\nPC is ");
+const QString kVersionWrong =
+    QStringLiteral("Version is wrong. Overwrite?\r\nPC is V100\r\nRadio is ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Radios, IdentTest,
+    ::testing::Values(
+        IdentCase{"ReadOfAnotherModel", kCommRead, "ZIRIRE", 0, "V100", false, false,
+                  {kModelWrong, Lang(2006)}, false},
+        IdentCase{"ReadOfAnotherVersion", kCommRead, "RIDANT", 0, "V101", false, false,
+                  {kVersionWrong + "V101", Lang(2006)}, false},
+        IdentCase{"VersionCutShort", kCommRead, "RIDANT", 0, QByteArray("V10\xFF", 4), false,
+                  false, {kVersionWrong + "V10", Lang(2006)}, false},
+        IdentCase{"ReadOfAKilledRadio", kCommRead, "RIDANT", 0, "V100", true, true, {Lang(2004)},
+                  true},
+        IdentCase{"ReadTakesTheRadiosBand", kCommRead, "RIDANT", 3, "V100", false, false,
+                  {Lang(2004)}, true},
+        IdentCase{"ReadOfAnUnknownBand", kCommRead, "RIDANT", 9, "V100", false, false,
+                  {"Frequencys is wrong!", Lang(2006)}, false},
+        IdentCase{"WriteToAnotherBand", kCommWrite, "RIDANT", 3, "V100", false, false,
+                  {"Frequencys is wrong!", Lang(2007)}, false},
+        IdentCase{"WriteToAnotherModelAndBand", kCommWrite, "ZIRIRE", 3, "V100", false, false,
+                  {kModelWrong, "Frequencys is wrong!", Lang(2007)}, false},
+        IdentCase{"WriteToAKilledAndStunnedRadio", kCommWrite, "RIDANT", 0, "V100", true, true,
+                  {"Radio is killed,can't be written!", Lang(2007)}, false},
+        IdentCase{"WriteToAStunnedRadio", kCommWrite, "RIDANT", 0, "V100", false, true,
+                  {"Radio is fainted,can't be written!", Lang(2007)}, false},
+        IdentCase{"InfoOfAKilledRadioOfAnotherBand", kCommInfo, "RIDANT", 5, "V100", true, false,
+                  {}, true}),
+    [](const ::testing::TestParamInfo<IdentCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ExchangeTest, ModelMessageNamesBothModels) {
+    radio.model = "ZIRIRE";
+    AnswerBoxes({{kModelWrong}, {T(2008)}});
+    ASSERT_TRUE(StartInfoRead());
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_EQ(shownBoxes.size(), 2);
+    EXPECT_EQ(shownBoxes[0], kModelWrong + ModelDisplayNameOf("RIDANT") + "\r\nRadio is " +
+                                 ModelDisplayNameOf("ZIRIRE"));
+    ExpectAtRest();
+}
+
+TEST_F(ExchangeTest, RadioPasswordTypedInTheDialogRestartsTheLink) {
+    radio.SetPassword("1234");
+    passwordToType = QStringLiteral("1234");
+    AnswerBoxes({{T(2004)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(passwordPrompts, 1);
+    EXPECT_EQ(radio.Transcript().mid(0, 8), (QStringList{"PROGRAM", "ID", "R 0040", "END",
+                                                         "PROGRAM", "ID", "R 0040", "R 0010"}));
+    EXPECT_EQ(ProgrammingPassword, "1234");
+    ExpectAtRest();
+}
+
+TEST_F(ExchangeTest, PasswordTypedBeforehandOpensTheRadioWithoutAPrompt) {
+    radio.SetPassword("AB");
+    ProgrammingPassword = QStringLiteral("AB");
+    AnswerBoxes({{T(2005)}});
+    ASSERT_TRUE(StartWrite());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(passwordPrompts, 0);
+    ExpectAtRest();
+}
+
+struct WrongPasswordCase {
+    const char* name;
+    std::optional<QString> typed;  // nullopt: Cancel
+    QString kept;                  // ProgrammingPassword afterwards
+};
+
+class WrongPasswordTest : public ExchangeTest,
+                          public ::testing::WithParamInterface<WrongPasswordCase> {};
+
+TEST_P(WrongPasswordTest, EndsAsFailedWithoutAskingAgain) {
+    radio.SetPassword("1234");
+    ProgrammingPassword = QStringLiteral("0000");
+    passwordToType = GetParam().typed;
+    AnswerBoxes({{T(2006)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(passwordPrompts, 1);
+    EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "ID", "R 0040"}));
+    EXPECT_EQ(ProgrammingPassword, GetParam().kept);
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WrongPasswordTest,
+                         ::testing::Values(WrongPasswordCase{"Wrong", QStringLiteral("9999"),
+                                                             QStringLiteral("9999")},
+                                           WrongPasswordCase{"Cancelled", std::nullopt,
+                                                             QStringLiteral("0000")}),
+                         [](const ::testing::TestParamInfo<WrongPasswordCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ExchangeTest, RadioWithoutAPasswordNeverPrompts) {
+    for (const QByteArray& bytes : {QByteArray("\xFF\xFF\xFF\xFF", 4), QByteArray("\x00" "12", 3)}) {
+        radio.ClearLog();
+        radio.SetPassword(bytes);
+        ProgrammingPassword = QStringLiteral("5555");
+        AnswerBoxes({{T(2008)}});
+        radio.AddFault({RadioSimulator::FrameKind::Read, 0x0020, RadioSimulator::Fault::Silence,
+                        -1});
+        ASSERT_TRUE(StartInfoRead());
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(passwordPrompts, 0);
+        EXPECT_GT(radio.Transcript().count("R 0010"), 0);
+        radio.ClearFaults();
+    }
+}
+
+TEST_F(ExchangeTest, TypedPasswordWithTrailingBlanksMatches) {
+    radio.SetPassword("12");
+    passwordToType = QStringLiteral("12  ");
+    AnswerBoxes({{T(2004)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(ProgrammingPassword, "12");
+    EXPECT_EQ(passwordPrompts, 1);
+    ExpectAtRest();
+}
+
+}  // namespace
+}  // namespace meridant::test

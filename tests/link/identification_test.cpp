@@ -1,0 +1,114 @@
+// Reading the identification reply, the checks on it and the radio's programming password.
+#include <gtest/gtest.h>
+
+#include "link/identification.h"
+#include "link/radio_exchange.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/program_settings.h"
+#include "support/message_box_script.h"
+
+namespace meridant::test {
+namespace {
+
+QByteArray Ident(const QByteArray& model7, uint8_t band, const QByteArray& version4,
+                 uint8_t flags) {
+    QByteArray reply(16, 0);
+    reply[0] = 0x49;
+    for (int i = 0; i < 7; ++i) reply[1 + i] = model7.at(i);
+    reply[8] = static_cast<char>(band);
+    for (int i = 0; i < 4; ++i) reply[9 + i] = version4.at(i);
+    reply[14] = static_cast<char>(flags);
+    reply[15] = 0x06;
+    return reply;
+}
+
+QByteArray PasswordReply(const QByteArray& password4) {
+    QByteArray reply(22, 0);
+    reply[0] = 0x57;
+    reply[2] = 0x40;
+    reply[3] = 0x10;
+    for (int i = 0; i < 4; ++i) reply[16 + i] = password4.at(i);
+    reply[21] = 0x06;
+    return reply;
+}
+
+class IdentificationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLanguage(1);
+        InitMessageTexts();
+        saved = ModelName;
+    }
+    void TearDown() override {
+        ModelName = saved;
+        CommOperation = kCommNone;
+        ProgrammingPassword.clear();
+    }
+    QString saved;
+};
+
+TEST_F(IdentificationTest, ModelCodesAreNormalised) {
+    EXPECT_EQ(NormalizeModelCode("REREZAR"), "ZIRIRE");
+    EXPECT_EQ(NormalizeModelCode("ZIRIRE"), "ZIRIRE");
+    EXPECT_EQ(NormalizeModelCode("RIDANT  "), "RIDANT");
+    EXPECT_EQ(NormalizeModelCode(QString::fromLatin1("AB\0CD", 5)), "AB");
+    EXPECT_TRUE(IsSameModel("ZIRIRE", "REREZAR"));
+    EXPECT_TRUE(IsSameModel("REREZAR", "ZIRIRE"));
+    EXPECT_FALSE(IsSameModel("RIDANT", "ridant"));
+    EXPECT_FALSE(IsSameVersion("V100", "v100"));
+}
+
+TEST_F(IdentificationTest, FieldsOfTheReply) {
+    ASSERT_TRUE(StoreIdentFields(Ident(QByteArray("RIDANT\0", 7), 5, "V100", 0x03)));
+    EXPECT_EQ(RadioModelCode, "RIDANT");
+    EXPECT_EQ(RadioBandCode, 5);
+    EXPECT_FALSE(RadioBandText.isEmpty());
+    EXPECT_EQ(RadioVersion, "V100");
+    EXPECT_TRUE(RadioKilled);
+    EXPECT_TRUE(RadioStunned);
+
+    ASSERT_TRUE(StoreIdentFields(Ident(QByteArray("AB\xFF" "CDEF", 7), 9, QByteArray("V\x00" "10", 4), 0x02)));
+    EXPECT_EQ(RadioModelCode, "AB");
+    EXPECT_TRUE(RadioBandText.isEmpty());
+    EXPECT_EQ(RadioVersion, "V10");  // 00h left out, later bytes still count
+    EXPECT_FALSE(RadioKilled);
+    EXPECT_TRUE(RadioStunned);
+
+    ASSERT_TRUE(StoreIdentFields(Ident("REREZAR", 0, "V10\xFF", 0)));
+    EXPECT_EQ(RadioModelCode, "ZIRIRE");  // seven characters taken whole, then normalised
+    EXPECT_EQ(RadioVersion, "V10");
+
+    EXPECT_FALSE(StoreIdentFields(QByteArray(15, 0x49)));
+}
+
+TEST_F(IdentificationTest, RerezarRadioPassesWhereTheModelIsZirire) {
+    MsgBoxScript boxes;
+    ModelName = "ZIRIRE";
+    CommOperation = kCommRead;
+    ASSERT_TRUE(StoreIdentFields(Ident("REREZAR", 0, "V100", 0)));
+    EXPECT_TRUE(CheckRadioIdent());
+    EXPECT_EQ(boxes.ShownCount(), 0);
+}
+
+TEST_F(IdentificationTest, RadioPassword) {
+    struct Case {
+        QByteArray bytes;
+        QString password;
+    };
+    for (const Case& c : {Case{"\xFF\xFF\xFF\xFF", ""}, Case{QByteArray("\x00" "123", 4), ""},
+                          Case{"12\xFF\xFF", "12"}, Case{QByteArray("1\x00" "34", 4), "1"},
+                          Case{"AB  ", "AB"}, Case{"1234", "1234"}})
+        EXPECT_EQ(RadioPasswordOf(PasswordReply(c.bytes)), c.password) << c.bytes.toHex().toStdString();
+
+    ProgrammingPassword = "ab";
+    EXPECT_FALSE(IsPasswordOk(PasswordReply("AB\xFF\xFF")));
+    ProgrammingPassword = "AB";
+    EXPECT_TRUE(IsPasswordOk(PasswordReply("AB\xFF\xFF")));
+    ProgrammingPassword = "whatever";
+    EXPECT_TRUE(IsPasswordOk(PasswordReply("\xFF\xFF\xFF\xFF")));
+    EXPECT_EQ(RadioPasswordOf(QByteArray(17, 0x57)), "");  // short array: no read past it
+}
+
+}  // namespace
+}  // namespace meridant::test

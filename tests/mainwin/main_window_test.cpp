@@ -1,0 +1,258 @@
+// The main window's shell: placement in the per-user store, the splitter, the least width,
+// the bar toggles, the look-up lists, the caption, the About dialog, the commit of an open
+// grid editor before a command, and closing during an exchange.
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "link/radio_exchange.h"
+#include "main_window_fixture.h"
+#include "mainwin/about_dialog.h"
+#include "mainwin/grid_adapter.h"
+#include "mainwin/grid_host.h"
+#include "mainwin/list_grids.h"
+#include "model/records.h"
+#include "model/value_texts.h"
+#include "platform/app_services.h"
+#include "support/message_box_script.h"
+
+namespace meridant::test {
+namespace {
+
+const QString kApp = QStringLiteral("MERIDANT");
+const QString kSection = QStringLiteral("Settings");
+
+QString Stored(const char* key) { return GetSetting(kApp, kSection, QString::fromLatin1(key)); }
+
+void Store(const char* key, const QString& value) {
+    SaveSetting(kApp, kSection, QString::fromLatin1(key), value);
+}
+
+class PlacementTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QFile::remove(SettingsFilePath(kApp));
+    }
+};
+
+TEST_F(PlacementTest, FirstRunFillsTheScreenAtTheTopLeft) {
+    frmMain& window = Window();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(window.pos(), QPoint(0, 0));
+    EXPECT_EQ(window.size(), screen);
+    EXPECT_DOUBLE_EQ(window.SplitterPosition(), 2400);
+}
+
+TEST_F(PlacementTest, StoredPlacementIsUsedAndWrittenBackInTwips) {
+    Store("MainLeft", QStringLiteral("1500"));
+    Store("MainTop", QStringLiteral("750"));
+    Store("MainWidth", QStringLiteral("12000"));
+    Store("MainHeight", QStringLiteral("9000"));
+    frmMain& window = Window();
+    EXPECT_EQ(window.pos(), QPoint(100, 50));
+    EXPECT_EQ(window.size(), QSize(800, 600));
+
+    window.move(20, 30);
+    window.resize(700, 500);
+    window.close();
+    EXPECT_EQ(Stored("MainLeft"), QStringLiteral("300"));
+    EXPECT_EQ(Stored("MainTop"), QStringLiteral("450"));
+    EXPECT_EQ(Stored("MainWidth"), QStringLiteral("10500"));
+    EXPECT_EQ(Stored("MainHeight"), QStringLiteral("7500"));
+}
+
+TEST_F(PlacementTest, ValueThatIsNoNumberGivesItsDefault) {
+    Store("MainLeft", QStringLiteral("left"));
+    Store("MainTop", QStringLiteral("150"));
+    frmMain& window = Window();
+    EXPECT_EQ(window.pos(), QPoint(0, 10));
+}
+
+TEST_F(PlacementTest, ClosingWhileMinimisedKeepsTheStoredPlacement) {
+    Store("MainLeft", QStringLiteral("1500"));
+    frmMain& window = Window();
+    window.move(40, 40);
+    window.setWindowState(Qt::WindowMinimized);
+    window.close();
+    EXPECT_EQ(Stored("MainLeft"), QStringLiteral("1500"));
+    EXPECT_EQ(Stored("MainWidth"), QString());
+}
+
+class ShownWindowTest : public MainWindowTest {
+protected:
+    frmMain& Shown() {
+        frmMain& window = Window();
+        window.resize(1200, 800);  // 18000 x 12000 twips
+        window.show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+};
+
+TEST_F(ShownWindowTest, SplitterDragStopsAtItsLimits) {
+    frmMain& window = Shown();
+    EXPECT_EQ(window.tvTreeView->width(), 160);
+
+    window.imgSplitter_MouseDown();
+    EXPECT_TRUE(window.picSplitter->isVisibleTo(&window));
+    EXPECT_EQ(window.picSplitter->width(), 5);  // 150 \ 2 twips
+    window.imgSplitter_MouseMove(-5000);
+    EXPECT_EQ(window.picSplitter->x(), 2);  // 30 twips
+    window.imgSplitter_MouseUp();
+    EXPECT_FALSE(window.picSplitter->isVisibleTo(&window));
+    EXPECT_DOUBLE_EQ(window.SplitterPosition(), 30);
+    EXPECT_EQ(window.tvTreeView->width(), 2);
+
+    window.imgSplitter_MouseDown();
+    window.imgSplitter_MouseMove(100000);
+    window.imgSplitter_MouseUp();
+    // Half the window, frame included (the platform may draw a frame around the 1200 pixels).
+    const double half = PixelsToTwips(window.frameGeometry().width()) / 2.0;
+    EXPECT_DOUBLE_EQ(window.SplitterPosition(), half);
+    EXPECT_EQ(window.tvTreeView->width(), TwipsToPixels(half));
+    EXPECT_EQ(window.MSFlexGrid1[0]->x(), TwipsToPixels(half + 40));
+
+    // A move without a press does nothing.
+    window.imgSplitter_MouseMove(-100000);
+    EXPECT_DOUBLE_EQ(window.SplitterPosition(), half);
+}
+
+TEST_F(ShownWindowTest, NarrowWindowSpringsBackAndChannelGridKeepsItsWidth) {
+    frmMain& window = Shown();
+    window.resize(100, 600);
+    QCoreApplication::processEvents();
+    // Back to at least 3000 twips (the platform may keep a wider least size of its own).
+    EXPECT_GE(window.frameGeometry().width(), 200);
+    EXPECT_EQ(window.LastLayout().grids[0].width, 11438);
+    EXPECT_EQ(window.MSFlexGrid1[0]->width(), 763);
+}
+
+TEST_F(ShownWindowTest, HidingTheBarsGivesTheTreeTheirPlace) {
+    frmMain& window = Shown();
+    const TwipRect before = window.LastLayout().tree;
+    const int toolBar = PixelsToTwips(window.tbToolBar->height());
+    EXPECT_EQ(before.top, toolBar);
+
+    window.MnuViewToolBar_Click();
+    EXPECT_FALSE(window.MnuViewToolBar->isChecked());
+    EXPECT_TRUE(window.tbToolBar->isHidden());
+    EXPECT_EQ(window.LastLayout().tree.top, 0);
+    EXPECT_EQ(window.LastLayout().tree.height, before.height + toolBar);
+    EXPECT_EQ(window.LastLayout().grids[2].top, 0);
+
+    const int statusBar = PixelsToTwips(window.sbStatusBar->height());
+    window.MnuViewStatusBar_Click();
+    EXPECT_TRUE(window.sbStatusBar->isHidden());
+    EXPECT_EQ(window.LastLayout().tree.height, before.height + toolBar + statusBar);
+
+    window.MnuViewToolBar_Click();
+    window.MnuViewStatusBar_Click();
+    EXPECT_TRUE(window.MnuViewToolBar->isChecked());
+    EXPECT_EQ(window.LastLayout().tree, before);
+}
+
+TEST_F(MainWindowTest, LookupListsAndCaption) {
+    frmMain& window = Window();
+    EXPECT_EQ(window.CtcssText(0), QStringLiteral("62.5"));
+    EXPECT_EQ(window.CtcssText(50), QStringLiteral("254.1"));
+    EXPECT_EQ(window.CtcssText(-1), QString());
+    EXPECT_EQ(window.ComboDCS->count(), 512);
+    EXPECT_EQ(window.DcsText(19), QStringLiteral("023N"));
+    EXPECT_EQ(window.DcsText(511), QStringLiteral("777N"));
+    EXPECT_EQ(window.DcsText(512), QString());
+    EXPECT_TRUE(window.ComboCTCSS->isHidden());
+
+    DataFileName = QStringLiteral("/radio/a.dat");
+    window.ReShowListByData();
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("MERIDANT[MERI-DANT:") + BandText + QStringLiteral("][E2012:/radio/a.dat]"));
+}
+
+TEST_F(MainWindowTest, CommandCommitsTheOpenGridEditorFirst) {
+    frmMain& window = Window();
+    window.ShowGridType(2);
+    ListGridsController* lists = window.Grids().Lists();
+    lists->FmGrid()->SetCurrentCell(2, 1);
+    ASSERT_FALSE(lists->Text2->isHidden());
+    lists->Text2->setText(QStringLiteral("100.5"));
+
+    QString savedValue;
+    window.Services().SaveDataFile = [&savedValue](const QString&) {
+        savedValue = StoredToFmFreqText(CurData.FmRadioChannels[1].Freq.Text());
+        return true;
+    };
+    dialogAnswers_ = {QStringLiteral("/x/a.dat")};
+    window.ToolButton(QStringLiteral("TSaveFile"))->trigger();
+    EXPECT_TRUE(savedValue.startsWith(QStringLiteral("100.5"))) << savedValue.toStdString();
+    EXPECT_TRUE(lists->Text2->isHidden());
+}
+
+TEST_F(MainWindowTest, ClosingDuringAnExchangeEndsItFirst) {
+    auto window = std::make_unique<frmMain>();
+    ASSERT_TRUE(BeginCommOperation(kCommInfo));
+    ASSERT_TRUE(CommBusy());
+    window->show();
+    window->close();
+    EXPECT_FALSE(CommBusy());
+    EXPECT_EQ(CommOperation, kCommNone);
+}
+
+TEST_F(MainWindowTest, AboutShowsVersionAndTextsOfTheLanguage) {
+    SetLanguage(2);
+    frmAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("C5052"));
+    EXPECT_EQ(about.cmdOK->text(), QStringLiteral("C101"));
+    EXPECT_EQ(about.cmdSysInfo->text(), QStringLiteral("C1036"));
+    EXPECT_EQ(about.lblTitle->text(), QStringLiteral("MERIDANT"));
+    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("C2200 1.0.0"));
+    EXPECT_EQ(about.lblDisclaimer->text(), QStringLiteral("C2100"));
+    EXPECT_EQ(about.lblDescription->text(), QStringLiteral("C2101"));
+}
+
+TEST_F(MainWindowTest, AboutClosesWithEnterAndEscape) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        frmAbout about;
+        about.show();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&about, &press);
+        EXPECT_FALSE(about.isVisible()) << key;
+    }
+}
+
+TEST_F(MainWindowTest, SystemInformationWhenThereIsNoneOrItFailsToStart) {
+    frmAbout about;
+    {
+        SetSystemInfoLookupHook([] { return QString(); });
+        MsgBoxScript script;
+        script.Expect(QStringLiteral("此时系统信息不可用"), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        about.cmdSysInfo->click();
+    }
+    QStringList started;
+    SetSystemInfoLookupHook([] { return QStringLiteral("/opt/sysinfo"); });
+    SetStartProgramHook([&started](const QString& path) {
+        started << path;
+        return started.size() == 1;
+    });
+    {
+        MsgBoxScript script;  // started: no message
+        about.StartSysInfo();
+    }
+    {
+        MsgBoxScript script;
+        script.Expect(QStringLiteral("此时系统信息不可用"), MsgResult::OK);
+        about.StartSysInfo();
+    }
+    EXPECT_EQ(started, (QStringList{"/opt/sysinfo", "/opt/sysinfo"}));
+    SetSystemInfoLookupHook({});
+    SetStartProgramHook({});
+}
+
+}  // namespace
+}  // namespace meridant::test

@@ -1,0 +1,389 @@
+#include "model/data_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <random>
+
+#include "document_fixture.h"
+#include "model/record_defaults.h"
+#include "support/fake_main_window.h"
+
+namespace meridant {
+namespace {
+
+using test::DocumentTest;
+using test::SelectBandVariant;
+
+void PutWord(QByteArray& bytes, int offset, int value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Everything an open or a save may change.
+struct DocumentState {
+    RadioData cur;
+    RadioData file;
+    ChannelTable channels;
+    ChannelTable fileChannels;
+    QString dataFileName;
+    bool untitled;
+    int band;
+    QString bandText;
+    QString model;
+    double bandLow0;
+    bool operator==(const DocumentState&) const = default;
+};
+
+DocumentState Capture() {
+    return {CurData,    FileData,  Channels, FileChannels, DataFileName,
+            IsUntitled, BandIndex, BandText, ModelName,    BandLow[0]};
+}
+
+// Some edits on every block, so that a round trip carries more than the defaults.
+void EditSomething() {
+    Channels[0].Name = QStringLiteral("CH-A");
+    Channels[1].PttIdOn = 1;
+    Channels[1].SignalType = 3;
+    Channels[1].FiveToneCode = 4;
+    AppendChannel(77, QStringLiteral("145.5"));
+    CurData.VoxEnabled = 1;
+    CurData.SettingsData.FiveTone.Entries[3].Name = QStringLiteral("FIVE");
+    CurData.SettingsData.TwoTone.Entries[2].Name = QStringLiteral("TWO");
+    CurData.SettingsData.Dtmf.KillCode.Code = QStringLiteral("123");
+    CurData.SettingsData.Dtmf.KillCode.Len = 3;
+    CurData.CommBook[5].Name = QStringLiteral("BOB");
+    CurData.AmChannelFreqs[1] = QStringLiteral("120.5000");
+}
+
+class DataFilesTest : public DocumentTest {};
+
+class DataFilesRoundTrip : public DataFilesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DataFilesRoundTrip, SaveOpenSaveGivesIdenticalBytesAndAnUnmodifiedDocument) {
+    const int band = GetParam();
+    SelectBandVariant(band);
+    NewData();
+    EditSomething();
+    const int count = ChannelCount;
+    ASSERT_TRUE(IsDataModified());
+
+    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+    EXPECT_FALSE(IsDataModified());
+    EXPECT_FALSE(IsUntitled);
+    EXPECT_EQ(DataFileName, Path("a.dat"));
+    const QByteArray data = ReadAll(Path("a.dat"));
+    const QByteArray channels = ReadAll(Path("a.fre"));
+    EXPECT_EQ(data.size(), kRadioDataSize);
+    EXPECT_EQ(channels.size(), count * kChannelRecSize);
+    const DocumentState saved = Capture();
+
+    // Open it into a new document of another band variant.
+    SelectBandVariant((band + 3) % kBandVariantCount);
+    NewData();
+    ASSERT_TRUE(OpenDataFile(Path("a.dat")));
+    EXPECT_EQ(BandIndex, band);
+    EXPECT_EQ(BandText, BandTextOf(band));
+    EXPECT_EQ(BandLow[0], saved.bandLow0);
+    EXPECT_FALSE(IsDataModified());
+    EXPECT_FALSE(IsUntitled);
+    EXPECT_EQ(CurData, saved.cur);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(Channels[i], saved.channels[i]) << i;
+
+    ASSERT_TRUE(SaveDataFile(Path("b.dat")));
+    EXPECT_EQ(ReadAll(Path("b.dat")), data);
+    EXPECT_EQ(ReadAll(Path("b.fre")), channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBandVariant, DataFilesRoundTrip, ::testing::Range(0, 8));
+
+TEST_F(DataFilesTest, EveryByteOfAPairWrittenElsewhereSurvivesOpenAndSave) {
+    // Arbitrary bytes everywhere, bytes after NULs in texts included; only what the program
+    // checks on opening is made valid: band, count, model, unique numbers, no 2-tone channel.
+    std::mt19937 rng(1234);
+    QByteArray data(kRadioDataSize, '\0');
+    for (char& b : data) b = static_cast<char>(rng() & 0xFF);
+    PutWord(data, 0, 5);
+    PutWord(data, 6840, kMaxChannels);
+    data.replace(11839, 6, QByteArray("RIDANT"));
+    QByteArray channels(kMaxChannels * kChannelRecSize, '\0');
+    for (char& b : channels) b = static_cast<char>(rng() & 0xFF);
+    for (int i = 0; i < kMaxChannels; ++i) {
+        PutWord(channels, i * kChannelRecSize, kMaxChannels - i);  // numbers 206..1
+        PutWord(channels, i * kChannelRecSize + 70, i % 2 == 0 ? 3 : 4);
+    }
+    ASSERT_TRUE(WriteAll(Path("raw.dat"), data));
+    ASSERT_TRUE(WriteAll(Path("raw.fre"), channels));
+
+    ASSERT_TRUE(OpenDataFile(Path("raw.dat")));
+    EXPECT_EQ(ChannelCount, kMaxChannels);
+    EXPECT_FALSE(IsDataModified());
+    ASSERT_TRUE(SaveDataFile(Path("again.dat")));
+    EXPECT_EQ(ReadAll(Path("again.dat")), data);
+    EXPECT_EQ(ReadAll(Path("again.fre")), channels);
+}
+
+TEST_F(DataFilesTest, OpeningRedrawsTheMainWindowAndRefusingDoesNot) {
+    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+    FakeMainWindow window;
+    ASSERT_TRUE(OpenDataFile(Path("a.dat")));
+    EXPECT_EQ(window.CallTexts(), QStringList({"LoadShowByModel", "ReShowListByData",
+                                               "ReShowRadioListByData", "ReShowAMListByData"}));
+    window.Clear();
+    boxes->Expect(QStringLiteral("file error."));
+    EXPECT_FALSE(OpenDataFile(Path("missing.dat")));
+    EXPECT_TRUE(window.CallTexts().isEmpty());
+}
+
+TEST_F(DataFilesTest, AnEmptyChannelTableNeedsNoChannelRecords) {
+    ChannelCount = 0;
+    ASSERT_TRUE(SaveDataFile(Path("empty.dat")));
+    EXPECT_EQ(ReadAll(Path("empty.fre")).size(), 0);
+    ASSERT_TRUE(QFile::remove(Path("empty.fre")));
+    NewData();
+    ASSERT_TRUE(OpenDataFile(Path("empty.dat")));
+    EXPECT_EQ(ChannelCount, 0);
+    EXPECT_FALSE(IsDataModified());
+}
+
+// ---- Files that are refused ---------------------------------------------------------------
+
+struct BadPair {
+    const char* what;
+    std::function<void(QByteArray& data, QByteArray& channels)> spoil;
+    bool writeData = true;
+    bool writeChannels = true;
+};
+
+TEST_F(DataFilesTest, ABadFileShowsFileErrorAndKeepsTheCurrentDocument) {
+    // A good pair of eight channels to spoil.
+    ASSERT_TRUE(SaveDataFile(Path("good.dat")));
+    const QByteArray goodData = ReadAll(Path("good.dat"));
+    const QByteArray goodChannels = ReadAll(Path("good.fre"));
+    ASSERT_EQ(goodChannels.size(), 8 * kChannelRecSize);
+
+    const std::vector<BadPair> cases = {
+        {"missing data file", [](QByteArray&, QByteArray&) {}, false, true},
+        {"data file of 100 bytes", [](QByteArray& d, QByteArray&) { d.truncate(100); }},
+        {"data file one byte short", [](QByteArray& d, QByteArray&) { d.chop(1); }},
+        {"channel count 207", [](QByteArray& d, QByteArray&) { PutWord(d, 6840, 207); }},
+        {"channel count -1", [](QByteArray& d, QByteArray&) { PutWord(d, 6840, 0xFFFF); }},
+        {"band index 8", [](QByteArray& d, QByteArray&) { PutWord(d, 0, 8); }},
+        {"band index -1", [](QByteArray& d, QByteArray&) { PutWord(d, 0, 0xFFFF); }},
+        {"missing channel file", [](QByteArray&, QByteArray&) {}, true, false},
+        {"channel file one byte short", [](QByteArray&, QByteArray& c) { c.chop(1); }},
+        {"fewer channel records than the count",
+         [](QByteArray& d, QByteArray&) { PutWord(d, 6840, 9); }},
+        {"channel number 0", [](QByteArray&, QByteArray& c) { PutWord(c, 0, 0); }},
+        {"channel number 207", [](QByteArray&, QByteArray& c) { PutWord(c, 0, 207); }},
+        {"two channels with one number",
+         [](QByteArray&, QByteArray& c) { PutWord(c, kChannelRecSize, 1); }},
+    };
+
+    for (const BadPair& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        QFile::remove(Path("bad.dat"));
+        QFile::remove(Path("bad.fre"));
+        QByteArray data = goodData;
+        QByteArray channels = goodChannels;
+        bad.spoil(data, channels);
+        if (bad.writeData) {
+            ASSERT_TRUE(WriteAll(Path("bad.dat"), data));
+        }
+        if (bad.writeChannels) {
+            ASSERT_TRUE(WriteAll(Path("bad.fre"), channels));
+        }
+
+        // The current document: another band variant, opened, then edited.
+        SelectBandVariant(6);
+        NewData();
+        ASSERT_TRUE(SaveDataFile(Path("current.dat")));
+        Channels[0].Name = QStringLiteral("EDITED");
+        CurData.VoxEnabled = 1;
+        const DocumentState before = Capture();
+
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        EXPECT_FALSE(OpenDataFile(Path("bad.dat")));
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_TRUE(Capture() == before);
+        EXPECT_TRUE(IsDataModified());
+    }
+}
+
+// ---- Saving that fails ------------------------------------------------------------------
+
+TEST_F(DataFilesTest, ASaveThatCannotWriteTheDataFileKeepsTheDocumentModified) {
+    CurData.VoxEnabled = 1;
+    ASSERT_TRUE(IsDataModified());
+    const DocumentState before = Capture();
+
+    boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+    EXPECT_FALSE(SaveDataFile(Path("no such folder/x.dat")));
+    EXPECT_TRUE(IsDataModified());
+    EXPECT_TRUE(Capture() == before);  // name, untitled flag and snapshot unchanged
+    EXPECT_FALSE(QFile::exists(Path("no such folder/x.fre")));
+
+    // The snapshot is still the new document: undoing the edit leaves nothing to save.
+    CurData.VoxEnabled = 0;
+    EXPECT_FALSE(IsDataModified());
+}
+
+TEST_F(DataFilesTest, ASaveThatCannotWriteTheChannelFileKeepsTheOldPairAndReportsIt) {
+    ASSERT_TRUE(SaveDataFile(Path("x.dat")));
+    const QByteArray oldData = ReadAll(Path("x.dat"));
+    ASSERT_TRUE(QFile::remove(Path("x.fre")));
+    ASSERT_TRUE(QDir(folder->Path()).mkdir(QStringLiteral("x.fre")));  // cannot be written
+
+    Channels[0].Name = QStringLiteral("NEW");
+    CurData.UhfCtcssSelect = 0;
+    boxes->Expect(QStringLiteral("file error."));
+    EXPECT_FALSE(SaveDataFile(Path("x.dat")));
+    EXPECT_TRUE(IsDataModified());
+    EXPECT_EQ(ReadAll(Path("x.dat")), oldData);
+}
+
+TEST_F(DataFilesTest, ADataFileIsAlwaysNamedWithDat) {
+    EXPECT_EQ(DataFilePathFor(QStringLiteral("/d/radio")), QStringLiteral("/d/radio.dat"));
+    EXPECT_EQ(DataFilePathFor(QStringLiteral("/d/RADIO.DAT")), QStringLiteral("/d/RADIO.DAT"));
+    EXPECT_EQ(ChannelFilePathFor(QStringLiteral("/d/radio.dat")), QStringLiteral("/d/radio.fre"));
+    // A name ending like a channel file never shares its file with its own channel file.
+    EXPECT_EQ(ChannelFilePathFor(QStringLiteral("/d/x.fre")), QStringLiteral("/d/x.fre.fre"));
+
+    ASSERT_TRUE(SaveDataFile(Path("radio")));
+    EXPECT_EQ(DataFileName, Path("radio.dat"));
+    EXPECT_EQ(ReadAll(Path("radio.dat")).size(), kRadioDataSize);
+    EXPECT_EQ(ReadAll(Path("radio.fre")).size(), 8 * kChannelRecSize);
+    EXPECT_FALSE(QFile::exists(Path("radio")));
+    EXPECT_FALSE(QFile::exists(Path("rafre")));
+}
+
+// ---- The modified check ------------------------------------------------------------------
+
+struct Edit {
+    const char* what;
+    std::function<void()> apply;
+    bool modified;
+};
+
+TEST_F(DataFilesTest, EveryEditAPageCanMakeOffersASave) {
+    SettingsBlock& s = CurData.SettingsData;
+    const std::vector<Edit> edits = {
+        {"VoxEnabled", [] { CurData.VoxEnabled = 1; }, true},
+        {"UhfCtcssSelect", [] { CurData.UhfCtcssSelect = 0; }, true},
+        {"PttIdOn", [] { Channels[3].PttIdOn = 1; }, true},
+        {"channel name", [] { Channels[0].Name = QStringLiteral("AB"); }, true},
+        {"channel frequency", [] { Channels[0].RxFreq = QStringLiteral("043000000"); }, true},
+        {"new channel number", [] { Channels[1].Number = 150; }, true},
+        {"5-tone entry name", [&] { s.FiveTone.Entries[5].Name = QStringLiteral("X"); }, true},
+        {"5-tone special name", [&] { s.FiveTone.Special[1].Name = QStringLiteral("S"); }, true},
+        {"5-tone Bot name", [&] { s.FiveTone.Bot.Name = QStringLiteral("B"); }, true},
+        {"2-tone tone A", [&] { s.TwoTone.Params.ToneA += 1; }, true},
+        {"2-tone frequency", [&] { s.TwoTone.Params.Tone1Freq += 1; }, true},
+        {"2-tone entry name", [&] { s.TwoTone.Entries[0].Name = QStringLiteral("T"); }, true},
+        {"2-tone entry defined", [&] { s.TwoTone.Entries[4].Empty = 0; }, true},
+        {"DTMF decode response", [&] { s.Dtmf.DecodeResponse = 1; }, true},
+        {"MSK entry name", [] { CurData.Msk.Entries[2].Name = QStringLiteral("M"); }, true},
+        {"communication book", [] { CurData.CommBook[3].CallId = QStringLiteral("123"); }, true},
+        {"AM frequency", [] { CurData.AmChannelFreqs[2] = QStringLiteral("120.0000"); }, true},
+        {"FM entry", [] { CurData.FmRadioChannels[4].Used = 1; }, true},
+        {"scan priority", [&] { s.Scan.PriorityCh1 = 3; }, true},
+        {"alarm", [&] { s.Alarm.IdCode = 3; }, true},
+        {"key", [] { CurData.Keys.Pf1Short = 2; }, true},
+        {"power-on text", [&] { s.Options.PowerOnText = QStringLiteral("HELLO"); }, true},
+        {"band variant", [] { BandIndex = 4; }, true},
+        {"two channels swapped", [] { std::swap(Channels[0], Channels[5]); }, false},
+        {"DTMF symbol beyond its length",
+         [&] { s.Dtmf.Codes[0].Code[10] = static_cast<uint8_t>('7'); }, false},
+        {"empty name held as NULs", [] { Channels[0].Name.AssignBytes(QByteArray(6, '\0')); },
+         false},
+        {"DCS bit 8 filled by packing", [] { Channels[0].EnDcsBit8 = 1; }, false},
+        {"model text", [] { CurData.ModelText = QStringLiteral("XYZ"); }, false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        SelectBandVariant(0);
+        NewData();
+        ASSERT_FALSE(IsDataModified());
+        edit.apply();
+        EXPECT_EQ(IsDataModified(), edit.modified);
+    }
+}
+
+TEST_F(DataFilesTest, TestBytesCountOnlyInTestMode) {
+    TestData[3] = 5;
+    EXPECT_FALSE(IsDataModified());
+    TestModeOn = true;
+    EXPECT_TRUE(IsDataModified());
+    CopyDataToFileImage();
+    EXPECT_FALSE(IsDataModified());
+}
+
+TEST_F(DataFilesTest, TestBytesTravelWithThePairInTestMode) {
+    TestModeOn = true;
+    QStringList calls;
+    TestDataFileHooks hooks;
+    hooks.SaveTestDataForFile = [&](const QString& path) {
+        calls << QStringLiteral("save ") + path;
+        EXPECT_TRUE(QFile::exists(ChannelFilePathFor(path)));  // after the pair is written
+    };
+    hooks.LoadTestDataForFile = [&](const QString& path) {
+        calls << QStringLiteral("load ") + path;
+        FileTestData.fill(9);
+    };
+    SetTestDataFileHooks(hooks);
+
+    TestData.fill(4);
+    ASSERT_TRUE(SaveDataFile(Path("t.dat")));
+    EXPECT_EQ(FileTestData[0], 4);
+    ASSERT_TRUE(OpenDataFile(Path("t.dat")));
+    EXPECT_EQ(TestData[15], 9);
+    EXPECT_FALSE(IsDataModified());
+    EXPECT_EQ(calls, QStringList({"save " + Path("t.dat"), "load " + Path("t.dat")}));
+    SetTestDataFileHooks({});
+}
+
+// ---- What an opened file becomes ------------------------------------------------------------
+
+TEST_F(DataFilesTest, TwoToneChannelsOpenAsFiveTone) {
+    Channels[2].SignalType = 2;
+    ASSERT_TRUE(SaveDataFile(Path("two.dat")));
+    NewData();
+    ASSERT_TRUE(OpenDataFile(Path("two.dat")));
+    EXPECT_EQ(Channels[2].SignalType, 3);
+    EXPECT_FALSE(IsDataModified());
+}
+
+TEST_F(DataFilesTest, AnotherModelTextKeepsTheModel) {
+    ASSERT_TRUE(SaveDataFile(Path("m.dat")));
+    QByteArray data = ReadAll(Path("m.dat"));
+    data.replace(11839, 6, QByteArray("VIROVI"));
+    ASSERT_TRUE(WriteAll(Path("m.dat"), data));
+    ASSERT_TRUE(OpenDataFile(Path("m.dat")));
+    EXPECT_EQ(ModelName, QStringLiteral("RIDANT"));
+    EXPECT_EQ(ModelDisplayName, QStringLiteral("MERI-DANT"));
+    EXPECT_FALSE(IsDataModified());
+}
+
+TEST_F(DataFilesTest, FindChannelIndexLooksOnlyAtChannelsInUse) {
+    ChannelRec wanted;
+    wanted.Number = 206;
+    EXPECT_EQ(FindChannelIndex(wanted), 7);
+    ChannelCount = 7;
+    EXPECT_EQ(FindChannelIndex(wanted), -1);
+}
+
+}  // namespace
+}  // namespace meridant

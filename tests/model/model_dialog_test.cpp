@@ -1,0 +1,86 @@
+#include "model/model_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "document_fixture.h"
+#include "model/model_band.h"
+#include "support/fake_main_window.h"
+
+namespace meridant {
+namespace {
+
+using test::DocumentTest;
+
+TEST(ModelBand, BandTextsAndModelNames) {
+    EXPECT_EQ(BandTextOf(5), QStringLiteral("UHF(400 - 520 MHz) VHF(144 - 146 MHz)"));
+    EXPECT_EQ(BandTextOf(8), QString());
+    EXPECT_EQ(BandTextOf(-1), QString());
+    EXPECT_EQ(ModelDisplayNameOf(QString::fromLatin1("RIDANT\0  ", 9)),
+              QStringLiteral("MERI-DANT"));
+    EXPECT_EQ(ModelDisplayNameOf(QStringLiteral("REREZAR")), QStringLiteral("REREZAR-A"));
+    EXPECT_EQ(ModelCodeFromDisplay(QStringLiteral("REREZAR-A")), QStringLiteral("ZIRIRE"));
+    EXPECT_EQ(ModelCodeFromDisplay(QStringLiteral("MERI-DANT")), QStringLiteral("RIDANT"));
+    EXPECT_EQ(ModelDisplayNameOf(QStringLiteral("OTHER  ")), QStringLiteral("OTHER"));
+}
+
+class ModelDialogTest : public DocumentTest {
+protected:
+    // Opens the dialog, chooses band `band` and presses OK.
+    void ChooseBand(int band) {
+        FrmModel dialog;
+        EXPECT_EQ(dialog.Combo1[0]->currentText(), QStringLiteral("MERI-DANT"));
+        EXPECT_EQ(dialog.Combo1[1]->count(), 8);
+        EXPECT_EQ(dialog.Combo1[1]->currentIndex(), BandIndex);
+        dialog.Combo1[1]->setCurrentIndex(band);
+        dialog.CommandOK_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+};
+
+TEST_F(ModelDialogTest, TheSameBandAsksNothingAndKeepsTheDocument) {
+    Channels[0].Name = QStringLiteral("KEEP");
+    ChooseBand(0);
+    EXPECT_EQ(Channels[0].Name.Trimmed(), QStringLiteral("KEEP"));
+}
+
+TEST_F(ModelDialogTest, CancellingTheQuestionKeepsBandAndDocument) {
+    Channels[0].Name = QStringLiteral("KEEP");
+    boxes->Expect(QStringLiteral("Frequency data will be cleared."), MsgResult::Cancel,
+                  MsgButtons::OKCancel, MsgIcon::Exclamation);
+    ChooseBand(4);
+    EXPECT_EQ(BandIndex, 0);
+    EXPECT_EQ(Channels[0].Name.Trimmed(), QStringLiteral("KEEP"));
+}
+
+TEST_F(ModelDialogTest, ABandChangeGivesANewDocumentOfTheNewVariant) {
+    ASSERT_TRUE(SaveDataFile(Path("old.dat")));
+    Channels[0].Name = QStringLiteral("GONE");
+    FakeMainWindow window;
+    // The question is titled "Warning" instead of the program's title.
+    QStringList shown;
+    SetMsgBoxHook([&](const QString& text, MsgButtons buttons, MsgIcon icon) {
+        EXPECT_EQ(buttons, MsgButtons::OKCancel);
+        EXPECT_EQ(icon, MsgIcon::Exclamation);
+        shown << ProgramTitle() + QStringLiteral(": ") + text;
+        return MsgResult::OK;
+    });
+    ChooseBand(6);
+    EXPECT_EQ(shown, QStringList({"Warning: Frequency data will be cleared."}));
+    EXPECT_EQ(BandIndex, 6);
+    EXPECT_EQ(BandText, BandTextOf(6));
+    EXPECT_DOUBLE_EQ(BandLow[0], 446.0);
+    ASSERT_EQ(ChannelCount, 8);
+    EXPECT_EQ(Channels[0].RxFreq.Trimmed(), QStringLiteral("044650000"));
+    EXPECT_EQ(Channels[0].Name.Trimmed(), QString());
+    EXPECT_TRUE(IsUntitled);
+    EXPECT_EQ(DataFileName, QStringLiteral("new.dat"));
+    EXPECT_FALSE(IsDataModified());
+    EXPECT_EQ(window.CallTexts(),
+              QStringList({"ReShowListByData", "ReShowRadioListByData", "ReShowAMListByData"}));
+    EXPECT_EQ(ProgramTitle(), QStringLiteral("MERIDANT"));
+}
+
+}  // namespace
+}  // namespace meridant

@@ -1,0 +1,490 @@
+#include "support/radio_simulator.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace meridant::test {
+
+namespace {
+
+constexpr int kInfoStart = 0x0010;
+constexpr int kInfoEnd = 0x00FF;
+constexpr int kTransferEnd = 0x3D0F;  // last byte a transfer may touch
+constexpr int kSplitGapMs = 5;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint8_t At(const QByteArray& b, qsizetype i) { return static_cast<uint8_t>(b.at(i)); }
+
+QString Hex4(int value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+uint8_t ChecksumOf(const QByteArray& frame) {
+    unsigned sum = 0;
+    for (qsizetype i = 1; i <= frame.size() - 3; ++i) sum += At(frame, i);
+    return static_cast<uint8_t>(sum & 0xFF);
+}
+
+}  // namespace
+
+// ---- RadioSimulator --------------------------------------------------------------------
+
+RadioSimulator::RadioSimulator() {
+    memory.fill(0);
+    SetPassword({});
+}
+
+void RadioSimulator::AddExtraFrame(const QByteArray& prefix, int length, ExtraHandler handler) {
+    extras_.push_back({prefix, length, std::move(handler)});
+}
+
+void RadioSimulator::SetPassword(const QByteArray& password) {
+    for (int i = 0; i < 4; ++i)
+        memory[0x004C + i] = i < password.size() ? At(password, i) : uint8_t(0xFF);
+}
+
+void RadioSimulator::FillPattern(uint8_t seed) {
+    for (int a = 0; a < kSimMemorySize; ++a)
+        memory[a] = static_cast<uint8_t>((a * 7 + (a >> 8) * 13 + seed) & 0xFF);
+    SetPassword({});
+}
+
+void RadioSimulator::AddFault(const FaultRule& rule) { faults_.push_back(rule); }
+
+int RadioSimulator::CountOf(FrameKind kind) const {
+    return static_cast<int>(std::count_if(frames_.begin(), frames_.end(),
+                                          [kind](const Frame& f) { return f.kind == kind; }));
+}
+
+std::vector<int> RadioSimulator::ReadAddresses() const {
+    std::vector<int> result;
+    for (const Frame& f : frames_)
+        if (f.kind == FrameKind::Read) result.push_back(f.address);
+    return result;
+}
+
+std::vector<int> RadioSimulator::WriteAddresses() const {
+    std::vector<int> result;
+    for (const Frame& f : frames_)
+        if (f.kind == FrameKind::Write) result.push_back(f.address);
+    return result;
+}
+
+QStringList RadioSimulator::Transcript() const {
+    QStringList lines;
+    for (const Frame& f : frames_) {
+        switch (f.kind) {
+            case FrameKind::Handshake:
+                lines << QStringLiteral("PROGRAM");
+                break;
+            case FrameKind::Ident:
+                lines << QStringLiteral("ID");
+                break;
+            case FrameKind::Read:
+                lines << QStringLiteral("R ") + Hex4(f.address);
+                break;
+            case FrameKind::Write:
+                lines << QStringLiteral("W ") + Hex4(f.address);
+                break;
+            case FrameKind::End:
+                lines << QStringLiteral("END");
+                break;
+            case FrameKind::Extra:
+                lines << QStringLiteral("X ") + QString::fromLatin1(f.bytes.toHex());
+                break;
+            case FrameKind::Garbage:
+                lines << QStringLiteral("? ") + QString::fromLatin1(f.bytes.toHex());
+                break;
+        }
+    }
+    return lines;
+}
+
+void RadioSimulator::ClearLog() {
+    frames_.clear();
+    violations_.clear();
+}
+
+QByteArray RadioSimulator::IdentReply() const {
+    if (!identOverride.isEmpty()) return identOverride;
+    QByteArray reply(16, 0);
+    reply[0] = 0x49;
+    for (int i = 0; i < 7; ++i) reply[1 + i] = i < model.size() ? model.at(i) : char(0);
+    reply[8] = static_cast<char>(band);
+    for (int i = 0; i < 4; ++i) reply[9 + i] = i < version.size() ? version.at(i) : char(0);
+    reply[13] = 0;
+    reply[14] = static_cast<char>((killed ? 1 : 0) | (stunned ? 2 : 0));
+    reply[15] = 0x06;
+    return reply;
+}
+
+QByteArray RadioSimulator::ReadReply(int address) const {
+    QByteArray reply(22, 0);
+    reply[0] = 0x57;
+    reply[1] = static_cast<char>((address >> 8) & 0xFF);
+    reply[2] = static_cast<char>(address & 0xFF);
+    reply[3] = 0x10;
+    for (int i = 0; i < 16; ++i) {
+        const int a = address + i;
+        reply[4 + i] = static_cast<char>(a >= 0 && a < kSimMemorySize ? memory[a] : 0);
+    }
+    reply[20] = static_cast<char>(ChecksumOf(reply));
+    reply[21] = 0x06;
+    return reply;
+}
+
+int RadioSimulator::FrameLength(const QByteArray& buffer, const Extra** extra) const {
+    *extra = nullptr;
+    for (const Extra& e : extras_) {
+        const qsizetype n = std::min<qsizetype>(buffer.size(), e.prefix.size());
+        if (buffer.left(n) == e.prefix.left(n)) {
+            if (buffer.size() < e.prefix.size()) return -1;
+            *extra = &e;
+            return e.length;
+        }
+    }
+    auto fixedText = [&buffer](const QByteArray& text) {
+        const qsizetype n = std::min<qsizetype>(buffer.size(), text.size());
+        if (buffer.left(n) != text.left(n)) return 0;
+        return buffer.size() < text.size() ? -1 : static_cast<int>(text.size());
+    };
+    switch (At(buffer, 0)) {
+        case 0x50:
+            return fixedText(QByteArrayLiteral("PROGRAM"));
+        case 0x45:
+            return fixedText(QByteArrayLiteral("END"));
+        case 0x02:
+            return 1;
+        case 0x52:
+            return 4;
+        case 0x57:
+            if (buffer.size() < 4) return -1;
+            return 4 + At(buffer, 3) + 2;
+        default:
+            return 0;
+    }
+}
+
+std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& bytes) {
+    std::vector<ReplyPart> parts;
+    buffer_.append(bytes);
+    while (!buffer_.isEmpty()) {
+        const Extra* extra = nullptr;
+        const int length = FrameLength(buffer_, &extra);
+        if (length < 0 || buffer_.size() < length) break;  // wait for more bytes
+        if (length == 0) {
+            // A byte that starts no frame: the radio drops it.
+            frames_.push_back({FrameKind::Garbage, -1, buffer_.left(1)});
+            buffer_.remove(0, 1);
+            continue;
+        }
+        Frame frame{FrameKind::Garbage, -1, buffer_.left(length)};
+        buffer_.remove(0, length);
+        QByteArray reply;
+        bool store = true;
+        if (extra != nullptr) {
+            frame.kind = FrameKind::Extra;
+            frames_.push_back(frame);
+            reply = extra->handler(frame.bytes);
+        } else {
+            switch (At(frame.bytes, 0)) {
+                case 0x50:
+                    frame.kind = FrameKind::Handshake;
+                    break;
+                case 0x45:
+                    frame.kind = FrameKind::End;
+                    break;
+                case 0x02:
+                    frame.kind = FrameKind::Ident;
+                    break;
+                case 0x52:
+                case 0x57:
+                    frame.kind = At(frame.bytes, 0) == 0x52 ? FrameKind::Read : FrameKind::Write;
+                    frame.address = At(frame.bytes, 1) * 256 + At(frame.bytes, 2);
+                    break;
+                default:
+                    break;
+            }
+            frames_.push_back(frame);
+            reply = Respond(frame, &store);
+        }
+        std::vector<ReplyPart> answer = Answer(frame, reply, &store);
+        if (frame.kind == FrameKind::Write && store) {
+            // The radio takes the data of a good write frame it acknowledges.
+            const int n = At(frame.bytes, 3);
+            for (int i = 0; i < n; ++i) {
+                const int a = frame.address + i;
+                if (a >= 0 && a < kSimMemorySize) memory[a] = At(frame.bytes, 4 + i);
+            }
+        }
+        parts.insert(parts.end(), answer.begin(), answer.end());
+    }
+    return parts;
+}
+
+// The radio's own reply to a frame, before any fault; `store` is cleared for a write frame
+// the radio refuses.
+QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
+    switch (frame.kind) {
+        case FrameKind::Handshake:
+            inSession_ = true;
+            return QByteArrayLiteral("TO\x06");
+        case FrameKind::End:
+            inSession_ = false;
+            return QByteArray(1, 0x06);
+        case FrameKind::Ident:
+            if (!inSession_) return {};
+            return IdentReply();
+        case FrameKind::Read:
+            if (!inSession_) return {};
+            return ReadReply(frame.address);
+        case FrameKind::Write: {
+            *store = false;
+            if (!inSession_) {
+                violations_ << QStringLiteral("write frame outside a session at %1")
+                                   .arg(Hex4(frame.address));
+                return {};
+            }
+            const int n = At(frame.bytes, 3);
+            const QByteArray& b = frame.bytes;
+            if (At(b, b.size() - 1) != 0x06 || At(b, b.size() - 2) != ChecksumOf(b))
+                return QByteArray(1, 0x0A);  // a damaged frame: ask for it again
+            const int first = frame.address;
+            const int last = frame.address + n - 1;
+            if (first <= kInfoEnd && last >= 0) {
+                if (last >= kInfoStart)
+                    violations_ << QStringLiteral("write into the information area at %1")
+                                       .arg(Hex4(first));
+                else
+                    violations_ << QStringLiteral("write of the test bytes at %1")
+                                       .arg(Hex4(first));
+            }
+            if (last > kTransferEnd)
+                violations_ << QStringLiteral("write past the end at %1").arg(Hex4(first));
+            if (n != 16)
+                violations_ << QStringLiteral("write frame of %1 bytes at %2")
+                                   .arg(n)
+                                   .arg(Hex4(first));
+            *store = true;
+            return QByteArray(1, 0x06);
+        }
+        case FrameKind::Extra:
+        case FrameKind::Garbage:
+            break;
+    }
+    return {};
+}
+
+std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame,
+                                                              const QByteArray& reply,
+                                                              bool* store) {
+    FaultRule* rule = nullptr;
+    for (FaultRule& r : faults_) {
+        if (r.times == 0 || r.kind != frame.kind) continue;
+        if (r.address != -1 && r.address != frame.address) continue;
+        rule = &r;
+        break;
+    }
+    if (rule == nullptr) {
+        if (reply.isEmpty()) return {};
+        return {ReplyPart{reply, 0}};
+    }
+    if (rule->times > 0) --rule->times;
+
+    switch (rule->fault) {
+        case Fault::Silence:
+            *store = false;
+            return {};
+        case Fault::Garbage:
+            return {ReplyPart{QByteArray(std::max<qsizetype>(reply.size(), 1), char(0x55)), 0}};
+        case Fault::Short:
+            if (reply.size() <= 1) return {};
+            return {ReplyPart{reply.left(reply.size() - 1), 0}};
+        case Fault::Long:
+            return {ReplyPart{reply + QByteArray(1, char(0x06)), 0}};
+        case Fault::Split: {
+            const qsizetype half = std::max<qsizetype>(reply.size() / 2, 1);
+            return {ReplyPart{reply.left(half), 0}, ReplyPart{reply.mid(half), kSplitGapMs}};
+        }
+        case Fault::BadChecksum: {
+            QByteArray bad = reply;
+            if (bad.size() >= 2) bad[bad.size() - 2] = static_cast<char>(At(bad, bad.size() - 2) + 1);
+            return {ReplyPart{bad, 0}};
+        }
+        case Fault::OtherBlock:
+            if (frame.kind != FrameKind::Read) return {ReplyPart{reply, 0}};
+            return {ReplyPart{ReadReply(frame.address - 16), 0}};
+        case Fault::ResendRequest:
+            *store = false;
+            return {ReplyPart{QByteArray(1, 0x0A), 0}};
+        case Fault::Delay:
+            if (reply.isEmpty()) return {};
+            return {ReplyPart{reply, rule->delayMs}};
+    }
+    return {};
+}
+
+// ---- SimulatedSerialPort ---------------------------------------------------------------
+
+SimulatedSerialPort::SimulatedSerialPort(RadioSimulator* radio, QObject* parent)
+    : SerialPort(parent), radio_(radio) {}
+
+bool SimulatedSerialPort::OpenDevice(int port, const QString&, int, QString* error) {
+    if (!openFailure_.isEmpty()) {
+        *error = openFailure_;
+        return false;
+    }
+    if (port <= 0) {
+        *error = QStringLiteral("no serial port is chosen");
+        return false;
+    }
+    open_ = true;
+    ++openCount_;
+    ++generation_;
+    return true;
+}
+
+void SimulatedSerialPort::CloseDevice() {
+    open_ = false;
+    ++generation_;
+}
+
+void SimulatedSerialPort::Unplug() {
+    if (open_) Failed(QStringLiteral("the adapter was removed"));
+}
+
+bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
+    if (awaitingSend_) {
+        const int64_t spent = NowNs() - lastDeliveryNs_;
+        timing_.programNs += spent;
+        timing_.maxFrameNs = std::max(timing_.maxFrameNs, spent);
+        ++timing_.frames;
+        awaitingSend_ = false;
+    }
+    written_.push_back(bytes);
+    timing_.wireBytes += bytes.size();
+    const uint64_t generation = generation_;
+    const std::vector<RadioSimulator::ReplyPart> parts = radio_->Feed(bytes);
+    int64_t wireBytes = bytes.size();
+    for (const RadioSimulator::ReplyPart& part : parts) {
+        wireBytes += part.bytes.size();
+        timing_.wireBytes += part.bytes.size();
+        int due = part.afterMs;
+        if (wireBaud_ > 0) due += static_cast<int>(wireBytes * 10 * 1000 / wireBaud_);
+        QTimer::singleShot(due, Qt::PreciseTimer, this,
+                           [this, b = part.bytes, generation] { Deliver(b, generation); });
+    }
+    if (onWrite) onWrite(bytes);
+    return true;
+}
+
+void SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation) {
+    if (!open_ || generation != generation_) return;  // the line was closed meanwhile
+    lastDeliveryNs_ = NowNs();
+    awaitingSend_ = true;
+    Received(bytes);
+}
+
+// ---- PtyRadio --------------------------------------------------------------------------
+
+PtyRadio::PtyRadio(RadioSimulator* radio, QObject* parent) : QObject(parent), radio_(radio) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) {
+        error_ = QStringLiteral("posix_openpt: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        error_ = QStringLiteral("grantpt/unlockpt: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    char name[128] = {};
+    if (ptsname_r(master_, name, sizeof name) != 0) {
+        error_ = QStringLiteral("ptsname: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    slavePath_ = QString::fromLocal8Bit(name);
+    slaveKeep_ = ::open(name, O_RDWR | O_NOCTTY);
+    if (slaveKeep_ >= 0) {
+        // Raw at once: the frames hold 0Ah and 0Dh, which a cooked line would change.
+        termios t{};
+        if (tcgetattr(slaveKeep_, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(slaveKeep_, TCSANOW, &t);
+        }
+    }
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &PtyRadio::OnReadable);
+}
+
+PtyRadio::~PtyRadio() {
+    if (notifier_ != nullptr) notifier_->setEnabled(false);
+    if (slaveKeep_ >= 0) ::close(slaveKeep_);
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtyRadio::OnReadable() {
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        const std::vector<RadioSimulator::ReplyPart> parts =
+            radio_->Feed(QByteArray(buffer, static_cast<qsizetype>(n)));
+        for (const RadioSimulator::ReplyPart& part : parts) {
+            if (part.afterMs == 0)
+                Send(part.bytes);
+            else
+                QTimer::singleShot(part.afterMs, this, [this, b = part.bytes] { Send(b); });
+        }
+    }
+}
+
+void PtyRadio::Send(const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.constData() + done,
+                                  static_cast<size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) continue;
+            break;
+        }
+        done += n;
+    }
+}
+
+// ---- SerialPortsOverride ---------------------------------------------------------------
+
+SerialPortsOverride::SerialPortsOverride(int port, const QString& path)
+    : SerialPortsOverride(QStringLiteral("COM%1=%2").arg(port).arg(path)) {}
+
+SerialPortsOverride::SerialPortsOverride(const QString& value)
+    : previous_(qgetenv("MERIDANT_SERIAL_PORTS")),
+      hadPrevious_(qEnvironmentVariableIsSet("MERIDANT_SERIAL_PORTS")) {
+    qputenv("MERIDANT_SERIAL_PORTS", value.toLocal8Bit());
+}
+
+SerialPortsOverride::~SerialPortsOverride() {
+    if (hadPrevious_)
+        qputenv("MERIDANT_SERIAL_PORTS", previous_);
+    else
+        qunsetenv("MERIDANT_SERIAL_PORTS");
+}
+
+}  // namespace meridant::test

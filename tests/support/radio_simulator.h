@@ -1,0 +1,248 @@
+#pragma once
+// A radio for the tests: it plays the radio's side of the serial protocol byte by byte on its
+// own 16 KB memory. It answers the handshake, the identification request (model, band,
+// version, killed and stunned flags as the test sets them), block reads (the password block
+// among them) and block writes with their acknowledge or resend request, and "END". Scripted
+// faults change or drop its replies. It records every frame and what a real radio would
+// suffer: a write into the information area, below it, or past the end of the transferred
+// area.
+//
+// It stands behind the serial port interface in the test process (SimulatedSerialPort), or on
+// the far side of a real pseudo-terminal (PtyRadio), reached by the real serial port class
+// through MERIDANT_SERIAL_PORTS.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "link/serial_port.h"
+
+class QSocketNotifier;
+
+namespace meridant::test {
+
+inline constexpr int kSimMemorySize = 16384;
+
+class RadioSimulator {
+public:
+    enum class FrameKind { Handshake, Ident, Read, Write, End, Extra, Garbage };
+
+    // A frame the simulator received.
+    struct Frame {
+        FrameKind kind;
+        int address = -1;  // read and write frames
+        QByteArray bytes;
+    };
+
+    // How the reply to a frame is changed.
+    enum class Fault {
+        Silence,        // no reply at all
+        Garbage,        // bytes of the reply's length that form no reply
+        Short,          // the reply without its last byte
+        Long,           // the reply followed by one more byte
+        Split,          // the reply in two parts, the second a little later
+        BadChecksum,    // read reply with a wrong checksum
+        OtherBlock,     // read reply for the block before the one asked for (correct checksum)
+        ResendRequest,  // 0Ah in place of the reply to a write frame (the frame is not stored)
+        Delay,          // the reply after `delayMs`
+    };
+
+    // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
+    // not -1); `times` -1 applies it for ever.
+    struct FaultRule {
+        FrameKind kind;
+        int address = -1;
+        Fault fault;
+        int times = 1;
+        int delayMs = 0;
+    };
+
+    // A reply part and the time (ms after the frame arrived) at which it goes out.
+    struct ReplyPart {
+        QByteArray bytes;
+        int afterMs = 0;
+    };
+
+    // A further frame the radio understands (factory frames): recognised by its first bytes
+    // `prefix` and `length` bytes long in all; the handler gives the reply.
+    using ExtraHandler = std::function<QByteArray(const QByteArray& frame)>;
+    void AddExtraFrame(const QByteArray& prefix, int length, ExtraHandler handler);
+
+    RadioSimulator();
+
+    // The radio's memory and identity.
+    std::array<uint8_t, kSimMemorySize> memory{};
+    QByteArray model = "RIDANT";  // up to 7 bytes; shorter codes are followed by 00h
+    uint8_t band = 0;
+    QByteArray version = "V100";  // up to 4 bytes; shorter ones followed by 00h
+    bool killed = false;
+    bool stunned = false;
+    // When not empty, sent in place of the identification reply built from the fields above.
+    QByteArray identOverride;
+
+    // Writes the programming password into 004Ch..004Fh (FFh after its end; empty: none).
+    void SetPassword(const QByteArray& password);
+    // Fills the memory with a recognisable pattern (address-dependent bytes).
+    void FillPattern(uint8_t seed);
+
+    // Scripted faults, applied in the order added; the first rule that matches a frame wins.
+    void AddFault(const FaultRule& rule);
+    void ClearFaults() { faults_.clear(); }
+
+    // Takes bytes from the program and gives the reply parts in the order they go out.
+    std::vector<ReplyPart> Feed(const QByteArray& bytes);
+
+    // What the radio saw.
+    const std::vector<Frame>& Frames() const { return frames_; }
+    int CountOf(FrameKind kind) const;
+    // Addresses of the read and write frames, in order (0040h password requests included).
+    std::vector<int> ReadAddresses() const;
+    std::vector<int> WriteAddresses() const;
+    // The frames in the order received as short texts ("PROGRAM", "ID", "R 0010", "W 0100",
+    // "END"), for checking sequences.
+    QStringList Transcript() const;
+    // Everything a real radio would suffer, one line each; empty when the program behaved.
+    const QStringList& Violations() const { return violations_; }
+    void ClearLog();
+
+    // True between an acknowledged handshake and "END".
+    bool InSession() const { return inSession_; }
+
+    // The identification reply the radio sends.
+    QByteArray IdentReply() const;
+    // The read reply for `address`.
+    QByteArray ReadReply(int address) const;
+
+private:
+    struct Extra {
+        QByteArray prefix;
+        int length;
+        ExtraHandler handler;
+    };
+
+    // Frame parsing: the number of bytes the frame at the buffer's start needs, 0 when the
+    // first byte starts no frame, -1 when more bytes are needed.
+    int FrameLength(const QByteArray& buffer, const Extra** extra) const;
+    std::vector<ReplyPart> Answer(const Frame& frame, const QByteArray& reply, bool* store);
+    QByteArray Respond(const Frame& frame, bool* store);
+
+    QByteArray buffer_;
+    std::vector<Frame> frames_;
+    QStringList violations_;
+    std::vector<FaultRule> faults_;
+    std::vector<Extra> extras_;
+    bool inSession_ = false;
+};
+
+// The simulator behind the serial port interface, in the test process. Replies are delivered
+// through the event loop (never from inside Output), each part at its time. Bytes due after
+// the port was closed are lost, as on a real line.
+class SimulatedSerialPort : public SerialPort {
+    Q_OBJECT
+
+public:
+    explicit SimulatedSerialPort(RadioSimulator* radio, QObject* parent = nullptr);
+
+    RadioSimulator* Radio() const { return radio_; }
+    // Opening fails while set (a missing or busy port), with this reason.
+    void SetOpenFailure(const QString& reason) { openFailure_ = reason; }
+    // Simulates the adapter being pulled out: the port fails and closes.
+    void Unplug();
+    // Emulates the wire at `baud` (0: replies come at once): a reply goes out once the frame
+    // and the reply have passed the wire.
+    void SetWireBaud(int baud) { wireBaud_ = baud; }
+
+    // Bytes arriving on the line now, outside the radio's replies (noise, a late reply).
+    void Inject(const QByteArray& bytes) {
+        if (open_) Received(bytes);
+    }
+    // Called after every frame the program writes (after the radio has taken it).
+    std::function<void(const QByteArray& frame)> onWrite;
+
+    int OpenCount() const { return openCount_; }
+    // Every frame written, in order.
+    const std::vector<QByteArray>& Written() const { return written_; }
+
+    // Program time measurement: the time from the delivery of a reply to the next Output.
+    struct Timing {
+        int64_t programNs = 0;   // sum over frames
+        int64_t maxFrameNs = 0;  // the longest single frame
+        int frames = 0;
+        int64_t wireBytes = 0;  // bytes sent and received
+    };
+    const Timing& Timings() const { return timing_; }
+    void ResetTimings() { timing_ = Timing{}; }
+    // Time of the last delivery (steady clock, ns), for measuring the end of an exchange.
+    int64_t LastDeliveryNs() const { return lastDeliveryNs_; }
+
+protected:
+    bool OpenDevice(int port, const QString& settings, int handshaking, QString* error) override;
+    void CloseDevice() override;
+    bool IsDeviceOpen() const override { return open_; }
+    bool WriteDevice(const QByteArray& bytes) override;
+    void DiscardDeviceInput() override {}
+    void DiscardDeviceOutput() override {}
+
+private:
+    void Deliver(const QByteArray& bytes, uint64_t generation);
+
+    RadioSimulator* radio_;
+    bool open_ = false;
+    uint64_t generation_ = 0;
+    QString openFailure_;
+    int openCount_ = 0;
+    int wireBaud_ = 0;
+    std::vector<QByteArray> written_;
+    Timing timing_;
+    int64_t lastDeliveryNs_ = 0;
+    bool awaitingSend_ = false;
+};
+
+// The simulator on the master side of a pseudo-terminal; the program opens the slave side
+// through the real serial port class. Runs on the thread that creates it (socket notifier).
+class PtyRadio : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PtyRadio(RadioSimulator* radio, QObject* parent = nullptr);
+    ~PtyRadio() override;
+
+    bool IsOk() const { return master_ >= 0; }
+    QString ErrorText() const { return error_; }
+    // The slave device path the program opens.
+    QString SlavePath() const { return slavePath_; }
+    RadioSimulator* Radio() const { return radio_; }
+
+private:
+    void OnReadable();
+    void Send(const QByteArray& bytes);
+
+    RadioSimulator* radio_;
+    int master_ = -1;
+    int slaveKeep_ = -1;  // keeps the slave open so the master never reads end-of-file
+    QString slavePath_;
+    QString error_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+// Points the port list at `path` as port `port` (MERIDANT_SERIAL_PORTS) for the object's
+// lifetime; the variable's former value is restored afterwards.
+class SerialPortsOverride {
+public:
+    SerialPortsOverride(int port, const QString& path);
+    explicit SerialPortsOverride(const QString& value);
+    ~SerialPortsOverride();
+    SerialPortsOverride(const SerialPortsOverride&) = delete;
+    SerialPortsOverride& operator=(const SerialPortsOverride&) = delete;
+
+private:
+    QByteArray previous_;
+    bool hadPrevious_;
+};
+
+}  // namespace meridant::test
