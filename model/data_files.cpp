@@ -69,10 +69,13 @@ bool WritePair(const QString& dataPath, const QByteArray& dataBytes, const QStri
                const QByteArray& channelBytes) {
     QSaveFile dataFile(dataPath);
     QSaveFile channelFile(channelPath);
+    // Both files are wholly handed to the system (a full disk shows here) before either of
+    // them replaces its predecessor.
     const bool written = dataFile.open(QIODevice::WriteOnly) &&
                          channelFile.open(QIODevice::WriteOnly) &&
                          dataFile.write(dataBytes) == dataBytes.size() &&
-                         channelFile.write(channelBytes) == channelBytes.size();
+                         channelFile.write(channelBytes) == channelBytes.size() &&
+                         dataFile.flush() && channelFile.flush();
     if (!written) {
         dataFile.cancelWriting();
         channelFile.cancelWriting();
@@ -328,6 +331,8 @@ bool OpenDataFile(const QString& path) {
     FileData = pair->data;
     FileChannels = pair->channels;
     CopyFileImageToData();
+    // The file's name is in place before the main window redraws (its caption shows it).
+    DataFileName = dataPath;
     if (MainWindowApi* window = MainWindow()) {
         window->LoadShowByModel();
         window->ReShowListByData();
@@ -335,7 +340,6 @@ bool OpenDataFile(const QString& path) {
         window->ReShowAMListByData();
     }
     IsUntitled = false;
-    DataFileName = dataPath;
     return true;
 }
 

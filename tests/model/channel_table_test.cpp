@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "document_fixture.h"
@@ -22,15 +23,27 @@ protected:
     }
 
     // The table holds stored channels with these numbers, in this order, all at 440 MHz.
-    static void SetTable(std::initializer_list<int> numbers) {
+    // Each channel is named after its own number.
+    static void SetTable(const std::vector<int>& numbers) {
         ChannelCount = 0;
         for (int n : numbers) {
             ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
             c.Stored = 1;
             c.RxFreq = QStringLiteral("044000000");
+            c.Name = QString::number(n);
             Channels[ChannelCount] = c;
             ChannelCount = static_cast<int16_t>(ChannelCount + 1);
         }
+    }
+
+    // The table as "number:name" in table order.
+    static QStringList Table() {
+        QStringList table;
+        for (int i = 0; i < ChannelCount; ++i) {
+            table << QString::number(Channels[i].Number) + QLatin1Char(':') +
+                         Channels[i].Name.Trimmed();
+        }
+        return table;
     }
 
     static std::vector<int> Numbers() {
@@ -48,89 +61,147 @@ protected:
     }
 };
 
-TEST_F(ChannelTableTest, DeletingClosesTheGapAndKeepsTheOrder) {
-    SetTable({5, 1, 201, 7});
-    EXPECT_TRUE(DeleteChannel(1));
-    EXPECT_EQ(Numbers(), std::vector<int>({5, 201, 7}));
-    EXPECT_EQ(ChannelCount, 3);
-    EXPECT_FALSE(DeleteChannel(99));  // a missing number changes nothing, silently
-    EXPECT_EQ(Numbers(), std::vector<int>({5, 201, 7}));
-}
+// One case of the table operations: a table of stored channels (each named after its own
+// number), the operations, and the table, clipboard and message that follow.
+struct TableCase {
+    const char* what;
+    std::vector<int> table;
+    std::function<void()> act;
+    QStringList expected;  // "number:name" in table order
+    QString clipboard;     // the name the clipboard holds, empty when it holds nothing
+    const char* message = nullptr;
+};
 
-TEST_F(ChannelTableTest, WithOneMemoryChannelLeftNothingCanBeDeleted) {
-    for (int number : {1, 201, 150}) {
-        SCOPED_TRACE(number);
-        SetTable({1, 201, 202});
-        boxes->Expect(QLatin1String(kRetain), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
-        EXPECT_FALSE(DeleteChannel(number));
-        EXPECT_EQ(Numbers(), std::vector<int>({1, 201, 202}));
+TEST_F(ChannelTableTest, TableOperationsAsTheyChangeTheTableAndTheClipboard) {
+    const auto unstore = [](int number) { Channel(number).Stored = 0; };
+    const std::vector<TableCase> cases = {
+        {"delete closes the gap and keeps the order",
+         {5, 1, 201, 7},
+         [] { EXPECT_TRUE(DeleteChannel(1)); },
+         {"5:5", "201:201", "7:7"},
+         ""},
+        {"delete of a missing number changes nothing, silently",
+         {5, 1, 201, 7},
+         [] { EXPECT_FALSE(DeleteChannel(99)); },
+         {"5:5", "1:1", "201:201", "7:7"},
+         ""},
+        {"the one memory channel cannot be deleted",
+         {1, 201, 202},
+         [] { EXPECT_FALSE(DeleteChannel(1)); },
+         {"1:1", "201:201", "202:202"},
+         "",
+         kRetain},
+        {"with one memory channel PL1 cannot be deleted",
+         {1, 201, 202},
+         [] { EXPECT_FALSE(DeleteChannel(201)); },
+         {"1:1", "201:201", "202:202"},
+         "",
+         kRetain},
+        {"with one memory channel a missing number is refused",
+         {1, 201, 202},
+         [] { EXPECT_FALSE(DeleteChannel(150)); },
+         {"1:1", "201:201", "202:202"},
+         "",
+         kRetain},
+        {"paste onto an existing number keeps its place",
+         {3, 1, 201, 9},
+         [] {
+             CopyChannel(kChannelGrid, 9);
+             PasteChannel(kChannelGrid, 1);
+         },
+         {"3:3", "1:9", "201:201", "9:9"},
+         "9"},
+        {"paste onto new numbers appends, the clipboard stays",
+         {3, 1, 201, 9},
+         [] {
+             CopyChannel(kChannelGrid, 9);
+             PasteChannel(kChannelGrid, 50);
+             PasteChannel(kChannelGrid, 51);
+         },
+         {"3:3", "1:1", "201:201", "9:9", "50:9", "51:9"},
+         "9"},
+        {"pasting an empty clipboard deletes the target",
+         {1, 2, 3},
+         [] { PasteChannel(kChannelGrid, 3); },
+         {"1:1", "2:2"},
+         ""},
+        {"copy of an unprogrammed channel empties the clipboard",
+         {1, 2, 3},
+         [&] {
+             CopyChannel(kChannelGrid, 1);
+             unstore(2);
+             CopyChannel(kChannelGrid, 2);
+             PasteChannel(kChannelGrid, 3);
+         },
+         {"1:1", "2:2"},
+         ""},
+        {"copy of a missing channel empties the clipboard",
+         {1, 2, 3},
+         [] {
+             CopyChannel(kChannelGrid, 1);
+             CopyChannel(kChannelGrid, 77);
+         },
+         {"1:1", "2:2", "3:3"},
+         ""},
+        {"cut copies and deletes",
+         {3, 1, 201, 9},
+         [] { CutChannel(kChannelGrid, 3); },
+         {"1:1", "201:201", "9:9"},
+         "3"},
+        {"a cut that cannot delete keeps the channel and the copy",
+         {4, 201},
+         [] { CutChannel(kChannelGrid, 4); },
+         {"4:4", "201:201"},
+         "4",
+         kRetain},
+        {"only the channel grid acts",
+         {1, 201, 9},
+         [] {
+             CopyChannel(kChannelGrid, 9);
+             CopyChannel(2, 201);
+             PasteChannel(3, 201);
+             CutChannel(2, 1);
+             PasteChannel(1, 1);
+         },
+         {"1:1", "201:201", "9:9"},
+         "9"},
+        {"paste never goes outside the channel numbers",
+         {1, 2},
+         [] {
+             CopyChannel(kChannelGrid, 1);
+             PasteChannel(kChannelGrid, 0);
+             PasteChannel(kChannelGrid, 207);
+         },
+         {"1:1", "2:2"},
+         "1"},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTable(c.table);
+        ChannelClipboard = ChannelRec{};
+        if (c.message != nullptr) {
+            boxes->Expect(QLatin1String(c.message), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        }
+        c.act();
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_EQ(Table(), c.expected);
+        EXPECT_EQ(ChannelClipboard.Stored == 1 ? ChannelClipboard.Name.Trimmed() : QString(),
+                  c.clipboard);
     }
 }
 
-TEST_F(ChannelTableTest, CopyCutAndPaste) {
-    SetTable({3, 1, 201, 9});
-    Channel(9).Name = QStringLiteral("NINE");
-
-    CopyChannel(kChannelGrid, 9);
-    EXPECT_EQ(ChannelClipboard.Stored, 1);
-
-    PasteChannel(kChannelGrid, 1);  // onto an existing number: in place
-    EXPECT_EQ(Numbers(), std::vector<int>({3, 1, 201, 9}));
-    EXPECT_EQ(Channel(1).Name.Trimmed(), QStringLiteral("NINE"));
-
-    PasteChannel(kChannelGrid, 50);  // onto a new number: appended, the clipboard stays
-    PasteChannel(kChannelGrid, 51);
-    EXPECT_EQ(Numbers(), std::vector<int>({3, 1, 201, 9, 50, 51}));
-    EXPECT_EQ(Channel(51).Name.Trimmed(), QStringLiteral("NINE"));
-
-    CutChannel(kChannelGrid, 3);
-    EXPECT_EQ(Numbers(), std::vector<int>({1, 201, 9, 50, 51}));
-    EXPECT_EQ(ChannelClipboard.Number, 3);
-
-    // Only the channel grid acts.
-    CopyChannel(2, 201);
-    PasteChannel(3, 201);
-    CutChannel(2, 9);
-    EXPECT_EQ(Numbers(), std::vector<int>({1, 201, 9, 50, 51}));
-    EXPECT_EQ(ChannelClipboard.Number, 3);
-}
-
-TEST_F(ChannelTableTest, CopyingAnUnprogrammedChannelEmptiesTheClipboardAndPasteThenDeletes) {
-    SetTable({1, 2, 3});
-    CopyChannel(kChannelGrid, 1);
-    Channel(2).Stored = 0;
-    CopyChannel(kChannelGrid, 2);
-    EXPECT_NE(ChannelClipboard.Stored, 1);
-    PasteChannel(kChannelGrid, 3);
-    EXPECT_EQ(Numbers(), std::vector<int>({1, 2}));
-    CopyChannel(kChannelGrid, 77);  // a missing channel empties it as well
-    EXPECT_NE(ChannelClipboard.Stored, 1);
-}
-
-TEST_F(ChannelTableTest, ACutThatCannotDeleteKeepsTheChannelAndTheCopy) {
-    SetTable({4, 201});
-    Channel(4).Name = QStringLiteral("FOUR");
-    boxes->Expect(QLatin1String(kRetain));
-    CutChannel(kChannelGrid, 4);
-    EXPECT_EQ(Numbers(), std::vector<int>({4, 201}));
-    EXPECT_EQ(ChannelClipboard.Name.Trimmed(), QStringLiteral("FOUR"));
-}
-
-TEST_F(ChannelTableTest, PasteNeverWritesOutsideTheTable) {
-    SetTable({1, 2});
-    CopyChannel(kChannelGrid, 1);
-    PasteChannel(kChannelGrid, 0);
-    PasteChannel(kChannelGrid, 207);
-    EXPECT_EQ(Numbers(), std::vector<int>({1, 2}));
-
+TEST_F(ChannelTableTest, PasteOntoANewNumberOfAFullTableChangesNothing) {
     ChannelCount = 0;
     for (int n = 1; n <= kMaxChannels; ++n) {
         Channels[n - 1] = NewChannelRec(static_cast<int16_t>(n));
+        Channels[n - 1].Stored = 1;
         ChannelCount = static_cast<int16_t>(n);
     }
     Channels[205].Number = 300;  // the full table lacks channel 206
+    CopyChannel(kChannelGrid, 1);
     PasteChannel(kChannelGrid, 206);
     EXPECT_EQ(ChannelCount, kMaxChannels);
+    EXPECT_FALSE(ChannelExists(206));
 }
 
 TEST_F(ChannelTableTest, NewChannelRecIsBlank) {

@@ -1,7 +1,11 @@
 // Order of the communication book.
+#include "model/comm_book.h"
+
 #include <gtest/gtest.h>
 
-#include "model/comm_book.h"
+#include <algorithm>
+#include <vector>
+
 #include "model/record_defaults.h"
 #include "model/records.h"
 

@@ -136,12 +136,24 @@ TEST_F(DataFilesTest, EveryByteOfAPairWrittenElsewhereSurvivesOpenAndSave) {
     EXPECT_EQ(ReadAll(Path("again.fre")), channels);
 }
 
+// Records the file name the main window would show in its caption when it redraws.
+class CaptionWindow : public FakeMainWindow {
+public:
+    void ReShowListByData() override {
+        caption = DataFileName;
+        FakeMainWindow::ReShowListByData();
+    }
+    QString caption;
+};
+
 TEST_F(DataFilesTest, OpeningRedrawsTheMainWindowAndRefusingDoesNot) {
     ASSERT_TRUE(SaveDataFile(Path("a.dat")));
-    FakeMainWindow window;
-    ASSERT_TRUE(OpenDataFile(Path("a.dat")));
+    NewData();
+    CaptionWindow window;
+    ASSERT_TRUE(OpenDataFile(Path("a")));
     EXPECT_EQ(window.CallTexts(), QStringList({"LoadShowByModel", "ReShowListByData",
                                                "ReShowRadioListByData", "ReShowAMListByData"}));
+    EXPECT_EQ(window.caption, Path("a.dat"));  // the redrawn caption names the opened file
     window.Clear();
     boxes->Expect(QStringLiteral("file error."));
     EXPECT_FALSE(OpenDataFile(Path("missing.dat")));

@@ -54,6 +54,20 @@ TEST_F(ModelDialogTest, CancellingTheQuestionKeepsBandAndDocument) {
     EXPECT_EQ(Channels[0].Name.Trimmed(), QStringLiteral("KEEP"));
 }
 
+TEST_F(ModelDialogTest, AnotherModelIsTakenWithoutTouchingTheConfiguration) {
+    ModelName = QStringLiteral("VIROVI");  // not in the list: the list shows its only item
+    Channels[0].Name = QStringLiteral("KEEP");
+    const RadioData before = CurData;
+    FakeMainWindow window;
+    ChooseBand(0);
+    EXPECT_EQ(ModelName, QStringLiteral("RIDANT"));
+    EXPECT_EQ(ModelDisplayName, QStringLiteral("MERI-DANT"));
+    EXPECT_EQ(window.CallTexts(), QStringList({"LoadShowByModel", "ReShowListByData",
+                                               "ReShowRadioListByData", "ReShowAMListByData"}));
+    EXPECT_EQ(CurData, before);
+    EXPECT_EQ(Channels[0].Name.Trimmed(), QStringLiteral("KEEP"));
+}
+
 TEST_F(ModelDialogTest, ABandChangeGivesANewDocumentOfTheNewVariant) {
     ASSERT_TRUE(SaveDataFile(Path("old.dat")));
     Channels[0].Name = QStringLiteral("GONE");

@@ -135,6 +135,25 @@ TEST_F(NewDocumentTest, TheFactoryFileOfTheBandVariantIsUsedWithItsChannels) {
     EXPECT_EQ(DataFileName, QStringLiteral("new.dat"));
 }
 
+TEST_F(NewDocumentTest, AFactoryFileTakesTheBandVariantItWasChosenFor) {
+    SelectBandVariant(3);
+    NewData();
+    CurData.SettingsData.Options.Tot = 7;
+    MakeFactoryFile(3);
+    // The file's own band index, even one no variant has, gives way to the chosen variant.
+    const QString name = QStringLiteral("Init/RIDANT_3.dat");
+    QByteArray bytes = folder->ReadFile(name).value_or(QByteArray());
+    ASSERT_EQ(bytes.size(), kRadioDataSize);
+    bytes[0] = 9;
+    ASSERT_TRUE(folder->WriteFile(name, bytes));
+
+    NewData();
+    EXPECT_EQ(CurData.SettingsData.Options.Tot, 7);
+    EXPECT_EQ(BandIndex, 3);
+    EXPECT_EQ(CurData.BandIndex, 3);
+    EXPECT_FALSE(IsDataModified());
+}
+
 TEST_F(NewDocumentTest, TheFallbackFileGivesItsSettingsAndTheDefaultChannelsOfTheVariant) {
     CurData.SettingsData.Options.Tot = 11;
     ASSERT_TRUE(DeleteChannel(2));
