@@ -1,5 +1,5 @@
+# cmake -DSRC=<file> -DDST=<file> -P CopyIfMissing.cmake: copies SRC to DST only when DST does
+# not exist yet (a file the program rewrites keeps what the program wrote there).
 if(NOT EXISTS "${DST}")
-  get_filename_component(_dir "${DST}" DIRECTORY)
-  file(MAKE_DIRECTORY "${_dir}")
-  file(COPY_FILE "${SRC}" "${DST}")
+  configure_file("${SRC}" "${DST}" COPYONLY)
 endif()

@@ -31,12 +31,9 @@ bool IsNoFrequency(const QString& text, int digits) {
     return text.isEmpty() || text == QString(digits, QLatin1Char('F'));
 }
 
-// The value of `text` when it is a number; the stored texts are read through this so that a
-// text the number test admits but which is no plain decimal (an exponent) cannot slip through.
-std::optional<double> DecimalValue(const QString& text) {
-    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return std::nullopt;
-    return ParseNumber(text);
-}
+// The value of `text` when it is a plain decimal number (IsNumeric: no exponent, no
+// hexadecimal, "." as the only decimal separator).
+std::optional<double> DecimalValue(const QString& text) { return ParseNumber(text); }
 
 // `value` times `scale`, rounded and held within 0 .. 10^digits - 1, as `digits` digits.
 QString ScaledDigits(double value, double scale, int digits) {

@@ -15,9 +15,9 @@ public:
     virtual void ReShowAMListByData() = 0;
     virtual void ShowListByData() = 0;
     virtual void LoadShowTree() = 0;
-    // Redraws one row of the channel grid: `row` is a grid row, or 0 to find the row of
-    // channel number `channelNo`.
-    virtual void ReShowGrid(int row, int channelNo) = 0;
+    // Redraws the row of channel number `channelNo` (1..206) in grid `gridIndex`; every caller
+    // passes grid 0, the channel grid.
+    virtual void ReShowGrid(int gridIndex, int channelNo) = 0;
 };
 
 // The registered main window, or nullptr before it exists (and in tests without a fake).

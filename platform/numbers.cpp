@@ -18,8 +18,8 @@ namespace {
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Length of the number that starts at `pos` of `text` (sign, digits with at most one ".",
-// exponent), 0 when no number starts there. The exponent counts only when digits follow it.
+// Length of the number that starts at `pos` of `text` (an optional sign, digits with at most
+// one "."; no exponent), 0 when no number starts there.
 qsizetype NumberLength(const QString& text, qsizetype pos) {
     qsizetype i = pos;
     const qsizetype n = text.size();

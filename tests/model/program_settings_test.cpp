@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/program_settings.h"
+
+#include <gtest/gtest.h>
 
 namespace meridant {
 TEST(ProgramSettings, StartValuesDescribeBandVariantZero) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "model/records.h"
 
 namespace meridant {
@@ -199,6 +201,34 @@ TEST(KillStunCodes, AreMadeDistinctFromEachOtherAndTheOwnId) {
             << c.own << "/" << c.kill << "/" << c.stun;
         EXPECT_EQ(stun, QString::fromLatin1(c.stunAfter))
             << c.own << "/" << c.kill << "/" << c.stun;
+    }
+}
+
+// Whatever the three codes, the non-empty ones end up pairwise different, and only a code that
+// collided was changed: every own ID, kill and stun code of the form "12x" or empty.
+TEST(KillStunCodes, NoTwoNonEmptyCodesStayEqual) {
+    const auto differ = [](const QString& a, const QString& b) {
+        return a.isEmpty() || b.isEmpty() || a != b;
+    };
+    QStringList codes{QString()};
+    for (QChar d : QStringLiteral("0123456789ABCDEF")) codes << QStringLiteral("12") + d;
+    for (const QString& own : codes) {
+        for (const QString& killBefore : codes) {
+            for (const QString& stunBefore : codes) {
+                QString kill = killBefore;
+                QString stun = stunBefore;
+                MakeKillStunCodesDistinct(own, kill, stun);
+                SCOPED_TRACE((own + u'/' + killBefore + u'/' + stunBefore).toStdString());
+                EXPECT_TRUE(differ(kill, own) && differ(stun, own) && differ(stun, kill))
+                    << kill.toStdString() << "/" << stun.toStdString();
+                // Only a code that met an equal one is changed; an empty one never.
+                EXPECT_EQ(kill, differ(killBefore, own) ? killBefore : kill);
+                EXPECT_EQ(stun,
+                          differ(stunBefore, own) && differ(stunBefore, kill) ? stunBefore : stun);
+                EXPECT_EQ(kill.isEmpty(), killBefore.isEmpty());
+                EXPECT_EQ(stun.isEmpty(), stunBefore.isEmpty());
+            }
+        }
     }
 }
 

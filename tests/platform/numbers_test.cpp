@@ -17,13 +17,13 @@ struct NumericCase {
 
 TEST(Numbers, IsNumericAcceptsOnlyPlainDecimalNumbers) {
     const NumericCase cases[] = {
-        {"12", true},     {" 12 ", true},      {"\t7\t", true},      {"+1.5", true},
-        {"-0.5", true},   {".5", true},        {"5.", true},         {"1e3", false},
-        {"1E-3", false},   {" -1.5e+2 ", false}, {"000.00000", true},  {"", false},
-        {" ", false},     {".", false},        {"+", false},         {"-", false},
-        {"1.2.3", false}, {"1,5", false},      {"1,000", false},     {"&H10", false},
-        {"0x10", false},  {"1 2", false},      {"1e", false},        {"e3", false},
-        {"12abc", false}, {"- 1", false},      {"FFFFFFFFF", false}, {"1e+", false},
+        {"12", true},     {" 12 ", true},       {"\t7\t", true},      {"+1.5", true},
+        {"-0.5", true},   {".5", true},         {"5.", true},         {"1e3", false},
+        {"1E-3", false},  {" -1.5e+2 ", false}, {"000.00000", true},  {"", false},
+        {" ", false},     {".", false},         {"+", false},         {"-", false},
+        {"1.2.3", false}, {"1,5", false},       {"1,000", false},     {"&H10", false},
+        {"0x10", false},  {"1 2", false},       {"1e", false},        {"e3", false},
+        {"12abc", false}, {"- 1", false},       {"FFFFFFFFF", false}, {"1e+", false},
     };
     for (const NumericCase& c : cases) {
         EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.numeric) << '"' << c.text << '"';

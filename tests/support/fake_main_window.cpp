@@ -15,7 +15,9 @@ void FakeMainWindow::ReShowRadioListByData() { Record("ReShowRadioListByData"); 
 void FakeMainWindow::ReShowAMListByData() { Record("ReShowAMListByData"); }
 void FakeMainWindow::ShowListByData() { Record("ShowListByData"); }
 void FakeMainWindow::LoadShowTree() { Record("LoadShowTree"); }
-void FakeMainWindow::ReShowGrid(int row, int channelNo) { Record("ReShowGrid", {row, channelNo}); }
+void FakeMainWindow::ReShowGrid(int gridIndex, int channelNo) {
+    Record("ReShowGrid", {gridIndex, channelNo});
+}
 
 QStringList FakeMainWindow::CallTexts() const {
     QStringList texts;

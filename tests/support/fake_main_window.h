@@ -29,7 +29,7 @@ public:
     void ReShowAMListByData() override;
     void ShowListByData() override;
     void LoadShowTree() override;
-    void ReShowGrid(int row, int channelNo) override;
+    void ReShowGrid(int gridIndex, int channelNo) override;
 
     const std::vector<Call>& Calls() const { return calls_; }
     // The calls as texts: "LoadShowTree", "ReShowGrid(0,5)".
