@@ -6,6 +6,9 @@
 #include "channels/batch_items.h"
 #include "link/identification.h"
 #include "link/port_list.h"
+#include "link/test_data.h"
+#include "link/test_data_page.h"
+#include "mainwin/page_service.h"
 #include "model/band_checks.h"
 #include "model/language.h"
 #include "model/message_tables.h"
@@ -60,10 +63,12 @@ QWidget* Main(const MainWindowFactory& createMainWindow, const QString& systemLo
     if (!IsOsVersion60 && !ComPortExists(ComPort)) ComPort = FirstComPort();
     WriteStartupSettings();
 
-    // A new document clears the killed and stunned flags of the last identification.
+    // A new document clears the killed and stunned flags of the last identification, and
+    // starts without the test bytes of the previous document.
     SetRadioFlagsReset([] {
         RadioKilled = false;
         RadioStunned = false;
+        ClearTestDataForNewDocument();
     });
 
     ResetViewState();
@@ -72,8 +77,11 @@ QWidget* Main(const MainWindowFactory& createMainWindow, const QString& systemLo
     InitMessageTexts();
     InitButtonCaptions();
     InitPrintText();
-    // The factory test-data mode is decided here (CheckTestDataMode), once the first document
-    // exists and before the main window opens.
+    // The factory test-data mode is decided once the first document exists and before the
+    // main window opens; its page is opened by name from the menu and the page tree.
+    CheckTestDataMode();
+    RegisterPageIfMissing(QStringLiteral("FrmTestData"),
+                          [](QWidget* parent) { return new FrmTestData(parent); });
 
     if (HelpFileOn) {
         AppHelpFile = AppFile(LangIndex == 2 ? QStringLiteral("\\DOZAZUDEZ.ada")

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
         flip = !flip;
         for (int i = 0; i < ChannelCount; ++i) {
             Channels[static_cast<size_t>(i)].PowerIndex = static_cast<int16_t>(flip ? 1 : 0);
-            Channels[static_cast<size_t>(i)].Name = flip ? QStringLiteral("Z") : QStringLiteral("Y");
+            Channels[static_cast<size_t>(i)].Name =
+                flip ? QStringLiteral("Z") : QStringLiteral("Y");
         }
         channels->ReShowListByData();
     });
@@ -121,8 +122,8 @@ int main(int argc, char** argv) {
                 rounds);
     std::printf("ShowListByData:                 %8.3f / %8.3f / %8.3f\n", full.mean, full.best,
                 full.worst);
-    std::printf("ReShowListByData (rows change): %8.3f / %8.3f / %8.3f\n", redraw.mean,
-                redraw.best, redraw.worst);
+    std::printf("ReShowListByData (rows change): %8.3f / %8.3f / %8.3f\n", redraw.mean, redraw.best,
+                redraw.worst);
     std::printf("ReShowListByData (unchanged):   %8.3f / %8.3f / %8.3f\n", unchanged.mean,
                 unchanged.best, unchanged.worst);
     return 0;

@@ -2,8 +2,11 @@
 
 #include <QFile>
 
+#include "model/fixed_text.h"
+#include "model/language.h"
 #include "platform/app_paths.h"
 #include "platform/binary_file.h"
+#include "platform/numbers.h"
 
 namespace meridant {
 
@@ -42,6 +45,55 @@ bool WriteBatchFunFile() {
     const bool written = file.seek(0) && file.write(record) == record.size() && file.flush();
     file.close();
     return written && file.error() == QFileDevice::NoError;
+}
+
+void StoreBatchFunFlag(int item, uint8_t value) {
+    if (item < 0 || item >= kBatchItemCount) return;
+    BatchFunFlags[static_cast<size_t>(item)] = value;
+    WriteBatchFunFile();
+}
+
+int ByteIsSet(uint8_t value) { return value != 0 ? 1 : 0; }
+
+void ParseToneText(const QString& text, int position, int16_t& toneType, int16_t& ctcssIndex,
+                   int16_t& dcsCode, int16_t& dcsInverted) {
+    if (position == 0) {
+        toneType = 0;
+        return;
+    }
+    if (IsNumeric(text) || TrimFixed(text) == LangText(4030)) {
+        toneType = 1;
+        ctcssIndex = static_cast<int16_t>(position - 1);
+        return;
+    }
+    if (text.size() == 5 && text.at(0) == u'D') {
+        const QString digits = text.mid(1, 3);
+        bool octal = true;
+        int code = 0;
+        for (QChar c : digits) {
+            if (c < u'0' || c > u'7') {
+                octal = false;
+                break;
+            }
+            code = code * 8 + (c.unicode() - u'0');
+        }
+        const QChar last = text.at(4);
+        if (octal && (last == u'N' || last == u'I')) {
+            dcsInverted = last == u'I' ? 1 : 0;
+            toneType = 2;
+            dcsCode = static_cast<int16_t>(code);
+            return;
+        }
+    }
+    toneType = 0;
+}
+
+int16_t ParseIntStripped(const QString& text, int16_t defaultValue, const QString& strip) {
+    if (text.isEmpty()) return defaultValue;
+    QString rest = text;
+    for (QChar c : strip) rest.remove(c);
+    const std::optional<int> value = ToInteger(rest);
+    return value ? static_cast<int16_t>(*value) : defaultValue;
 }
 
 }  // namespace meridant

@@ -30,4 +30,24 @@ void LoadBatchFunFile();
 // (a longer file keeps its later bytes). False when the file cannot be written.
 bool WriteBatchFunFile();
 
+// Sets the flag of item `item` (0..19) to `value` and rewrites the item file. A file that
+// cannot be written is passed over silently: the flag keeps its new value for the run and
+// the next change tries again.
+void StoreBatchFunFlag(int item, uint8_t value);
+
+// 1 when the byte is non-zero, else 0: the value of the item's check box.
+int ByteIsSet(uint8_t value);
+
+// Reads an entry of the batch editor's tone list (`position` its position in the list) into
+// the tone fields of one side of a channel: position 0 is no tone (type 0); a tone number is
+// CTCSS index position - 1; the custom-tone entry (language text 4030) is CTCSS index 51; a
+// DCS entry "D" + three octal digits + "N" or "I" is type 2 with that code, not inverted or
+// inverted; anything else is type 0. Fields the result does not name keep their values.
+void ParseToneText(const QString& text, int position, int16_t& toneType, int16_t& ctcssIndex,
+                   int16_t& dcsCode, int16_t& dcsInverted);
+
+// The 16-bit integer that remains of `text` once every character of `strip` is removed from
+// it, or `defaultValue` for an empty text or a remainder that is not such a number.
+int16_t ParseIntStripped(const QString& text, int16_t defaultValue, const QString& strip);
+
 }  // namespace meridant

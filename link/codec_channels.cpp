@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "link/radio_image.h"
-#if __has_include("model/channel_table.h")
 #include "model/channel_table.h"
-#define MERIDANT_HAVE_NEW_CHANNEL_REC 1
-#endif
 #include "model/program_settings.h"
 #include "model/records.h"
 
@@ -95,8 +92,8 @@ bool PackChannel(ImageWriter& w, const ChannelRec& c) {
     w.Byte(a + kStep, c.StepIndex);
 
     // DCS codes are 9 bits: the low byte in its own place, bit 8 among the flags.
-    const bool dcsOk = w.Require(c.EnDcsCode >= 0 && c.EnDcsCode <= 511 && c.DeDcsCode >= 0 &&
-                                 c.DeDcsCode <= 511);
+    const bool dcsOk =
+        w.Require(c.EnDcsCode >= 0 && c.EnDcsCode <= 511 && c.DeDcsCode >= 0 && c.DeDcsCode <= 511);
     if (!dcsOk) return false;
     const int direction = c.OffsetDirection;
     if (!w.Require(direction >= 0 && direction <= 2)) return false;
@@ -166,19 +163,7 @@ bool PackFrequency(ImageWriter& w) {
 ChannelRec ChannelBefore(const std::vector<ChannelRec>& before, int number) {
     for (const ChannelRec& c : before)
         if (c.Number == number) return c;
-#ifdef MERIDANT_HAVE_NEW_CHANNEL_REC
-    return NewChannelRec(number);
-#else
-    // Stand-in for the channel table's blank record until it is available.
-    ChannelRec c;
-    c.Number = static_cast<int16_t>(number);
-    c.RxFreq = "FFFFFFFFF";
-    c.TxOffset = "000000000";
-    c.Name = "      ";
-    c.PttIdCode = "00000";
-    c.CustomCtcss = 1511;
-    return c;
-#endif
+    return NewChannelRec(static_cast<int16_t>(number));
 }
 
 void UnpackChannel(const ByteView& image, int a, ChannelRec& c) {
@@ -236,9 +221,7 @@ void UnpackChannel(const ByteView& image, int a, ChannelRec& c) {
 
 }  // namespace
 
-void SetCommDataByFrequency() {
-    RunSectionPacker(PackFrequency, "SetCommDataByFrequencyError");
-}
+void SetCommDataByFrequency() { RunSectionPacker(PackFrequency, "SetCommDataByFrequencyError"); }
 
 void GetCommDataByFrequency() {
     const ByteView image = RadioImageView();

@@ -30,17 +30,16 @@ constexpr int kPowerOnTextLength = 12;
 
 // The sixteen key words from 0240h, in image order.
 std::array<int16_t*, 16> KeyWords(KeyRec& k) {
-    return {&k.Pf1Short,   &k.Pf1Long,   &k.Pf2Short,   &k.Pf2Long,
-            &k.KeyAShort,  &k.KeyALong,  &k.KeyBShort,  &k.KeyBLong,
-            &k.KeyCShort,  &k.KeyCLong,  &k.KeyDShort,  &k.KeyDLong,
+    return {&k.Pf1Short,   &k.Pf1Long,    &k.Pf2Short,   &k.Pf2Long,     &k.KeyAShort, &k.KeyALong,
+            &k.KeyBShort,  &k.KeyBLong,   &k.KeyCShort,  &k.KeyCLong,    &k.KeyDShort, &k.KeyDLong,
             &k.PttPowerOn, &k.Pf1PowerOn, &k.Pf2PowerOn, &k.AlarmPowerOn};
 }
 
 // Option words 0..13 (DisplayMode .. SubUnitDisplay), read from 0220h..022Dh.
 std::array<int16_t*, 14> LeadingOptionWords(OptionRec& o) {
-    return {&o.DisplayMode,    &o.Display1,       &o.Display2,  &o.RadioDisplay,
-            &o.MemoryChannel1, &o.MemoryChannel2, &o.FmChannelIndex, &o.Squelch1,
-            &o.Squelch2,       &o.ScanTime,       &o.KeyTime,   &o.Backlight,
+    return {&o.DisplayMode,     &o.Display1,       &o.Display2,       &o.RadioDisplay,
+            &o.MemoryChannel1,  &o.MemoryChannel2, &o.FmChannelIndex, &o.Squelch1,
+            &o.Squelch2,        &o.ScanTime,       &o.KeyTime,        &o.Backlight,
             &o.BacklightColour, &o.SubUnitDisplay};
 }
 
@@ -116,7 +115,8 @@ void GetCommDataByOption() {
     RadioData& d = CurData;
     OptionRec& o = d.SettingsData.Options;
     const auto leading = LeadingOptionWords(o);
-    for (int k = 0; k < static_cast<int>(leading.size()); ++k) *leading[k] = image.Byte(kOptions + k);
+    for (int k = 0; k < static_cast<int>(leading.size()); ++k)
+        *leading[k] = image.Byte(kOptions + k);
 
     const uint8_t pf1 = image.Byte(kPf1Function);
     d.Pf1Function = pf1 > 3 ? 0 : pf1;

@@ -85,7 +85,12 @@ void FrmComSet::SelectPort(int port) {
 }
 
 void FrmComSet::ReShowComPortTimer_Timer() {
-    if (ListComPorts(Combo1) < 1) {
+    // An unchanged list is left as it stands, so that a list the user has opened stays open;
+    // filling it again would give the same entries and the same selection.
+    const std::vector<SerialPortEntry> map = SerialDeviceMap();
+    const int first =
+        ListShowsPorts(Combo1, map) ? ListComPorts(nullptr, map) : ListComPorts(Combo1, map);
+    if (first < 1) {
         PortID = 0;
         Combo1->setCurrentIndex(-1);
         return;

@@ -17,8 +17,7 @@ constexpr int kHighestPort = 999;  // port texts hold at most three digits
 
 // The number of a device of the fixed families, or 0 for any other device.
 int FamilyNumber(const QString& path) {
-    static const QRegularExpression family(
-        QStringLiteral("^/dev/tty(S|USB|ACM)([0-9]{1,2})$"));
+    static const QRegularExpression family(QStringLiteral("^/dev/tty(S|USB|ACM)([0-9]{1,2})$"));
     const QRegularExpressionMatch m = family.match(path);
     if (!m.hasMatch()) return 0;
     const int k = m.captured(2).toInt();
@@ -37,8 +36,7 @@ std::function<QStringList()>& DeviceSource() {
 
 }  // namespace
 
-std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths,
-                                              const QString& added,
+std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths, const QString& added,
                                               bool (*existing)(const QString& path)) {
     std::vector<SerialPortEntry> map;
     std::set<int> numbers;
@@ -75,8 +73,9 @@ std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths,
         else
             others.push_back(path);
     }
-    std::sort(family.begin(), family.end(),
-              [](const SerialPortEntry& a, const SerialPortEntry& b) { return a.number < b.number; });
+    std::sort(family.begin(), family.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
+        return a.number < b.number;
+    });
     int next = 301;
     for (const QString& path : others) {
         if (next > kHighestPort) break;
@@ -103,8 +102,8 @@ void SetSystemSerialDeviceSource(std::function<QStringList()> source) {
 }
 
 std::vector<SerialPortEntry> SerialDeviceMap() {
-    return MapSerialDevices(SystemSerialDevices(),
-                            qEnvironmentVariable(kSerialPortsVariable), &PathExists);
+    return MapSerialDevices(SystemSerialDevices(), qEnvironmentVariable(kSerialPortsVariable),
+                            &PathExists);
 }
 
 QString PortDevicePath(int port) {
@@ -114,8 +113,9 @@ QString PortDevicePath(int port) {
     return {};
 }
 
-int ListComPorts(QComboBox* combo) {
-    const std::vector<SerialPortEntry> map = SerialDeviceMap();
+int ListComPorts(QComboBox* combo) { return ListComPorts(combo, SerialDeviceMap()); }
+
+int ListComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map) {
     if (combo != nullptr) {
         combo->clear();
         for (const SerialPortEntry& e : map) {
@@ -126,6 +126,17 @@ int ListComPorts(QComboBox* combo) {
     for (const SerialPortEntry& e : map)
         if (e.number != 0) return e.number;
     return 0;
+}
+
+bool ListShowsPorts(const QComboBox* combo, const std::vector<SerialPortEntry>& map) {
+    if (combo == nullptr || combo->count() != static_cast<int>(map.size())) return false;
+    for (int i = 0; i < combo->count(); ++i) {
+        const SerialPortEntry& e = map[static_cast<size_t>(i)];
+        if (combo->itemText(i) != QStringLiteral("COM") + IntText(e.number) ||
+            combo->itemData(i, Qt::ToolTipRole).toString() != e.path)
+            return false;
+    }
+    return true;
 }
 
 bool ComPortExists(int port) {

@@ -25,8 +25,7 @@ struct SerialPortEntry {
 
 // The device map built from the given system device paths and the text of the environment
 // variable (`existing` says which added paths exist; every system path is taken as existing).
-std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths,
-                                              const QString& added,
+std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths, const QString& added,
                                               bool (*existing)(const QString& path));
 
 // The system's serial devices (full paths).
@@ -44,6 +43,10 @@ QString PortDevicePath(int port);
 // map (the device path is the entry's tool tip). Returns the number of the first port whose
 // number is not 0, or 0 when there is none. `combo` may be null: then only the result counts.
 int ListComPorts(QComboBox* combo);
+// The same for a device map read beforehand.
+int ListComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map);
+// True when `combo` holds exactly the entries ListComPorts would put there for `map`.
+bool ListShowsPorts(const QComboBox* combo, const std::vector<SerialPortEntry>& map);
 // True when a listed port has number `port`.
 bool ComPortExists(int port);
 // The number of the first listed port whose number is not 0; 0 when there is none.

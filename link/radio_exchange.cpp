@@ -8,6 +8,7 @@
 #include "link/radio_image.h"
 #include "link/serial_frames.h"
 #include "link/serial_port.h"
+#include "link/test_data.h"
 #include "link/transfer_plan.h"
 #include "model/data_files.h"
 #include "model/language.h"
@@ -46,6 +47,9 @@ bool ending = false;
 int resendRequests = 0;
 uint64_t resendFrameSerial = 0;
 
+// The radio acknowledged the test-data write of the running write (factory test-data mode).
+bool testDataWritten = false;
+
 QTimer* Timer() { return currentLink != nullptr ? currentLink->WaitTimer() : nullptr; }
 SerialPort* Port() { return currentLink != nullptr ? currentLink->MSComm1() : nullptr; }
 
@@ -69,8 +73,9 @@ int BlockSizeOfOperation() {
 QString PortFailedText(const QString& reason) {
     if (LangSlot() == 2)
         return QStringLiteral("串口在通信中出错：%1\r\n请检查编程线和串口适配器。").arg(reason);
-    return QStringLiteral("The serial port failed during the transfer: %1\r\n"
-                          "Check the programming cable and the serial adapter.")
+    return QStringLiteral(
+               "The serial port failed during the transfer: %1\r\n"
+               "Check the programming cable and the serial adapter.")
         .arg(reason);
 }
 
@@ -142,13 +147,13 @@ void GiveUpLaterStep(bool block) {
     Restart();
 }
 
+}  // namespace
+
 void UpdateCommProgress() {
     if (const std::optional<int> percent = CountProgressBlock()) {
         if (FrmProgress* window = LoadedProgressWindow()) window->SetProgressValue(*percent);
     }
 }
-
-}  // namespace
 
 // ---- RadioLink -------------------------------------------------------------------------
 
@@ -192,13 +197,18 @@ void RadioLink::HandleReply(const QByteArray& reply) {
         return;
     }
     if (IsResendRequest(reply)) {
-        // Only a write frame can be asked for again, and only so often in a row.
-        if (LastSentFrame() != SentFrame::WriteBlock) return;
+        // Only a write frame can be asked for again (a data block or the test-data write, which
+        // is sent again as it stands), and only so often in a row.
+        const SentFrame last = LastSentFrame();
+        if (last != SentFrame::WriteBlock && last != SentFrame::TestDataWrite) return;
         if (resendFrameSerial != FramesSentCount()) resendRequests = 0;
         if (resendRequests >= kMaxResendRequests) return;
         ++resendRequests;
         waitTimer_->stop();
-        ResendWriteBlock();
+        if (last == SentFrame::TestDataWrite)
+            SendTestDataWrite();
+        else
+            ResendWriteBlock();
         resendFrameSerial = FramesSentCount();
         return;
     }
@@ -243,9 +253,20 @@ void RadioLink::HandleReply(const QByteArray& reply) {
         }
         return;
     }
-    // The test-data reply of the factory test-data mode is recognised here, before the block
-    // replies.
-    if (IsReadBlockReply(reply)) {
+    // The test bytes at 0000h, taken only while their request is the frame waited on: a read
+    // takes all 16, a write only the radio's own bytes 0, 1 and 15.
+    if (TestDataRequestOutstanding() && CheckTestDataReply(reply)) {
+        if (CommOperation == kCommRead)
+            StoreTestDataReply(reply);
+        else
+            StoreTestDataReplyPartial(reply);
+        NextCommStep();
+        return;
+    }
+    // A data block, only while a block read is the frame waited on (a reply for 0000h before
+    // the first block is never a block).
+    if (CommStep == kStepBlocks && LastSentFrame() == SentFrame::ReadRequest &&
+        IsReadBlockReply(reply)) {
         StoreReadBlock(reply);
         NextCommStep();
         return;
@@ -255,7 +276,13 @@ void RadioLink::HandleReply(const QByteArray& reply) {
 
 void RadioLink::WaitTimer_Timer() {
     waitTimer_->stop();
-    if (!IsRunningOperation(CommOperation) || promptDepth > 0) return;
+    if (!IsRunningOperation(CommOperation)) return;
+    // The time-out is not handled while a prompt of the link is open; it runs out again once
+    // the prompt has closed, so that the exchange never waits for ever.
+    if (promptDepth > 0) {
+        waitTimer_->start();
+        return;
+    }
     if (portFailurePending) {
         HandlePortFailure();
         return;
@@ -280,6 +307,12 @@ void RadioLink::WaitTimer_Timer() {
                 GiveUpLaterStep(false);
             break;
         case kStepBlocks: {
+            // An unanswered test-data frame ends the transfer as failed.
+            if (LastSentFrame() == SentFrame::TestDataRead ||
+                LastSentFrame() == SentFrame::TestDataWrite) {
+                EndComm(false);
+                break;
+            }
             const int size = BlockSizeOfOperation();
             const int32_t offset = CommAddress - CommStartAddress;
             // Frames sent before the first block (the test data) have no counter.
@@ -373,17 +406,27 @@ void NextCommStep() {
             break;
         case kStepPassword:
             CommStep = kStepBlocks;
-            // The factory test-data mode sends its test-data frame here first.
-            if (CommOperation == kCommWrite)
-                WriteNextBlock();
-            else
+            // The factory test-data mode reads the test data first: a read in step 4 before the
+            // first block, a write that opened with the factory handshake in step 31.
+            if (CommOperation == kCommWrite) {
+                if (TestModeOn && FactoryHandshakeSent) {
+                    CommStep = kStepTestDataRead;
+                    SendTestDataReadRequest();
+                } else {
+                    WriteNextBlock();
+                }
+            } else if (CommOperation == kCommRead && TestModeOn) {
+                SendTestDataReadRequest();
+            } else {
                 ReadNextBlock();
+            }
             break;
         case kStepBlocks:
             if (CommOperation == kCommWrite) {
                 if (FactoryHandshakeSent) {
                     // The test-data write of a factory write is done: the link starts again
                     // with the ordinary handshake before the configuration is written.
+                    testDataWritten = true;
                     ResetCommRetries();
                     CommStep = kStepHandshake;
                     WriteLink();
@@ -395,8 +438,9 @@ void NextCommStep() {
             }
             break;
         case kStepTestDataRead:
-            // The factory test-data mode writes its test data here (step 4).
+            // The radio's test data were read: the test data are written (step 4).
             CommStep = kStepBlocks;
+            SendTestDataWrite();
             break;
         case kStepEndRestart:
             CommStep = kStepHandshake;
@@ -478,7 +522,14 @@ void EndComm(bool ok) {
                     }
                     break;
                 case kCommWrite:
-                    MsgBox(LangText(2005), MsgButtons::OK, MsgIcon::None);
+                    // In the factory test-data mode a write whose test data did not reach the
+                    // radio (the factory handshake went unanswered, or the link was restarted
+                    // before the test-data write) says so.
+                    if (TestModeOn && !testDataWritten)
+                        MsgBox(LangText(2005) + QStringLiteral("\r\n") + LangText(2009),
+                               MsgButtons::OK, MsgIcon::Exclamation);
+                    else
+                        MsgBox(LangText(2005), MsgButtons::OK, MsgIcon::None);
                     break;
                 case kCommInfo:
                     GetCommDataByRadioInfo();
@@ -513,13 +564,15 @@ void EndComm(bool ok) {
 }
 
 void SendFirstFrame() {
+    testDataWritten = false;
     // A write in the factory test-data mode opens with the factory handshake instead.
-    WriteLink();
+    if (CommOperation == kCommWrite && TestModeOn)
+        SendFactoryHandshake();
+    else
+        WriteLink();
 }
 
-void SetRadioInfoPageService(RadioInfoPageService service) {
-    infoPageService = std::move(service);
-}
+void SetRadioInfoPageService(RadioInfoPageService service) { infoPageService = std::move(service); }
 
 // ---- Link prompts ----------------------------------------------------------------------
 

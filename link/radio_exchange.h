@@ -42,8 +42,8 @@ inline constexpr int16_t kFrameSends = 3;       // the first send and two repeat
 // the frame is then treated as unanswered.
 inline constexpr int kMaxResendRequests = 16;
 
-extern int32_t CommOperation;   // 0 none, 1 read, 2 write, 3 radio-information read
-extern int16_t CommStep;        // where the exchange stands (kStep...)
+extern int32_t CommOperation;  // 0 none, 1 read, 2 write, 3 radio-information read
+extern int16_t CommStep;       // where the exchange stands (kStep...)
 extern bool FactoryHandshakeSent;
 extern int16_t HandshakeRetries;
 extern int16_t IdentRetries;
@@ -99,10 +99,13 @@ void NextCommStep();
 void ReadNextBlock();
 void WriteNextBlock();
 void ResetCommRetries();
+// Counts one block of the plan and shows the new percentage in the progress window.
+void UpdateCommProgress();
 // Ends the exchange as successful or failed; the only way out of an exchange.
 void EndComm(bool ok);
 
-// The first frame of a read or a write, sent when the progress window has loaded.
+// The first frame of a read or a write, sent when the progress window has loaded: the ordinary
+// handshake, or for a write in the factory test-data mode the factory handshake.
 void SendFirstFrame();
 
 // Shows the radio-information page modally at the successful end of a radio-information read.

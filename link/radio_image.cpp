@@ -128,9 +128,9 @@ constexpr int kRxAlarmTime = 0x03AF;
 
 // The scan record's bytes in image order (03B0h + k is byte k).
 std::array<uint8_t*, kScanRecSize> ScanBytes(ScanRec& s) {
-    return {&s.ScanMode,  &s.PriorityMode,  &s.RevertChoice, &s.ScanBackA, &s.ScanBackB,
-            &s.RxResume,  &s.TxResume,      &s.ScanType,     &s.EntryTone, &s.WaitTime,
-            &s.ScanReserved1, &s.PriorityCh1, &s.ScanReserved2, &s.PriorityCh2};
+    return {&s.ScanMode,      &s.PriorityMode, &s.RevertChoice,  &s.ScanBackA,  &s.ScanBackB,
+            &s.RxResume,      &s.TxResume,     &s.ScanType,      &s.EntryTone,  &s.WaitTime,
+            &s.ScanReserved1, &s.PriorityCh1,  &s.ScanReserved2, &s.PriorityCh2};
 }
 
 // The alarm record's bytes with their addresses; 03A7h, 03ADh and 03AEh are not part of it.

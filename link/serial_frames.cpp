@@ -29,9 +29,22 @@ SerialPort* Port() {
     return link != nullptr ? link->MSComm1() : nullptr;
 }
 
+uint8_t AddressHigh(int32_t address) { return static_cast<uint8_t>((address >> 8) & 0xFF); }
+uint8_t AddressLow(int32_t address) { return static_cast<uint8_t>(address & 0xFF); }
+
+int ByteAt(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); }
+
+int32_t ReplyAddress(const QByteArray& reply) { return ByteAt(reply, 1) * 256 + ByteAt(reply, 2); }
+
+void SendFrame(const QByteArray& frame, int threshold, SentFrame kind) {
+    SendCommFrame(frame, threshold, kind);
+}
+
+}  // namespace
+
 // The four things every sender does: start the response timer, set the receive threshold to
 // the length of the expected reply, discard both buffers, write the whole frame.
-void SendFrame(const QByteArray& frame, int threshold, SentFrame kind) {
+void SendCommFrame(const QByteArray& frame, int threshold, SentFrame kind) {
     RadioLink* link = TheRadioLink();
     if (link == nullptr) return;
     SerialPort* port = link->MSComm1();
@@ -46,15 +59,7 @@ void SendFrame(const QByteArray& frame, int threshold, SentFrame kind) {
     port->Output(frame);
 }
 
-uint8_t AddressHigh(int32_t address) { return static_cast<uint8_t>((address >> 8) & 0xFF); }
-uint8_t AddressLow(int32_t address) { return static_cast<uint8_t>(address & 0xFF); }
-
-int ByteAt(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); }
-
-int32_t ReplyAddress(const QByteArray& reply) { return ByteAt(reply, 1) * 256 + ByteAt(reply, 2); }
-
-// Opens the port when it is closed; false (after the port message) when that fails.
-bool EnsurePortOpen() {
+bool EnsureCommPortOpen() {
     SerialPort* port = Port();
     if (port == nullptr) {
         ShowPortOpenFailed(QStringLiteral("the serial port is not available"));
@@ -65,8 +70,6 @@ bool EnsurePortOpen() {
     ShowPortOpenFailed(port->ErrorText());
     return false;
 }
-
-}  // namespace
 
 SentFrame LastSentFrame() { return lastSent; }
 
@@ -115,7 +118,7 @@ bool InitComm() {
 }
 
 void WriteLink() {
-    if (!EnsurePortOpen()) {
+    if (!EnsureCommPortOpen()) {
         // Nothing was sent: end the exchange rather than leave it waiting for a reply that
         // cannot come (and the progress window open with no way to close it).
         if (CommOperation != kCommNone) EndComm(false);
@@ -128,8 +131,7 @@ void WriteLink() {
 }
 
 void SendIdentRequest() {
-    SendFrame(QByteArray(1, static_cast<char>(kIdentRequest)), kIdentReplyLength,
-              SentFrame::Ident);
+    SendFrame(QByteArray(1, static_cast<char>(kIdentRequest)), kIdentReplyLength, SentFrame::Ident);
 }
 
 void SendPasswordRequest() {
@@ -275,7 +277,8 @@ QString PortOpenFailedText(const QString& reason) {
 
     QString port;
     if (ComPort <= 0) {
-        port = chinese ? QStringLiteral("未选择串口。") : QStringLiteral("No serial port is chosen.");
+        port =
+            chinese ? QStringLiteral("未选择串口。") : QStringLiteral("No serial port is chosen.");
     } else {
         const QString name = QStringLiteral("COM") + IntText(ComPort);
         const QString path = PortDevicePath(ComPort);
@@ -283,8 +286,9 @@ QString PortOpenFailedText(const QString& reason) {
             port = chinese ? QStringLiteral("串口 %1 不存在。").arg(name)
                            : QStringLiteral("Serial port %1 is not present.").arg(name);
         else
-            port = chinese ? QStringLiteral("串口 %1 (%2) 无法打开。").arg(name, path)
-                           : QStringLiteral("Serial port %1 (%2) cannot be opened.").arg(name, path);
+            port = chinese
+                       ? QStringLiteral("串口 %1 (%2) 无法打开。").arg(name, path)
+                       : QStringLiteral("Serial port %1 (%2) cannot be opened.").arg(name, path);
     }
     lines << port;
     if (!reason.isEmpty()) lines << reason;

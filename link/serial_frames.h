@@ -26,15 +26,26 @@ inline constexpr int32_t kPasswordBlockAddress = 0x0040;
 inline constexpr uint8_t kAck = 0x06;
 inline constexpr uint8_t kResendRequest = 0x0A;
 inline constexpr uint8_t kIdentRequest = 0x02;
-inline constexpr uint8_t kReadCommand = 0x52;   // "R"
-inline constexpr uint8_t kWriteCommand = 0x57;  // "W"; also the first byte of a read reply
+inline constexpr uint8_t kReadCommand = 0x52;      // "R"
+inline constexpr uint8_t kWriteCommand = 0x57;     // "W"; also the first byte of a read reply
 inline constexpr uint8_t kIdentReplyFirst = 0x49;  // "I"
 inline constexpr int kIdentReplyLength = 16;
 inline constexpr int kLinkReplyLength = 3;
 inline constexpr int kBlockFrameOverhead = 6;  // command, address (2), length, checksum, 06h
 
-// What the last frame sent was; a resend request is honoured only after a write frame.
-enum class SentFrame { None, Handshake, Ident, ReadRequest, WriteBlock, End };
+// What the last frame sent was; a resend request is honoured only after a write frame, and a
+// test-data reply only while the test-data read request is the frame last sent.
+enum class SentFrame {
+    None,
+    Handshake,
+    FactoryHandshake,
+    Ident,
+    ReadRequest,
+    WriteBlock,
+    TestDataRead,
+    TestDataWrite,
+    End
+};
 SentFrame LastSentFrame();
 // Frames sent since the program started (tells one send from the next).
 uint64_t FramesSentCount();
@@ -43,6 +54,13 @@ uint64_t FramesSentCount();
 // handshaking, and resets the retry counters. False (after the port message, except for an
 // unknown operation, which gives no message) when the port cannot be opened.
 bool InitComm();
+
+// Sends `frame` the way every sender does: starts the response timer, sets the receive
+// threshold to `threshold` (the length of the expected reply), discards both buffers and writes
+// the whole frame; `kind` is remembered as the frame last sent.
+void SendCommFrame(const QByteArray& frame, int threshold, SentFrame kind);
+// Opens the port when it is closed; false (after the port message) when that fails.
+bool EnsureCommPortOpen();
 
 // Senders.
 void WriteLink();            // "PROGRAM"; opens the port first when it is closed; step 1

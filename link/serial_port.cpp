@@ -96,8 +96,7 @@ QtSerialPort::~QtSerialPort() {
     if (port_ != nullptr && port_->isOpen()) port_->close();
 }
 
-bool QtSerialPort::OpenDevice(int port, const QString& settings, int handshaking,
-                              QString* error) {
+bool QtSerialPort::OpenDevice(int port, const QString& settings, int handshaking, QString* error) {
     const QString path = PortDevicePath(port);
     if (path.isEmpty()) {
         *error = port <= 0 ? QStringLiteral("no serial port is chosen")

@@ -70,8 +70,7 @@ signals:
     void PortFailed(const QString& reason);
 
 protected:
-    virtual bool OpenDevice(int port, const QString& settings, int handshaking,
-                            QString* error) = 0;
+    virtual bool OpenDevice(int port, const QString& settings, int handshaking, QString* error) = 0;
     virtual void CloseDevice() = 0;
     virtual bool IsDeviceOpen() const = 0;
     virtual bool WriteDevice(const QByteArray& bytes) = 0;

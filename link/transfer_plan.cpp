@@ -38,7 +38,8 @@ void BuildSkipList(FmEmpty fmEmpty, TwoToneEmpty twoToneEmpty, FiveToneEmpty fiv
         if (allEmpty) AddSkipRange(kFmEntries + kFmGroupBytes * group, kFmGroupBytes);
     }
     for (int j = 0; j < kTwoToneEntryCount; ++j)
-        if (twoToneEmpty(j)) AddSkipRange(kTwoToneEntries + kTwoToneEntryBytes * j, kTwoToneEntryBytes);
+        if (twoToneEmpty(j))
+            AddSkipRange(kTwoToneEntries + kTwoToneEntryBytes * j, kTwoToneEntryBytes);
     for (int j = 0; j < kFiveToneEntryCount; ++j)
         if (fiveToneEmpty(j))
             AddSkipRange(kFiveToneEntries + kFiveToneEntryBytes * j, kFiveToneEntryBytes);

@@ -10,15 +10,33 @@
 #include <QVBoxLayout>
 
 #include "model/language.h"
+#include "platform/app_paths.h"
 #include "platform/app_services.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
 namespace meridant {
 
+namespace {
+
+RegistryValueHook& RegistryHook() {
+    static RegistryValueHook hook;
+    return hook;
+}
+
+// A path as the registry gives it, with the separators of this platform.
+QString LocalPath(QString path) {
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+}  // namespace
+
+void SetRegistryValueHook(RegistryValueHook hook) { RegistryHook() = std::move(hook); }
+
 QString ProgramVersionText() {
-    return IntText(kVersionMajor) + QLatin1Char('.') + IntText(kVersionMinor) +
-           QLatin1Char('.') + IntText(kVersionRevision);
+    return IntText(kVersionMajor) + QLatin1Char('.') + IntText(kVersionMinor) + QLatin1Char('.') +
+           IntText(kVersionRevision);
 }
 
 QIcon ProgramIcon() {
@@ -146,10 +164,31 @@ void frmAbout::cmdOK_Click() { accept(); }
 void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 
 void frmAbout::StartSysInfo() {
-    const QString program = FindSystemInfoProgram();
-    if (program.isEmpty() || !StartProgram(program)) {
+    QString program;
+    QString folder;
+    if (GetKeyValue(RegistryRoot::LocalMachine, QString::fromLatin1(kSysInfoPathKey),
+                    QString::fromLatin1(kSysInfoPathValue), program)) {
+        // The full path of the program: started as it is, without a look for the file.
+    } else if (GetKeyValue(RegistryRoot::LocalMachine, QString::fromLatin1(kSysInfoLocationKey),
+                           QString::fromLatin1(kSysInfoLocationValue), folder) &&
+               FileExists(LocalPath(folder + QStringLiteral("\\MSINFO32.EXE")))) {
+        program = folder + QStringLiteral("\\MSINFO32.EXE");
+    }
+    if (program.isEmpty() || !StartProgram(LocalPath(program))) {
         MsgBox(QString::fromUtf8(kSysInfoUnavailable), MsgButtons::OK, MsgIcon::None);
     }
+}
+
+bool frmAbout::GetKeyValue(RegistryRoot root, const QString& keyName, const QString& valueName,
+                           QString& value) const {
+    value.clear();
+    if (!RegistryHook()) return false;  // no registry on this platform
+    const RegistryValueHook hook = RegistryHook();
+    const std::optional<QString> data = hook(root, keyName, valueName);
+    if (!data) return false;
+    const qsizetype end = data->indexOf(QChar(u'\0'));
+    value = end < 0 ? *data : data->left(end);
+    return true;
 }
 
 }  // namespace meridant

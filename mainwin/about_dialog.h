@@ -3,6 +3,9 @@
 // button and a button that starts the system information program.
 #include <QDialog>
 #include <QIcon>
+#include <QString>
+#include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -23,6 +26,22 @@ QIcon ProgramIcon();
 // The message shown when the system information program cannot be started.
 inline constexpr const char* kSysInfoUnavailable = "此时系统信息不可用";
 
+// The registry keys and values that name the system information program.
+inline constexpr const char* kSysInfoPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+inline constexpr const char* kSysInfoPathValue = "PATH";
+inline constexpr const char* kSysInfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+inline constexpr const char* kSysInfoLocationValue = "MSINFO";
+
+// The root keys of the system registry that the dialog reads.
+enum class RegistryRoot { LocalMachine };
+
+// Reads a string value of the system registry: its data, or nothing when the key cannot be
+// opened, the value is absent or is not a string. This platform has no registry, so every
+// look-up finds nothing unless a hook (tests) answers in its place; an empty hook restores that.
+using RegistryValueHook = std::function<std::optional<QString>(
+    RegistryRoot root, const QString& keyName, const QString& valueName)>;
+void SetRegistryValueHook(RegistryValueHook hook);
+
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +50,10 @@ public:
     // Finds and starts the system information program; shows kSysInfoUnavailable when there is
     // none or it cannot be started. The dialog stays open.
     void StartSysInfo();
+    // Reads value `valueName` of key `keyName` below `root` into `value` (cut at its first NUL);
+    // false, with an empty text, when it cannot be read.
+    bool GetKeyValue(RegistryRoot root, const QString& keyName, const QString& valueName,
+                     QString& value) const;
 
     void cmdOK_Click();
     void cmdSysInfo_Click();

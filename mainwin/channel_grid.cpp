@@ -20,8 +20,7 @@ namespace meridant {
 
 namespace {
 
-const QStringList kStepTexts = {"2.5K", "5K",  "6.25K", "10K", "12.5K",
-                                "20K",  "25K", "30K",   "50K"};
+const QStringList kStepTexts = {"2.5K", "5K", "6.25K", "10K", "12.5K", "20K", "25K", "30K", "50K"};
 
 constexpr int kCustomToneText = 4031;
 
@@ -132,7 +131,8 @@ const QStringList& DcsEditorItems() {
         all.reserve(2 * kDcsCodeCount);
         for (const char* suffix : {"N", "I"}) {
             for (int code = 0; code < kDcsCodeCount; ++code) {
-                all << QStringLiteral("D") + QStringLiteral("%1").arg(code, 3, 8, QLatin1Char('0')) +
+                all << QStringLiteral("D") +
+                           QStringLiteral("%1").arg(code, 3, 8, QLatin1Char('0')) +
                            QLatin1String(suffix);
             }
         }
@@ -242,20 +242,28 @@ void ChannelGridController::PaintGrid() {
 }
 
 void ChannelGridController::LoadShowList() {
-    // 1. Headers of columns 0..11.
+    // Headers of columns 0..11; the two tone columns have two lines.
     const QString crlf = QStringLiteral("\r\n");
-    const std::array<QString, 12> headers = {
-        LangText(3006), LangText(1101), LangText(1140),
-        LangText(1103), LangText(1104), LangText(1106),
-        LangText(1108), LangText(1109), LangText(1107) + crlf + LangText(1112),
-        LangText(1107) + crlf + LangText(1113), LangText(1110), LangText(1117)};
+    const QString tone = LangText(1107);
+    const std::array<QString, 12> headers = {LangText(3006),
+                                             LangText(1101),
+                                             LangText(1140),
+                                             LangText(1103),
+                                             LangText(1104),
+                                             LangText(1106),
+                                             LangText(1108),
+                                             LangText(1109),
+                                             tone + crlf + LangText(1112),
+                                             tone + crlf + LangText(1113),
+                                             LangText(1110),
+                                             LangText(1117)};
     for (int col = 0; col < 12; ++col) grid_->SetTextMatrix(0, col, headers[col]);
 
-    // 2, 3. The hidden step list.
+    // The hidden step list.
     FillList(Combo1, kStepTexts);
     Combo1->hide();
 
-    // 5..8. The editor lists.
+    // The editor lists.
     FillList(ComboStep, ComboItems(Combo1));
     SetComboList(ComboWN, 0, QStringLiteral("25KHz"));
     SetComboList(ComboWN, 1, QStringLiteral("12.5KHz"));
@@ -265,7 +273,7 @@ void ChannelGridController::LoadShowList() {
     SetComboList(ComboDe_CTC_Type, 0, none);
     SetComboList(ComboEn_CTC_Type, 0, none);
 
-    // 9. The custom tone's entry, once: it keeps the language of the first call.
+    // The custom tone's entry, once: it keeps the language of the first call.
     if (ComboDe_CTCSS->count() == kCtcssToneCount &&
         IsNumeric(ComboList(ComboDe_CTCSS, ComboDe_CTCSS->count() - 1))) {
         const QString custom = LangText(kCustomToneText);
@@ -274,11 +282,11 @@ void ChannelGridController::LoadShowList() {
         ComboDe_CTCSS->addItem(custom);
     }
 
-    // 10. The DCS editor lists, exactly their 1024 items.
+    // The DCS editor lists, exactly their 1024 items.
     FillList(ComboDe_CDCSS, DcsEditorItems());
     FillList(ComboEn_CDCSS, DcsEditorItems());
 
-    // 11. The signalling list.
+    // The signalling list.
     QStringList signalling{none, QStringLiteral("DTMF")};
     if (ModelName == QLatin1String("VIROVI")) {
         signalling << QStringLiteral("2Tone") << QStringLiteral("5Tone") << QStringLiteral("MSK");

@@ -39,10 +39,10 @@ inline constexpr int kStripeRgb[3] = {250, 250, 240};
 // The texts a channel row is drawn from: the look-up lists and the language texts of the
 // current language.
 struct ChannelDisplayLists {
-    QStringList steps;  // the step list, item = StepIndex
-    QStringList ctcss;  // item = CTCSS index (51 the custom tone's name)
-    QStringList dcs;    // item = DCS code, "023N"
-    QString none;       // text 1206
+    QStringList steps;    // the step list, item = StepIndex
+    QStringList ctcss;    // item = CTCSS index (51 the custom tone's name)
+    QStringList dcs;      // item = DCS code, "023N"
+    QString none;         // text 1206
     QString reservedNo;   // text 1202
     QString reservedYes;  // text 1203
     QString powerHigh;    // text 1204
@@ -156,6 +156,7 @@ private:
     bool CheckRowHasRxFre(int row);
     void OpenTextEditor(GridTextBox* box);
     void OpenList(GridComboBox* list, int index);
+    void HideEditor(QWidget* editor);
     void CommitRxFreq(int n, const QString& text);
     void CheckPastedFreq(int n);
 

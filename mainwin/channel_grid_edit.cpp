@@ -161,11 +161,10 @@ void ChannelGridController::BuildEditors() {
 }
 
 bool ChannelGridController::EditorOpen() const {
-    for (const QWidget* editor :
-         std::initializer_list<const QWidget*>{TextFreRx, TextFreTx, TextName, ComboStep, ComboWN,
-                                               ComboPower, ComboDe_CTC_Type, ComboDe_CTCSS,
-                                               ComboDe_CDCSS, ComboEn_CTC_Type, ComboEn_CTCSS,
-                                               ComboEn_CDCSS, ComboOptSig}) {
+    for (const QWidget* editor : std::initializer_list<const QWidget*>{
+             TextFreRx, TextFreTx, TextName, ComboStep, ComboWN, ComboPower, ComboDe_CTC_Type,
+             ComboDe_CTCSS, ComboDe_CDCSS, ComboEn_CTC_Type, ComboEn_CTCSS, ComboEn_CDCSS,
+             ComboOptSig}) {
         if (!editor->isHidden()) return true;
     }
     return false;
@@ -208,7 +207,8 @@ void ChannelGridController::MSFlexGrid1_DblClick() {
             break;
         case kStepCol:
             // Lists open on the stored value, shown as the cell shows it.
-            OpenList(ComboStep, channel != nullptr ? EntryOrFirst(ComboStep, channel->StepIndex) : 0);
+            OpenList(ComboStep,
+                     channel != nullptr ? EntryOrFirst(ComboStep, channel->StepIndex) : 0);
             break;
         case kBandwidthCol:
             OpenList(ComboWN, channel != nullptr && channel->Bandwidth != 0 ? 1 : 0);
@@ -278,7 +278,7 @@ void ChannelGridController::SaveOldData() {
         if (CurGridCol == kRxCol && TextFreRx->text() != openedText_) {
             CommitRxFreq(n, TextFreRx->text());
         }
-        TextFreRx->hide();
+        HideEditor(TextFreRx);
         return;
     }
     if (!TextFreTx->isHidden()) {
@@ -286,7 +286,7 @@ void ChannelGridController::SaveOldData() {
             WriteCell(n, TextFreTx->text(), kTxCol, 0);
             ReShowGrid(n);
         }
-        TextFreTx->hide();
+        HideEditor(TextFreTx);
         return;
     }
     if (!TextName->isHidden()) {
@@ -294,7 +294,7 @@ void ChannelGridController::SaveOldData() {
             WriteCell(n, TextName->text(), kNameCol, 0);
             ReShowGrid(n);
         }
-        TextName->hide();
+        HideEditor(TextName);
         return;
     }
     // A list has written its value when it was chosen; closing it writes nothing.
@@ -303,10 +303,17 @@ void ChannelGridController::SaveOldData() {
           ComboEn_CTC_Type, ComboEn_CTCSS, ComboEn_CDCSS, ComboOptSig}) {
         if (!list->isHidden()) {
             list->hidePopup();
-            list->hide();
+            HideEditor(list);
             return;
         }
     }
+}
+
+void ChannelGridController::HideEditor(QWidget* editor) {
+    // The keyboard stays in the grid when the editor that had it closes.
+    const bool focused = editor->hasFocus();
+    editor->hide();
+    if (focused) grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void ChannelGridController::CommitRxFreq(int n, const QString& text) {

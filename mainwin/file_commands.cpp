@@ -26,7 +26,12 @@ CommandServices DefaultCommandServices() {
     s.SaveDataFile = [](const QString& path) { return SaveDataFile(path); };
     s.OpenDataFile = [](const QString& path) { return OpenDataFile(path); };
     s.NewDataAndRefresh = [] { NewDataAndRefresh(); };
-    s.BeginCommOperation = [](int op) { return BeginCommOperation(op); };
+    s.BeginCommOperation = [](int op) {
+        // The main window stays usable during a radio-information read: a command that starts
+        // an exchange meanwhile restarts the link for itself, which ends that read first.
+        if (CommOperation == kCommInfo) AbandonComm();
+        return BeginCommOperation(op);
+    };
     s.InitComm = [] { return InitComm(); };
     s.AbandonComm = [] { AbandonComm(); };
     s.InitCommData = [] { InitCommData(); };
@@ -67,8 +72,8 @@ bool frmMain::OfferSaveBeforeCommand() {
 void frmMain::mnuFileNew_Click() {
     if (!OfferSaveBeforeCommand()) return;
     if (!InitOnNew) {
-        const MsgResult answer = MsgBox(CurrentMsg(MsgTables.DataClearedText),
-                                        MsgButtons::OKCancel, MsgIcon::Exclamation);
+        const MsgResult answer = MsgBox(CurrentMsg(MsgTables.DataClearedText), MsgButtons::OKCancel,
+                                        MsgIcon::Exclamation);
         if (answer != MsgResult::OK) return;
     }
     services_.NewDataAndRefresh();
@@ -82,8 +87,8 @@ void frmMain::MnuSetInit_Click() {
 
 void frmMain::mnuFileOpen_Click() {
     if (services_.IsDataModified()) {
-        const MsgResult answer = MsgBox(CurrentMsg(MsgTables.ModifiedText),
-                                        MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+        const MsgResult answer = MsgBox(CurrentMsg(MsgTables.ModifiedText), MsgButtons::YesNoCancel,
+                                        MsgIcon::Exclamation);
         if (answer == MsgResult::Cancel) return;
         // Whatever the save did, the open goes on: its own dialog can still be cancelled.
         if (answer == MsgResult::Yes) mnuFileSave_Click();
@@ -95,7 +100,8 @@ void frmMain::OpenFileByDialog() {
     const QString path = ShowOpenDialog(dlgFilter_);
     if (path.isEmpty()) return;
     // A file that cannot be taken over has shown its message and left the document as it was.
-    services_.OpenDataFile(path);
+    // An opened file names itself in the caption.
+    if (services_.OpenDataFile(path)) ShowCaption();
 }
 
 void frmMain::mnuFileSave_Click() {
@@ -119,7 +125,11 @@ void frmMain::mnuFileSaveAs_Click() {
     SaveFileNow(DataFilePathFor(chosen));
 }
 
-void frmMain::SaveFileNow(const QString& path) { lastSaveDone_ = services_.SaveDataFile(path); }
+void frmMain::SaveFileNow(const QString& path) {
+    lastSaveDone_ = services_.SaveDataFile(path);
+    // The caption names the file the configuration was saved as.
+    if (lastSaveDone_) ShowCaption();
+}
 
 void frmMain::mnuFileExit_Click() { close(); }
 
@@ -146,8 +156,8 @@ void frmMain::MnuProWrite_Click() {
         services_.AbandonComm();
         return;
     }
-    if (MsgBox(CurrentMsg(MsgTables.WriteConfirmText), MsgButtons::OKCancel,
-               MsgIcon::Question) != MsgResult::OK) {
+    if (MsgBox(CurrentMsg(MsgTables.WriteConfirmText), MsgButtons::OKCancel, MsgIcon::Question) !=
+        MsgResult::OK) {
         services_.AbandonComm();
         return;
     }

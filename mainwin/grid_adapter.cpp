@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
-#include <QValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QStyleOptionHeader>
+#include <QValidator>
 #include <algorithm>
 
 #include "mainwin/layout.h"
@@ -19,15 +22,41 @@ namespace meridant {
 
 namespace {
 
-// Height of a row and width of a column that no code sizes, twips.
+// Height of a row and least width of a column that no code sizes, twips. At this width the
+// columns of the channel grid before its last one take the grid's least width.
 constexpr int kStandardRowHeight = 270;
-constexpr int kStandardColWidth = 900;
+constexpr int kStandardColWidth = 885;
+// The widest text a column of standard width shows, and the room beside it, pixels.
+const char* const kWidestStandardText = "000.00000";
+constexpr int kTextRoom = 12;
 
 // A header text as it is drawn: a CR LF pair breaks the line.
 QString DrawnText(const QString& text) {
     QString drawn = text;
     drawn.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return drawn;
+}
+
+// The grid's own colours: lines of RGB(192, 192, 192) between the cells.
+class GridStyle : public QProxyStyle {
+public:
+    explicit GridStyle(QStyle* base) : QProxyStyle(base) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Table_GridLineColor) return static_cast<int>(qRgb(192, 192, 192));
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One style for every grid, made on first use and kept until the application ends.
+QStyle* SharedGridStyle() {
+    static QPointer<QStyle> shared;
+    if (shared.isNull()) {
+        shared = new GridStyle(QStyleFactory::create(QApplication::style()->name()));
+        shared->setParent(QCoreApplication::instance());
+    }
+    return shared;
 }
 
 bool IsNavigationKey(int key) {
@@ -54,7 +83,8 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
       cols_(std::max(cols, 2)),
       texts_(static_cast<size_t>(rows_ * cols_)),
       fore_(static_cast<size_t>(rows_ * cols_)),
-      back_(static_cast<size_t>(rows_ * cols_)) {
+      back_(static_cast<size_t>(rows_ * cols_)),
+      sized_(static_cast<size_t>(cols_), false) {
     const QSignalBlocker blocker(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -65,6 +95,8 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setGridStyle(Qt::SolidLine);
+    // The grid takes the application's style, with its own line colour.
+    setStyle(SharedGridStyle());
 
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setSectionsClickable(false);
@@ -75,7 +107,7 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
         header->setDefaultAlignment(Qt::AlignCenter);
     }
     verticalHeader()->setDefaultSectionSize(TwipsToPixels(kStandardRowHeight));
-    horizontalHeader()->setDefaultSectionSize(TwipsToPixels(kStandardColWidth));
+    horizontalHeader()->setDefaultSectionSize(StandardColWidthPixels());
     horizontalHeader()->setFixedHeight(TwipsToPixels(kStandardRowHeight));
     verticalHeader()->setFixedWidth(TwipsToPixels(kStandardColWidth));
 
@@ -219,6 +251,7 @@ void FlexGrid::SetCurrentCell(int row, int col) {
 void FlexGrid::SetColWidth(int col, int twips) {
     if (col < 0 || col >= cols_) return;
     const int pixels = std::max(TwipsToPixels(twips), 0);
+    sized_[static_cast<size_t>(col)] = true;
     if (col == 0) {
         verticalHeader()->setFixedWidth(pixels);
         return;
@@ -228,8 +261,55 @@ void FlexGrid::SetColWidth(int col, int twips) {
 
 void FlexGrid::SetColWidthPixels(int col, int pixels) {
     if (col < 1 || col >= cols_) return;
+    sized_[static_cast<size_t>(col)] = true;
     setColumnHidden(col - 1, pixels <= 0);
     if (pixels > 0) setColumnWidth(col - 1, pixels);
+}
+
+int FlexGrid::ColumnsWidthPixels(int first, int last) const {
+    int sum = 0;
+    for (int col = std::max(first, 0); col <= last && col < cols_; ++col) {
+        if (col == 0) {
+            sum += verticalHeader()->width();
+        } else if (!isColumnHidden(col - 1)) {
+            sum += columnWidth(col - 1);
+        }
+    }
+    return sum;
+}
+
+int FlexGrid::StandardColWidthPixels() const {
+    const int text = fontMetrics().horizontalAdvance(QLatin1String(kWidestStandardText));
+    return std::max(TwipsToPixels(kStandardColWidth), text + kTextRoom);
+}
+
+void FlexGrid::ApplyStandardWidths() {
+    const int standard = StandardColWidthPixels();
+    for (int col = 1; col < cols_; ++col) {
+        if (!sized_[static_cast<size_t>(col)]) setColumnWidth(col - 1, standard);
+    }
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        ApplyStandardWidths();
+        WrapHeaderTexts();
+    }
+}
+
+void FlexGrid::WrapHeaderTexts() {
+    // A header row high enough for two lines breaks a header text that is wider than its
+    // column into a second line; a lower one shows a single line.
+    const bool twoLines = horizontalHeader()->height() >= 2 * fontMetrics().lineSpacing();
+    const int alignment = int(Qt::AlignCenter) | (twoLines ? int(Qt::TextWordWrap) : 0);
+    for (int c = 1; c < cols_; ++c) {
+        if (QTableWidgetItem* header = horizontalHeaderItem(c - 1)) {
+            if (header->data(Qt::TextAlignmentRole).toInt() != alignment) {
+                header->setData(Qt::TextAlignmentRole, alignment);
+            }
+        }
+    }
 }
 
 int FlexGrid::ColWidth(int col) const {
@@ -244,6 +324,7 @@ void FlexGrid::SetRowHeight(int row, int twips) {
     const int pixels = std::max(TwipsToPixels(twips), 0);
     if (row == 0) {
         horizontalHeader()->setFixedHeight(pixels);
+        WrapHeaderTexts();
         return;
     }
     setRowHeight(row - 1, pixels);
@@ -264,6 +345,10 @@ void FlexGrid::PlaceOverCell(QWidget* editor, int row, int col, bool takeHeight)
         found->row = row;
         found->col = col;
         found->takeHeight = takeHeight;
+    }
+    // The cell is brought into view first (the editor opens where the user can see it).
+    if (row >= 1 && row < rows_ && col >= 1 && col < cols_) {
+        scrollTo(model()->index(row - 1, col - 1));
     }
     const QRect cell = CellRect(row, col);
     const int height = takeHeight ? cell.height() : editor->sizeHint().height();
@@ -383,13 +468,15 @@ public:
     explicit GridTextValidator(GridTextBox* box) : QValidator(box), box_(box) {}
 
     State validate(QString& input, int&) const override {
+        if (box_->settingByCode_) return Acceptable;
+        const QString& before = box_->acceptedText_;
+        // A character the box refuses may stay where it stood (a text set by code), but no
+        // more of it may come in.
         for (const QChar c : input) {
-            if (!box_->Accepts(c)) return Invalid;
+            if (!box_->Accepts(c) && input.count(c) > before.count(c)) return Invalid;
         }
         // A text longer than the limit (set by code) may still get shorter.
-        if (input.size() > box_->maxTyped_ && input.size() >= box_->acceptedLength_) {
-            return Invalid;
-        }
+        if (input.size() > box_->maxTyped_ && input.size() >= before.size()) return Invalid;
         return Acceptable;
     }
 
@@ -417,8 +504,15 @@ GridTextBox::GridTextBox(int maxLength, CharRule rule, QWidget* parent)
     : QLineEdit(parent), maxTyped_(maxLength), rule_(std::move(rule)) {
     setValidator(new GridTextValidator(this));
     connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& text) { acceptedLength_ = static_cast<int>(text.size()); });
+            [this](const QString& text) { acceptedText_ = text; });
     hide();
+}
+
+void GridTextBox::setText(const QString& text) {
+    settingByCode_ = true;
+    QLineEdit::setText(text);
+    settingByCode_ = false;
+    acceptedText_ = text;
 }
 
 bool GridTextBox::FrequencyChar(char16_t code) {

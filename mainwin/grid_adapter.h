@@ -69,12 +69,18 @@ public:
     void SetRowHeight(int row, int twips);
     // Width of a column in pixels (the main window gives the last column the surplus width).
     void SetColWidthPixels(int col, int pixels);
+    // Sum of the widths of columns `first` to `last` in pixels (hidden columns count 0).
+    int ColumnsWidthPixels(int first, int last) const;
+    // The width of a column that no code sizes, pixels: wide enough for a channel frequency
+    // in the grid's font.
+    int StandardColWidthPixels() const;
 
     // The rectangle of a body cell in viewport coordinates.
     QRect CellRect(int row, int col) const;
-    // Places `editor` (a child of the viewport) over a body cell: left, top and width of the
-    // cell, and its height too when `takeHeight` is set (a list keeps its own height). The
-    // grid keeps the editor over that cell while it scrolls, until Release(editor).
+    // Places `editor` (a child of the viewport) over a body cell, which is scrolled into view
+    // first: left, top and width of the cell, and its height too when `takeHeight` is set (a
+    // list keeps its own height). The grid keeps the editor over that cell while it scrolls or
+    // its columns change, until Release(editor).
     void PlaceOverCell(QWidget* editor, int row, int col, bool takeHeight);
     void Release(QWidget* editor);
     // Moves every shown placed editor over its cell again (after a resize of the grid).
@@ -101,6 +107,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Placement {
@@ -120,12 +127,16 @@ private:
     void ShowText(int row, int col, const QString& text);
     void ApplyColor(int row, int col, int role, const QColor& color);
     void PaintCorner();
+    // Gives every column that no code has sized the standard width.
+    void ApplyStandardWidths();
+    void WrapHeaderTexts();
 
     int rows_;
     int cols_;
     std::vector<QString> texts_;
     std::vector<QColor> fore_;
     std::vector<QColor> back_;
+    std::vector<bool> sized_;  // per column: its width was set by code
     bool redraw_ = true;
     bool releaseEndsDoubleClick_ = false;
     int pressRow_ = -1;
@@ -151,6 +162,9 @@ public:
     int MaxTyped() const { return maxTyped_; }
     // True when the character may stand in the box's text.
     bool Accepts(QChar c) const;
+    // Sets the text from code: it is kept whole, whatever its length and characters; the
+    // user's later changes may not add to what breaks the rules.
+    void setText(const QString& text);
 
     std::function<void()> EnterHandler;
 
@@ -168,7 +182,8 @@ private:
     friend class GridTextValidator;
     int maxTyped_;
     CharRule rule_;
-    int acceptedLength_ = 0;  // length of the text as it stood before the change under test
+    QString acceptedText_;  // the text as it stood before the change under test
+    bool settingByCode_ = false;
 };
 
 // A drop-down list that floats over a grid cell. Only an entry of the list can be chosen.

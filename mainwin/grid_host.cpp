@@ -1,7 +1,10 @@
 #include "mainwin/grid_host.h"
 
+#include <algorithm>
+
 #include "mainwin/channel_grid.h"
 #include "mainwin/grid_adapter.h"
+#include "mainwin/layout.h"
 #include "mainwin/list_grids.h"
 #include "mainwin/main_window.h"
 
@@ -29,7 +32,14 @@ void GridHost::SetupColumns() {
 
 void GridHost::SetLastColumnWidth(int gridIndex, int pixels) {
     // Grid 1 is never built; only the channel grid has a last column to widen.
-    if (gridIndex == 0) channels_->Grid()->SetColWidthPixels(kChannelGridCols - 1, pixels);
+    if (gridIndex != 0) return;
+    FlexGrid* grid = channels_->Grid();
+    // The columns before the last one are meant to take the grid's least width; where the font
+    // makes them wider, the last column gives up the difference, so that the grid still ends
+    // at its right edge.
+    const int before = grid->ColumnsWidthPixels(0, kChannelGridCols - 2);
+    const int extra = std::max(before - TwipsToPixels(kMinGridWidth[0]), 0);
+    grid->SetColWidthPixels(kChannelGridCols - 1, std::max(pixels - extra, 0));
 }
 
 void GridHost::PlaceEditors() {

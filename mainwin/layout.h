@@ -49,11 +49,11 @@ struct LayoutInput {
 
 // Where the controls go, in client coordinates (twips).
 struct LayoutResult {
-    double splitter = 0;                   // the clamped splitter position
-    TwipRect background;                   // Image1
-    TwipRect tree;                         // tvTreeView
-    TwipRect splitterBar;                  // imgSplitter
-    std::array<TwipRect, 4> grids;         // MSFlexGrid1(0..3)
+    double splitter = 0;            // the clamped splitter position
+    TwipRect background;            // Image1
+    TwipRect tree;                  // tvTreeView
+    TwipRect splitterBar;           // imgSplitter
+    std::array<TwipRect, 4> grids;  // MSFlexGrid1(0..3)
     // The new width of the last column of grids 0 and 1 when the grid is wider than its
     // minimum; empty when the last column keeps the width it has.
     std::array<std::optional<int>, 2> lastColumnWidth;

@@ -128,13 +128,15 @@ void ListGridsController::InitShowListContent() {
 
 void ListGridsController::ReShowRadioListByData() {
     for (int i = 0; i < kFmRadioChannelCount; ++i) {
-        fmGrid_->SetTextMatrix(i + 1, 1, FmCellText(CurData.FmRadioChannels[static_cast<size_t>(i)]));
+        fmGrid_->SetTextMatrix(i + 1, 1,
+                               FmCellText(CurData.FmRadioChannels[static_cast<size_t>(i)]));
     }
 }
 
 void ListGridsController::ReShowAMListByData() {
     for (int i = 0; i < kAmChannelCount; ++i) {
-        amGrid_->SetTextMatrix(i + 1, 1, AmCellText(CurData.AmChannelFreqs[static_cast<size_t>(i)]));
+        amGrid_->SetTextMatrix(i + 1, 1,
+                               AmCellText(CurData.AmChannelFreqs[static_cast<size_t>(i)]));
     }
 }
 

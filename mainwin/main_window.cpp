@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -42,12 +43,12 @@ const QString kPlacementSection = QStringLiteral("Settings");
 
 // The 51 CTCSS tones, by tone index.
 const char* const kCtcssTones[] = {
-    "62.5",  "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",
-    "91.5",  "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0",
-    "127.3", "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5",
-    "167.9", "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6",
-    "199.5", "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3",
-    "254.1"};
+    "62.5",  "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",
+    "88.5",  "91.5",  "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8",
+    "118.8", "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4", "156.7",
+    "159.8", "162.2", "165.5", "167.9", "171.3", "173.8", "177.3", "179.9", "183.5",
+    "186.2", "189.9", "192.8", "196.6", "199.5", "203.5", "206.5", "210.7", "218.1",
+    "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
 
 // A stored placement value in twips, or `fallback` when it is absent or not a whole number.
 int PlacementValue(const QString& key, int fallback) {
@@ -125,6 +126,10 @@ void frmMain::BuildControls() {
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setColumnCount(1);
     tvTreeView->setRootIsDecorated(true);
+    // A node text wider than the tree is shown whole, with a horizontal scroll bar, not cut.
+    tvTreeView->setTextElideMode(Qt::ElideNone);
+    tvTreeView->header()->setStretchLastSection(false);
+    tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(tvTreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         if (item == nullptr) return;
         const QString key = item->data(0, Qt::UserRole).toString();
@@ -237,8 +242,7 @@ void frmMain::LoadPlacement() {
     const int left = PlacementValue(QStringLiteral("MainLeft"), 0);
     const int top = PlacementValue(QStringLiteral("MainTop"), 0);
     const int width = PlacementValue(QStringLiteral("MainWidth"), PixelsToTwips(screen.width()));
-    const int height =
-        PlacementValue(QStringLiteral("MainHeight"), PixelsToTwips(screen.height()));
+    const int height = PlacementValue(QStringLiteral("MainHeight"), PixelsToTwips(screen.height()));
     move(TwipsToPixels(left), TwipsToPixels(top));
     resize(std::max(TwipsToPixels(width), 1), std::max(TwipsToPixels(height), 1));
 }
@@ -378,8 +382,7 @@ void frmMain::ApplyLayout(const LayoutResult& layout, int toolBarOffset) {
 void frmMain::imgSplitter_MouseDown() {
     const QRect bar = imgSplitter->geometry();
     const int height = PixelsToTwips(bar.height()) - kDragBarHeightMargin;
-    picSplitter->setGeometry(bar.x(), bar.y(),
-                             TwipsToPixels(PixelsToTwips(bar.width()) / 2),
+    picSplitter->setGeometry(bar.x(), bar.y(), TwipsToPixels(PixelsToTwips(bar.width()) / 2),
                              std::max(TwipsToPixels(height), 0));
     picSplitterLeft_ = splitterLeft_;
     picSplitter->show();
@@ -478,12 +481,14 @@ void frmMain::CommitGridEditors() {
 }
 
 void frmMain::ShowGridType(int gridIndex) {
-    if (gridIndex != 0 && gridIndex != 2 && gridIndex != 3) return;
+    // Every call commits and closes the grid editors; only a grid that is built is shown.
     CommitGridEditors();
-    for (std::size_t i = 0; i < 4; ++i) {
-        MSFlexGrid1[i]->setVisible(static_cast<int>(i) == gridIndex);
+    if (gridIndex == 0 || gridIndex == 2 || gridIndex == 3) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            MSFlexGrid1[i]->setVisible(static_cast<int>(i) == gridIndex);
+        }
+        shownGrid_ = gridIndex;
     }
-    shownGrid_ = gridIndex;
     grids_->ShowGridType(gridIndex);
 }
 

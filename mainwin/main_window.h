@@ -39,8 +39,8 @@ struct CommandServices {
     // shown and the current document is kept).
     std::function<bool(const QString& path)> OpenDataFile;
     std::function<void()> NewDataAndRefresh;
-    // Starts operation `op` (1 read, 2 write, 3 radio information); false while another
-    // exchange runs.
+    // Starts operation `op` (1 read, 2 write, 3 radio information): a radio-information read
+    // still running is ended first; false while a read or a write runs.
     std::function<bool(int op)> BeginCommOperation;
     // Opens the serial port for the operation; false when it failed (the message was shown).
     std::function<bool()> InitComm;
@@ -229,7 +229,6 @@ private:
     // Runs a command of the menus, toolbar or tree: the grid editors are committed first.
     void RunCommand(const std::function<void()>& command);
     void OpenPageCommand(const QString& pageName);
-    // The save offer of New, Initialise and Read; false when the command must stop.
     // The save offer of New, Initialise and Read when the document is modified; false when the
     // command must stop (Cancel, or a save that did not complete).
     bool OfferSaveBeforeCommand();

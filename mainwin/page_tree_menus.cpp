@@ -23,6 +23,8 @@
 #include "model/program_settings.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
+#include "settings/radio_info_page.h"
+#include "settings/settings_pages.h"
 
 namespace meridant {
 
@@ -179,12 +181,10 @@ void frmMain::BuildMenus() {
                 [this, handler = handler] { RunCommand([this, handler] { (this->*handler)(); }); });
     }
     const std::pair<QAction*, const char*> pages[] = {
-        {MnuViewSetMode, "FrmOption"}, {MnuViewSetKey, "FrmKey"},
-        {MnuViewMSK, "FrmMSK"},        {MnuViewDTMF, "FrmDTMF"},
-        {MnuView2Tone, "Frm2Tone"},    {MnuView5Tone, "Frm5Tone"},
-        {MnuViewScan, "FrmScan"},      {MnuViewAlert, "FrmAlert"},
-        {MnuCommBook, "FrmCommuBook"}, {mnuTestData, "FrmTestData"},
-        {MnuCHBatch, "FrmCHBatch"},
+        {MnuViewSetMode, "FrmOption"}, {MnuViewSetKey, "FrmKey"},  {MnuViewMSK, "FrmMSK"},
+        {MnuViewDTMF, "FrmDTMF"},      {MnuView2Tone, "Frm2Tone"}, {MnuView5Tone, "Frm5Tone"},
+        {MnuViewScan, "FrmScan"},      {MnuViewAlert, "FrmAlert"}, {MnuCommBook, "FrmCommuBook"},
+        {mnuTestData, "FrmTestData"},  {MnuCHBatch, "FrmCHBatch"},
     };
     for (const auto& [action, page] : pages) {
         const QString name = QString::fromLatin1(page);
@@ -216,7 +216,14 @@ void frmMain::BuildMenus() {
     RegisterPageIfMissing(QStringLiteral("FrmPassWord"),
                           [](QWidget* parent) { return new FrmPassWord(parent); });
     // The radio-information page, shown at the end of a radio-information read.
+    RegisterPageIfMissing(QStringLiteral("FrmEMG"),
+                          [](QWidget* parent) { return new FrmEMG(parent); });
     SetRadioInfoPageService([] { OpenPage(QStringLiteral("FrmEMG")); });
+    // The pages of the editors.
+    const auto registerPage = [](const QString& name, PageFactory factory) {
+        RegisterPageIfMissing(name, std::move(factory));
+    };
+    RegisterSettingsPages(registerPage);
 }
 
 void frmMain::BuildToolBar() {

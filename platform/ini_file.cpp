@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringView>
@@ -103,6 +104,46 @@ QString CutToBuffer(const QString& text, int bufferSize) {
 
 }  // namespace
 
+namespace {
+
+// A file's sections as the reader sees them: the first section of each name, and in it the
+// first value of each key (names case-folded).
+struct ParsedFile {
+    QByteArray bytes;
+    QHash<QString, QHash<QString, QString>> sections;
+};
+
+ParsedFile Parse(const QByteArray& bytes) {
+    ParsedFile parsed;
+    parsed.bytes = bytes;
+    const std::vector<RawLine> lines = SplitLines(bytes);
+    QHash<QString, QString>* current = nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineKind line = Classify(DecodeLine(lines[i].text, i == 0));
+        if (line.kind == LineKind::Section) {
+            const QString name = line.name.toCaseFolded();
+            // Only the first section of the name counts.
+            current = parsed.sections.contains(name) ? nullptr : &parsed.sections[name];
+        } else if (current != nullptr && line.kind == LineKind::Key) {
+            const QString name = line.name.toCaseFolded();
+            if (!current->contains(name)) current->insert(name, WithoutQuotes(line.value));
+        }
+    }
+    return parsed;
+}
+
+// The language files are read for nearly every visible text: a file is parsed again only
+// when its bytes have changed since the last read.
+const ParsedFile& ParsedFileOf(const QString& fileName, const QByteArray& bytes) {
+    static QHash<QString, ParsedFile> cache;
+    auto it = cache.find(fileName);
+    if (it != cache.end() && it->bytes == bytes) return *it;
+    if (it == cache.end() && cache.size() >= 16) cache.clear();
+    return *cache.insert(fileName, Parse(bytes));
+}
+
+}  // namespace
+
 QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, const QString& fileName,
                                 int bufferSize) {
@@ -112,22 +153,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return fallback;
-    const std::vector<RawLine> lines = SplitLines(file.readAll());
-
-    bool inSection = false;
-    bool sectionSeen = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const LineKind line = Classify(DecodeLine(lines[i].text, i == 0));
-        if (line.kind == LineKind::Section) {
-            // Only the first section of the name counts.
-            if (sectionSeen) return fallback;
-            inSection = SameName(line.name, section);
-            sectionSeen = inSection;
-        } else if (inSection && line.kind == LineKind::Key && SameName(line.name, key)) {
-            return CutToBuffer(WithoutQuotes(line.value), bufferSize);
-        }
-    }
-    return fallback;
+    const ParsedFile& parsed = ParsedFileOf(fileName, file.readAll());
+    const auto sectionIt = parsed.sections.constFind(section.toCaseFolded());
+    if (sectionIt == parsed.sections.constEnd()) return fallback;
+    const auto keyIt = sectionIt->constFind(key.toCaseFolded());
+    if (keyIt == sectionIt->constEnd()) return fallback;
+    return CutToBuffer(*keyIt, bufferSize);
 }
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,

@@ -37,13 +37,20 @@ struct Caption {
 
 // Label1(0..13), in the order of their indexes.
 constexpr Caption kLabel1Captions[14] = {
-    {"Manufacture Code", "生产批号"}, {"Radio Type", "机型"},
-    {"Frequency", "频段"},            {"Serial Number", "序列号"},
-    {"Producted Date", "出厂日期"},   {"Maintained Date", "维修日期"},
-    {"Maintained", "维修原因"},       {"Description", ""},
-    {"Version", "固件版本"},          {"User Code", "客户代码"},
-    {"Dealer Code", "经销商代码"},    {"Stock Date", "入库时间"},
-    {"Sell Date", "销售时间"},        {"Seller", "经手人"},
+    {"Manufacture Code", "生产批号"},
+    {"Radio Type", "机型"},
+    {"Frequency", "频段"},
+    {"Serial Number", "序列号"},
+    {"Producted Date", "出厂日期"},
+    {"Maintained Date", "维修日期"},
+    {"Maintained", "维修原因"},
+    {"Description", ""},
+    {"Version", "固件版本"},
+    {"User Code", "客户代码"},
+    {"Dealer Code", "经销商代码"},
+    {"Stock Date", "入库时间"},
+    {"Sell Date", "销售时间"},
+    {"Seller", "经手人"},
 };
 constexpr Caption kLabel2Caption = {"Area Code", "销售区号"};
 constexpr Caption kFrameCaption = {"Dealer Information", "经销商信息"};
@@ -94,8 +101,8 @@ FrmEMG::FrmEMG(QWidget* parent) : QDialog(parent) {
         Combo1[static_cast<size_t>(i)] = new QComboBox(this);
         Combo1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
         Combo1[static_cast<size_t>(i)]->setEnabled(false);
-        Combo1[static_cast<size_t>(i)]->setGeometry(Px(kBoxLeft), Px(rowTop(3 + i)),
-                                                    Px(kBoxWidth), Px(kRowHeight));
+        Combo1[static_cast<size_t>(i)]->setGeometry(Px(kBoxLeft), Px(rowTop(3 + i)), Px(kBoxWidth),
+                                                    Px(kRowHeight));
     }
     Label1[3] = NewLabel(this, QStringLiteral("Label1_3"), rowTop(5));
     Text1[1] = NewBox(this, 1, kBoxLeft, rowTop(5));
@@ -115,8 +122,7 @@ FrmEMG::FrmEMG(QWidget* parent) : QDialog(parent) {
     const int frameTop = rowTop(9) + 3 * kRowHeight + 180;
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(Px(120), Px(frameTop), Px(kBoxLeft + kBoxWidth),
-                        Px(4 * kRowStep + 420));
+    Frame1->setGeometry(Px(120), Px(frameTop), Px(kBoxLeft + kBoxWidth), Px(4 * kRowStep + 420));
     const int frameBoxLeft = kBoxLeft - 120;  // the frame's boxes line up with the column
     for (int i = 0; i < 4; ++i) {
         const int top = 300 + i * kRowStep;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "model/language.h"
 #include "support/temp_program_folder.h"
 
 namespace meridant {
@@ -68,6 +69,64 @@ TEST_F(BatchItemsTest, AFileThatCannotBeCreatedLeavesTheDefaultsSilently) {
     LoadBatchFunFile();
     EXPECT_EQ(Flags(), Defaults());
     EXPECT_FALSE(WriteBatchFunFile());
+}
+
+TEST(BatchParsersTest, ToneTextsGiveTypeAndTheFieldsTheTypeNeeds) {
+    TempProgramFolder folder(true);
+    SetLanguage(1);
+    struct Case {
+        QString text;
+        int position;
+        int type;
+        int ctcss;
+        int dcs;
+        int inverted;
+    };
+    // Fields not named by the result keep their values (7, 300, 1 to start with).
+    const Case cases[] = {
+        {LangText(4070), 0, 0, 7, 300, 1},
+        {"67.0", 2, 1, 1, 300, 1},
+        {LangText(4030), 52, 1, 51, 300, 1},
+        {"D023N", 72, 2, 7, 19, 0},
+        {"D023I", 584, 2, 7, 19, 1},
+        {"D777N", 564, 2, 7, 511, 0},
+        {"DX23N", 60, 0, 7, 300, 1},
+        {"D02AN", 60, 0, 7, 300, 1},
+        {"D023X", 60, 0, 7, 300, 1},
+        {"E023N", 60, 0, 7, 300, 1},
+        {"D023", 60, 0, 7, 300, 1},
+        {"62.5", 0, 0, 7, 300, 1},  // the first position is no tone whatever its text
+    };
+    for (const Case& c : cases) {
+        int16_t type = 5;
+        int16_t ctcss = 7;
+        int16_t dcs = 300;
+        int16_t inverted = 1;
+        ParseToneText(c.text, c.position, type, ctcss, dcs, inverted);
+        EXPECT_EQ(type, c.type) << c.text.toStdString();
+        EXPECT_EQ(ctcss, c.ctcss) << c.text.toStdString();
+        EXPECT_EQ(dcs, c.dcs) << c.text.toStdString();
+        EXPECT_EQ(inverted, c.inverted) << c.text.toStdString();
+    }
+}
+
+TEST(BatchParsersTest, IntegersAreReadOnceTheStripCharactersAreGone) {
+    struct Case {
+        QString text;
+        int defaultValue;
+        QString strip;
+        int result;
+    };
+    const Case cases[] = {{"M16", 1, "M", 16}, {"M3", 1, "M", 3}, {"", 1, "M", 1},
+                          {"M", 1, "M", 1},    {"12", 0, "", 12}, {"x", 4, "", 4},
+                          {"99999", 2, "", 2}, {"MM7", 1, "M", 7}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseIntStripped(c.text, static_cast<int16_t>(c.defaultValue), c.strip), c.result)
+            << c.text.toStdString();
+    }
+    EXPECT_EQ(ByteIsSet(0), 0);
+    EXPECT_EQ(ByteIsSet(1), 1);
+    EXPECT_EQ(ByteIsSet(255), 1);
 }
 
 }  // namespace

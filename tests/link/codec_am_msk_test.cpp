@@ -72,8 +72,8 @@ TEST_F(AmMskCodecTest, MskSettingsPackAndReadBack) {
     p.HopFreq = 145;
     SetCommDataByMSK();
     ASSERT_TRUE(PackOk);
-    EXPECT_EQ(ImageBytes(0x0170, 16), (Bytes{0x12, 0xAB, 0x00, 0xF0, 40, 0, 0, 0, 20, 0, 0, 0, 0,
-                                             0, 0x01, 0x45}));
+    EXPECT_EQ(ImageBytes(0x0170, 16),
+              (Bytes{0x12, 0xAB, 0x00, 0xF0, 40, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0x01, 0x45}));
     GetCommDataByMSK();
     EXPECT_EQ(p.OwnId.Text(), QStringLiteral("12AB"));
     EXPECT_EQ(p.GroupId.Text(), QStringLiteral("00F0"));
@@ -94,7 +94,8 @@ TEST_F(AmMskCodecTest, MskMessageCodesAndNames) {
     SetCommDataByMSK();
     ASSERT_TRUE(PackOk);
     EXPECT_EQ(RadioImage[0x3B00 + 5], 18);
-    EXPECT_EQ(ImageBytes(0x3B00 + 6, 18), Bytes(e[0].MessageCode.data(), e[0].MessageCode.data() + 18));
+    EXPECT_EQ(ImageBytes(0x3B00 + 6, 18),
+              Bytes(e[0].MessageCode.data(), e[0].MessageCode.data() + 18));
     EXPECT_EQ(ImageBytes(0x3B00 + 24, 8), (Bytes{'U', 'N', 'I', 'T', '1', 0, 0, 0}));
     EXPECT_EQ(RadioImage[0x3B20 + 5], 3);
     EXPECT_EQ(ImageBytes(0x3B20 + 6, 4), (Bytes{'A', 'B', ' ', 0}));

@@ -40,9 +40,9 @@ TEST_F(ChannelCodecTest, ReceiveFrequencyTravelsAsEightDigitsWithTheNinthRestore
 }
 
 TEST_F(ChannelCodecTest, RecordsLieAtTheirChannelAddresses) {
-    const std::pair<int, int> places[] = {{1, 0x2000}, {2, 0x2020}, {200, 0x38E0}, {201, 0x0180},
-                                          {202, 0x01A0}, {203, 0x0280}, {204, 0x02A0},
-                                          {205, 0x01C0}, {206, 0x01E0}};
+    const std::pair<int, int> places[] = {{1, 0x2000},   {2, 0x2020},   {200, 0x38E0},
+                                          {201, 0x0180}, {202, 0x01A0}, {203, 0x0280},
+                                          {204, 0x02A0}, {205, 0x01C0}, {206, 0x01E0}};
     std::vector<ChannelRec> channels;
     for (auto [n, address] : places) channels.push_back(Channel(n, "014512500"));
     SetChannels(channels);
@@ -135,8 +135,8 @@ TEST_F(ChannelCodecTest, FiveToneSignallingTravelsAsTwoExceptOnVirovi) {
         int16_t readBack;
     };
     const Case cases[] = {
-        {"RIDANT", 3, 2, 3}, {"RIDANT", 2, 2, 3}, {"RIDANT", 1, 1, 1}, {"RIDANT", 4, 4, 4},
-        {"VIROVI", 3, 3, 3}, {"VIROVI", 2, 2, 2},
+        {"RIDANT", 3, 2, 3}, {"RIDANT", 2, 2, 3}, {"RIDANT", 1, 1, 1},
+        {"RIDANT", 4, 4, 4}, {"VIROVI", 3, 3, 3}, {"VIROVI", 2, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.model).arg(c.signal).toStdString());
@@ -173,7 +173,7 @@ TEST_F(ChannelCodecTest, StoredChannelWithoutReceiveFrequencyIsDroppedOnRead) {
     SetCommDataByFrequency();
     ASSERT_TRUE(PackOk);
     EXPECT_EQ(ImageBytes(0x2040, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_FALSE(RadioImageView().Bit(0x0100, 2));  // stored bit cleared all the same
+    EXPECT_FALSE(RadioImageView().Bit(0x0100, 2));    // stored bit cleared all the same
     SetImageBytes(0x01C0, {0xFF, 0xFF, 0xFF, 0xFF});  // VFO1 and VFO2 without a frequency
     SetImageBytes(0x01E0, {0xFF, 0xFF, 0xFF, 0xFF});
     GetCommDataByFrequency();
@@ -257,7 +257,7 @@ TEST_F(ChannelCodecTest, FmListPacksEveryEntryAndReadsTheUsedOnes) {
     EXPECT_EQ(fm[0].Used, 1);
     EXPECT_EQ(fm[1].Used, 0);
     EXPECT_EQ(fm[1].Freq.Text(), QStringLiteral("00881000"));  // digits kept
-    EXPECT_EQ(fm[2].Used, 0);  // no frequency: not in use after all
+    EXPECT_EQ(fm[2].Used, 0);                                  // no frequency: not in use after all
     EXPECT_EQ(fm[2].Freq.Text(), QStringLiteral("FFFFFFFF"));
     EXPECT_EQ(fm[100].Used, 1);
     EXPECT_EQ(fm[57].Number, 58);

@@ -75,7 +75,8 @@ TEST_F(DtmfCodecTest, CountsBeyondTheAreaAreRefusedOnPackingAndClampedOnUnpackin
         {"code count 25", [](DtmfBlock& d) { d.Codes[2].Len = 25; }},
         {"kill count 15", [](DtmfBlock& d) { d.KillCode.Len = 15; }},
         {"negative stun count", [](DtmfBlock& d) { d.StunCode.Len = -1; }},
-        {"symbol that is no digit", [](DtmfBlock& d) {
+        {"symbol that is no digit",
+         [](DtmfBlock& d) {
              d.EotCode.Code = "12*4";
              d.EotCode.Len = 4;
          }},

@@ -79,8 +79,8 @@ TEST_F(FiveToneCodecTest, BotAndEotUseTheEntryLayoutWithoutName) {
     fiveTone().Eot = Entry("7", 1, 100);
     SetCommDataBy5Tone();
     ASSERT_TRUE(PackOk);
-    EXPECT_EQ(ImageBytes(0x0360, 16), (Bytes{0, 0, 24, 70, 0x12, 0x34, 0x56, 0x78, 0x90, 0xAB,
-                                             0xCD, 0xEF, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(ImageBytes(0x0360, 16), (Bytes{0, 0, 24, 70, 0x12, 0x34, 0x56, 0x78, 0x90, 0xAB, 0xCD,
+                                             0xEF, 0x12, 0x34, 0x56, 0x78}));
     EXPECT_EQ(ImageBytes(0x0370, 6), (Bytes{0, 0, 1, 100, 0x7E, 0x00}));
     fiveTone().Bot.Name = "KEEP";
     GetCommDataBy5Tone();
@@ -145,15 +145,18 @@ TEST_F(FiveToneCodecTest, LengthsBeyondTheirAreasAreRefusedOnPacking) {
         {"BOT code of 25", [](FiveToneBlock& f) { f.Bot = Entry("1", 25); }},
         {"EOT code of 25", [](FiveToneBlock& f) { f.Eot = Entry("1", 25); }},
         {"information code of 13", [](FiveToneBlock& f) { f.Special[7].CodeLen = 13; }},
-        {"own ID of 6", [](FiveToneBlock& f) {
+        {"own ID of 6",
+         [](FiveToneBlock& f) {
              f.OwnId = "123456";
              f.OwnIdLen = 6;
          }},
-        {"own ID shorter than its length", [](FiveToneBlock& f) {
+        {"own ID shorter than its length",
+         [](FiveToneBlock& f) {
              f.OwnId = "12";
              f.OwnIdLen = 5;
          }},
-        {"own ID with a letter", [](FiveToneBlock& f) {
+        {"own ID with a letter",
+         [](FiveToneBlock& f) {
              f.OwnId = "12A45";
              f.OwnIdLen = 5;
          }},

@@ -65,8 +65,8 @@ TEST_F(ImageTest, FailedChannelSectionStopsThePackWithOneMessage) {
     EXPECT_FALSE(PackOk);
     EXPECT_EQ(script.ShownCount(), 1);
     EXPECT_EQ(RadioImage[0x03A0 + 0xC], CurData.SettingsData.Alarm.LoneWorkerTime);  // before
-    EXPECT_EQ(RadioImage[0x0220], 0x00);                                // options not packed
-    EXPECT_EQ(RadioImage[0x017E], 0x00);                                // MSK not packed
+    EXPECT_EQ(RadioImage[0x0220], 0x00);  // options not packed
+    EXPECT_EQ(RadioImage[0x017E], 0x00);  // MSK not packed
 }
 
 TEST_F(ImageTest, FailedSignallingSectionSkipsTheRestButStillPacksAmAndMsk) {
@@ -77,12 +77,12 @@ TEST_F(ImageTest, FailedSignallingSectionSkipsTheRestButStillPacksAmAndMsk) {
     SetCommData();
     EXPECT_FALSE(PackOk);
     EXPECT_EQ(script.ShownCount(), 1);
-    EXPECT_EQ(RadioImage[0x0324], 0x00);                                  // 5-tone not packed
-    EXPECT_EQ(ImageBytes(0x0300, 2), Bytes(2, 0x00));                     // 2-tone not packed
-    EXPECT_EQ(RadioImage[0x02E6], 0x00);                                  // DTMF not packed
-    EXPECT_EQ(RadioImage[0x1C00], 0x00);                                  // book not packed
-    EXPECT_EQ(ImageBytes(0x3900, 4), (Bytes{0x01, 0x18, 0x00, 0x00}));    // AM packed
-    EXPECT_EQ(ImageBytes(0x017E, 2), (Bytes{0x01, 0x45}));                // MSK packed
+    EXPECT_EQ(RadioImage[0x0324], 0x00);                                // 5-tone not packed
+    EXPECT_EQ(ImageBytes(0x0300, 2), Bytes(2, 0x00));                   // 2-tone not packed
+    EXPECT_EQ(RadioImage[0x02E6], 0x00);                                // DTMF not packed
+    EXPECT_EQ(RadioImage[0x1C00], 0x00);                                // book not packed
+    EXPECT_EQ(ImageBytes(0x3900, 4), (Bytes{0x01, 0x18, 0x00, 0x00}));  // AM packed
+    EXPECT_EQ(ImageBytes(0x017E, 2), (Bytes{0x01, 0x45}));              // MSK packed
 }
 
 TEST_F(ImageTest, SignallingAndMskFailuresEachShowTheirMessage) {

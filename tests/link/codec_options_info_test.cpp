@@ -49,24 +49,27 @@ TEST_F(OptionCodecTest, SwitchBytesAndTheirBits) {
              o.VoicePrompt = 1;
          },
          0x0230, 0x85},
-        {"ANI mode and FM radio", [] {
+        {"ANI mode and FM radio",
+         [] {
              CurData.SettingsData.Dtmf.AniMode = 1;
              CurData.RadioOn = 1;
          },
          0x0230, 0x18},
-        {"hidden list and receivers", [] {
+        {"hidden list and receivers",
+         [] {
              CurData.SettingsData.Options.HiddenList = 1;
              CurData.AmEnabled = 1;
              CurData.LwEnabled = 1;
          },
          0x0231, 0x13},
-        {"function operation and key initialise", [] {
+        {"function operation and key initialise",
+         [] {
              CurData.SettingsData.Options.FunctionOperation = 1;
              CurData.SettingsData.Options.KeyInitialise = 1;
          },
          0x023B, 0x09},
-        {"internal operation", [] { CurData.SettingsData.Options.InternalOperation = 1; },
-         0x023B, 0x02},
+        {"internal operation", [] { CurData.SettingsData.Options.InternalOperation = 1; }, 0x023B,
+         0x02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +156,7 @@ TEST_F(OptionCodecTest, ValuesThatDoNotFitTheirFieldsFail) {
 
 TEST_F(CodecTest, RadioInformationTextsEndAtTheirTerminators) {
     Bytes serial(16, '7');
-    SetImageBytes(0x0020, serial);                                   // 16 digits, no 00h
+    SetImageBytes(0x0020, serial);                                            // 16 digits, no 00h
     SetImageBytes(0x0030, {'2', '0', '2', '5', '0', '3', '0', '7', 0, 'x'});  // 8 and 00h
     SetImageBytes(0x0019, {'A', 'B', 0xFF, 'C'});
     SetImageBytes(0x0090, {0xFF, 0xFF, ' ', 0});

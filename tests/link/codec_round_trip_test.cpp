@@ -5,6 +5,7 @@
 #include <map>
 
 #include "codec_fixture.h"
+#include "image_layout.h"
 #include "model/comm_book.h"
 #include "support/message_box_script.h"
 
@@ -45,11 +46,16 @@ QString WithNul(const QString& s, int field) { return s.size() < field ? s + QCh
 
 QChar NinthDigit(QChar eighth) {
     switch (eighth.unicode()) {
-        case u'2': return QLatin1Char('5');
-        case u'3': return QLatin1Char('3');
-        case u'6': return QLatin1Char('6');
-        case u'7': return QLatin1Char('5');
-        default: return QLatin1Char('0');
+        case u'2':
+            return QLatin1Char('5');
+        case u'3':
+            return QLatin1Char('3');
+        case u'6':
+            return QLatin1Char('6');
+        case u'7':
+            return QLatin1Char('5');
+        default:
+            return QLatin1Char('0');
     }
 }
 
@@ -146,9 +152,10 @@ void RandomConfiguration(Rng& rng, bool virovi) {
     }
     for (auto& am : d.AmChannelFreqs) {
         const int units = Rand(rng, 500000, 2000000);
-        am = Coin(rng) ? QString() : QStringLiteral("%1.%2")
-                                          .arg(units / 10000, 3, 10, QLatin1Char('0'))
-                                          .arg(units % 10000, 4, 10, QLatin1Char('0'));
+        am = Coin(rng) ? QString()
+                       : QStringLiteral("%1.%2")
+                             .arg(units / 10000, 3, 10, QLatin1Char('0'))
+                             .arg(units % 10000, 4, 10, QLatin1Char('0'));
     }
 
     // MSK: a new block is built on unpacking, so the reserved words do not survive.
@@ -258,14 +265,14 @@ void RandomConfiguration(Rng& rng, bool virovi) {
     }
 
     OptionRec& o = d.SettingsData.Options;
-    for (int16_t* w : {&o.RadioDisplay, &o.MemoryChannel1, &o.MemoryChannel2, &o.FmChannelIndex,
-                       &o.Squelch1, &o.Squelch2, &o.KeyTime, &o.Backlight, &o.BacklightColour,
-                       &o.Tot, &o.VoxLevel, &o.VoxDelay, &o.AutoPowerOff, &o.PowerSave,
-                       &o.TailEliminationMode})
+    for (int16_t* w :
+         {&o.RadioDisplay, &o.MemoryChannel1, &o.MemoryChannel2, &o.FmChannelIndex, &o.Squelch1,
+          &o.Squelch2, &o.KeyTime, &o.Backlight, &o.BacklightColour, &o.Tot, &o.VoxLevel,
+          &o.VoxDelay, &o.AutoPowerOff, &o.PowerSave, &o.TailEliminationMode})
         *w = static_cast<int16_t>(Rand(rng, 0, 255));
-    for (int16_t* b : {&o.SqlKey, &o.TailElimination, &o.FullBand, &o.MainSelect, &o.AlarmOn,
-                       &o.VoicePrompt, &o.HiddenList, &o.FunctionOperation, &o.InternalOperation,
-                       &o.KeyInitialise})
+    for (int16_t* b :
+         {&o.SqlKey, &o.TailElimination, &o.FullBand, &o.MainSelect, &o.AlarmOn, &o.VoicePrompt,
+          &o.HiddenList, &o.FunctionOperation, &o.InternalOperation, &o.KeyInitialise})
         *b = static_cast<int16_t>(Rand(rng, 0, 1));
     o.DisplayMode = o.Display1 = o.Display2 = o.SubUnitDisplay = 1;  // sent fixed
     o.ScanTime = 3;
@@ -292,7 +299,8 @@ void RandomConfiguration(Rng& rng, bool virovi) {
     for (int i = 0; i < kCommBookCount; ++i) {
         CommBookEntry& e = d.CommBook[i];
         e.Index = static_cast<int16_t>(i);
-        e.CallId = Rand(rng, 0, 2) == 0 ? QString(QChar(0)) : WithNul(Digits(rng, Rand(rng, 1, 5)), 5);
+        e.CallId =
+            Rand(rng, 0, 2) == 0 ? QString(QChar(0)) : WithNul(Digits(rng, Rand(rng, 1, 5)), 5);
         e.Name = WithNul(Text(rng, Rand(rng, 0, 6), 0x21, 0xFE), 6);
     }
 }
@@ -314,9 +322,12 @@ TEST_F(RoundTripTest, PackThenUnpackGivesBackTheConfiguration) {
                 Rng rng(seed * 100 + band);
                 RandomConfiguration(rng, ModelName == QLatin1String("VIROVI"));
 
+                const auto pattern = RadioImage;
                 MsgBoxScript script;  // no message expected
                 SetCommData();
                 ASSERT_TRUE(PackOk);
+                // Nothing outside the sections' areas leaves the start pattern.
+                EXPECT_EQ(FirstChangeOutsidePackedAreas(pattern, RadioImage), -1);
                 // The packer puts the book in order: that is the configuration as packed.
                 const RadioData packed = CurData;
                 std::map<int, ChannelRec> channels;
@@ -353,9 +364,7 @@ struct ImageBuilder {
         for (int j = 0; j < digits / 2; ++j)
             image.SetByte(address + j, static_cast<uint8_t>(d.mid(2 * j, 2).toInt(nullptr, 16)));
     }
-    void TextBytes(int address, const QString& text) {
-        image.SetBytes(address, text.toLatin1());
-    }
+    void TextBytes(int address, const QString& text) { image.SetBytes(address, text.toLatin1()); }
     // Symbols two a byte; an odd count ends with `pad` in the last low nibble.
     void Nibbles(int address, int count, int pad) {
         for (int j = 0; j < (count + 1) / 2; ++j) {
@@ -423,8 +432,8 @@ struct ImageBuilder {
                 continue;
             }
             image.SetBit(0x0140, i, false);
-            const QString d = QStringLiteral("%1").arg(Rand(rng, 500000, 2000000), 8, 10,
-                                                       QLatin1Char('0'));
+            const QString d =
+                QStringLiteral("%1").arg(Rand(rng, 500000, 2000000), 8, 10, QLatin1Char('0'));
             for (int j = 0; j < 4; ++j)
                 image.SetByte(a + j, static_cast<uint8_t>(d.mid(2 * j, 2).toInt(nullptr, 16)));
         }
@@ -452,7 +461,8 @@ struct ImageBuilder {
         image.SetByte(0x02E4, static_cast<uint8_t>(Rand(rng, 0, 250)));
         image.SetByte(0x02E5, Any());
         image.SetByte(0x02E6, 3);
-        for (int k = 0; k < 3; ++k) image.SetByte(0x02E7 + k, static_cast<uint8_t>(Rand(rng, 0, 9)));
+        for (int k = 0; k < 3; ++k)
+            image.SetByte(0x02E7 + k, static_cast<uint8_t>(Rand(rng, 0, 9)));
         AnyBytes(0x02ED, 3);
         auto code = [&](int address, int countAddress, int limit) {
             const int n = Rand(rng, 0, limit);
@@ -501,7 +511,8 @@ struct ImageBuilder {
             image.SetByte(a + 1, static_cast<uint8_t>(Rand(rng, 0, 254)));
             const int n = Rand(rng, 0, 12);
             image.SetByte(a + 2, static_cast<uint8_t>(n));
-            for (int k = 0; k < n; ++k) image.SetByte(a + 3 + k, static_cast<uint8_t>(Rand(rng, 0, 15)));
+            for (int k = 0; k < n; ++k)
+                image.SetByte(a + 3 + k, static_cast<uint8_t>(Rand(rng, 0, 15)));
             TextBytes(a + 16, Text(rng, Rand(rng, 0, 7), 0x21, 0xFE));
         }
         for (int i = 0; i < 100; ++i) {
@@ -566,7 +577,8 @@ struct ImageBuilder {
 TEST_F(RoundTripTest, UnpackThenPackGivesBackTheImage) {
     for (const char* model : {"RIDANT", "VIROVI"}) {
         for (unsigned seed = 1; seed <= 12; ++seed) {
-            SCOPED_TRACE(QStringLiteral("%1, seed %2").arg(QLatin1String(model)).arg(seed).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, seed %2").arg(QLatin1String(model)).arg(seed).toStdString());
             SetUp();
             ModelName = QString::fromLatin1(model);
             Rng rng(seed);

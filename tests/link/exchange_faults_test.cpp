@@ -92,6 +92,7 @@ TEST_F(ExchangeTest, ResendRequestSendsTheSameWriteFrameAgainWithoutUsingARetry)
         }
     }
     EXPECT_EQ(same, 6);
+    EXPECT_EQ(BlockRetries[(0x0120 - 0x0100) / 16], kFrameSends);  // no retry used up
     for (int i = 0; i < 16; ++i) EXPECT_EQ(radio.memory[0x0120 + i], packed[0x0120 + i]);
     ExpectAtRest();
 }
@@ -187,6 +188,7 @@ TEST_F(ExchangeTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     EXPECT_TRUE(shownBoxes[0].contains("COM1"));
     EXPECT_TRUE(shownBoxes[0].contains("Permission denied"));
     EXPECT_TRUE(shownBoxes[0].contains("dialout"));
+    EXPECT_TRUE(shownBoxes[0].contains("cable"));
     EXPECT_EQ(progressWindowsShown, 0);
     ExpectAtRest();
 }

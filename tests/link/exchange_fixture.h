@@ -91,6 +91,8 @@ protected:
             ADD_FAILURE() << "the exchange was still running";
             AbandonComm();
         }
+        // Whatever a test did, the radio never suffered a write it must not get.
+        EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join('\n').toStdString();
         SetRadioInfoPageService({});
         SetModalHook({});
         link.reset();

@@ -2,6 +2,7 @@
 // from the first frame to the result, with what each leaves behind.
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 
 #include "exchange_fixture.h"
@@ -46,9 +47,8 @@ TEST_F(ExchangeTest, ReadTakesTheRadioThroughEveryStepAndAdoptsItsConfiguration)
     EXPECT_TRUE(IsUntitled);
     EXPECT_EQ(DataFileName, "new.dat");
     EXPECT_FALSE(IsDataModified());
-    EXPECT_EQ(mainWindow.CallTexts(),
-              (QStringList{"LoadShowByModel", "ReShowListByData", "ReShowRadioListByData",
-                           "ReShowAMListByData"}));
+    EXPECT_EQ(mainWindow.CallTexts(), (QStringList{"LoadShowByModel", "ReShowListByData",
+                                                   "ReShowRadioListByData", "ReShowAMListByData"}));
     // The image holds what the radio sent for every block read.
     for (int a : radio.ReadAddresses())
         for (int i = 0; i < 16; ++i) ASSERT_EQ(RadioImage[a + i], radio.memory[a + i]) << a + i;
@@ -130,7 +130,7 @@ TEST_F(ExchangeTest, ProgressWindowCannotBeClosedWhileTheExchangeRuns) {
     ExpectAtRest();
 }
 
-TEST_F(ExchangeTest, ProgressShowsTheRunningPercentage) {
+TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundred) {
     boxes.Expect(LangText(2005));
     ASSERT_TRUE(StartWrite());
     FrmProgress* window = LoadedProgressWindow();
@@ -142,6 +142,56 @@ TEST_F(ExchangeTest, ProgressShowsTheRunningPercentage) {
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 100);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST_F(ExchangeTest, ProgressOfAReadRunsTwice) {
+    // 0 to 98 over the 57 blocks up to 0390h, then from the start again over the data area.
+    boxes.Expect(LangText(2004));
+    ASSERT_TRUE(StartRead());
+    FrmProgress* window = LoadedProgressWindow();
+    ASSERT_NE(window, nullptr);
+    std::vector<int> seen;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
+                     [&seen](int v) { seen.push_back(v); });
+    ASSERT_TRUE(RunToEnd());
+    const auto drop = std::is_sorted_until(seen.begin(), seen.end());
+    ASSERT_NE(drop, seen.end());
+    EXPECT_EQ(*(drop - 1), 98);
+    EXPECT_LE(*drop, 1);
+    EXPECT_TRUE(std::is_sorted(drop, seen.end()));
+    EXPECT_EQ(seen.back(), ProgressPercent(BlocksTotal, BlocksTotal));
+}
+
+TEST_F(ExchangeTest, ProgressWindowCaptionsAndPercentText) {
+    struct Case {
+        int lang;
+        bool write;
+        QString title;
+        QString label;
+    };
+    for (const Case& c : {Case{1, false, "Read data from radio", "Completion percentage:"},
+                          Case{2, true, "向对讲机写入数据", "完成进度:"}}) {
+        SetLanguage(c.lang);
+        ASSERT_TRUE(c.write ? StartWrite() : StartRead());
+        FrmProgress* window = LoadedProgressWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), c.title);
+        EXPECT_EQ(window->Label1->text(), c.label);
+        EXPECT_EQ(window->Label2->text(), "0%");
+        // The label ends 10 twips (one pixel at most) left of the percentage.
+        EXPECT_NEAR(window->Label1->geometry().right() + 1, window->Label2->x() - 10 / 15, 1);
+        window->SetProgressValue(57);
+        EXPECT_EQ(window->ProgressBar1->value(), 57);
+        EXPECT_EQ(window->Label2->text(), "57%");
+        // A value outside the bar reports itself and changes nothing; the exchange goes on.
+        boxes.Expect("SetProgressValueError");
+        window->SetProgressValue(101);
+        EXPECT_EQ(window->Label2->text(), "57%");
+        boxes.Expect(LangText(c.write ? 2005 : 2004));
+        ASSERT_TRUE(RunToEnd());
+        ExpectAtRest();
+    }
+    SetLanguage(1);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The identification checks and the programming password within whole exchanges.
+#include <QLabel>
+#include <QPushButton>
+
 #include "exchange_fixture.h"
 #include "model/model_band.h"
 
@@ -71,28 +74,98 @@ const QString kVersionWrong =
 INSTANTIATE_TEST_SUITE_P(
     Radios, IdentTest,
     ::testing::Values(
-        IdentCase{"ReadOfAnotherModel", kCommRead, "ZIRIRE", 0, "V100", false, false,
-                  {kModelWrong, Lang(2006)}, false},
-        IdentCase{"ReadOfAnotherVersion", kCommRead, "RIDANT", 0, "V101", false, false,
-                  {kVersionWrong + "V101", Lang(2006)}, false},
-        IdentCase{"VersionCutShort", kCommRead, "RIDANT", 0, QByteArray("V10\xFF", 4), false,
-                  false, {kVersionWrong + "V10", Lang(2006)}, false},
-        IdentCase{"ReadOfAKilledRadio", kCommRead, "RIDANT", 0, "V100", true, true, {Lang(2004)},
+        IdentCase{"ReadOfAnotherModel",
+                  kCommRead,
+                  "ZIRIRE",
+                  0,
+                  "V100",
+                  false,
+                  false,
+                  {kModelWrong, Lang(2006)},
+                  false},
+        IdentCase{"ReadOfAnotherVersion",
+                  kCommRead,
+                  "RIDANT",
+                  0,
+                  "V101",
+                  false,
+                  false,
+                  {kVersionWrong + "V101", Lang(2006)},
+                  false},
+        IdentCase{"VersionCutShort",
+                  kCommRead,
+                  "RIDANT",
+                  0,
+                  QByteArray("V10\xFF", 4),
+                  false,
+                  false,
+                  {kVersionWrong + "V10", Lang(2006)},
+                  false},
+        IdentCase{
+            "ReadOfAKilledRadio", kCommRead, "RIDANT", 0, "V100", true, true, {Lang(2004)}, true},
+        IdentCase{"ReadTakesTheRadiosBand",
+                  kCommRead,
+                  "RIDANT",
+                  3,
+                  "V100",
+                  false,
+                  false,
+                  {Lang(2004)},
                   true},
-        IdentCase{"ReadTakesTheRadiosBand", kCommRead, "RIDANT", 3, "V100", false, false,
-                  {Lang(2004)}, true},
-        IdentCase{"ReadOfAnUnknownBand", kCommRead, "RIDANT", 9, "V100", false, false,
-                  {"Frequencys is wrong!", Lang(2006)}, false},
-        IdentCase{"WriteToAnotherBand", kCommWrite, "RIDANT", 3, "V100", false, false,
-                  {"Frequencys is wrong!", Lang(2007)}, false},
-        IdentCase{"WriteToAnotherModelAndBand", kCommWrite, "ZIRIRE", 3, "V100", false, false,
-                  {kModelWrong, "Frequencys is wrong!", Lang(2007)}, false},
-        IdentCase{"WriteToAKilledAndStunnedRadio", kCommWrite, "RIDANT", 0, "V100", true, true,
-                  {"Radio is killed,can't be written!", Lang(2007)}, false},
-        IdentCase{"WriteToAStunnedRadio", kCommWrite, "RIDANT", 0, "V100", false, true,
-                  {"Radio is fainted,can't be written!", Lang(2007)}, false},
-        IdentCase{"InfoOfAKilledRadioOfAnotherBand", kCommInfo, "RIDANT", 5, "V100", true, false,
-                  {}, true}),
+        IdentCase{"ReadOfAnUnknownBand",
+                  kCommRead,
+                  "RIDANT",
+                  9,
+                  "V100",
+                  false,
+                  false,
+                  {"Frequencys is wrong!", Lang(2006)},
+                  false},
+        IdentCase{"WriteToAnotherBand",
+                  kCommWrite,
+                  "RIDANT",
+                  3,
+                  "V100",
+                  false,
+                  false,
+                  {"Frequencys is wrong!", Lang(2007)},
+                  false},
+        IdentCase{"WriteToAnotherModelAndBand",
+                  kCommWrite,
+                  "ZIRIRE",
+                  3,
+                  "V100",
+                  false,
+                  false,
+                  {kModelWrong, "Frequencys is wrong!", Lang(2007)},
+                  false},
+        IdentCase{"WriteToAKilledAndStunnedRadio",
+                  kCommWrite,
+                  "RIDANT",
+                  0,
+                  "V100",
+                  true,
+                  true,
+                  {"Radio is killed,can't be written!", Lang(2007)},
+                  false},
+        IdentCase{"WriteToAStunnedRadio",
+                  kCommWrite,
+                  "RIDANT",
+                  0,
+                  "V100",
+                  false,
+                  true,
+                  {"Radio is fainted,can't be written!", Lang(2007)},
+                  false},
+        IdentCase{"InfoOfAKilledRadioOfAnotherBand",
+                  kCommInfo,
+                  "RIDANT",
+                  5,
+                  "V100",
+                  true,
+                  false,
+                  {},
+                  true}),
     [](const ::testing::TestParamInfo<IdentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExchangeTest, ModelMessageNamesBothModels) {
@@ -114,8 +187,8 @@ TEST_F(ExchangeTest, RadioPasswordTypedInTheDialogRestartsTheLink) {
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
     EXPECT_EQ(passwordPrompts, 1);
-    EXPECT_EQ(radio.Transcript().mid(0, 8), (QStringList{"PROGRAM", "ID", "R 0040", "END",
-                                                         "PROGRAM", "ID", "R 0040", "R 0010"}));
+    EXPECT_EQ(radio.Transcript().mid(0, 8),
+              (QStringList{"PROGRAM", "ID", "R 0040", "END", "PROGRAM", "ID", "R 0040", "R 0010"}));
     EXPECT_EQ(ProgrammingPassword, "1234");
     ExpectAtRest();
 }
@@ -154,29 +227,58 @@ TEST_P(WrongPasswordTest, EndsAsFailedWithoutAskingAgain) {
     ExpectAtRest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, WrongPasswordTest,
-                         ::testing::Values(WrongPasswordCase{"Wrong", QStringLiteral("9999"),
-                                                             QStringLiteral("9999")},
-                                           WrongPasswordCase{"Cancelled", std::nullopt,
-                                                             QStringLiteral("0000")}),
-                         [](const ::testing::TestParamInfo<WrongPasswordCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WrongPasswordTest,
+    ::testing::Values(WrongPasswordCase{"Wrong", QStringLiteral("9999"), QStringLiteral("9999")},
+                      WrongPasswordCase{"Cancelled", std::nullopt, QStringLiteral("0000")}),
+    [](const ::testing::TestParamInfo<WrongPasswordCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(ExchangeTest, RadioWithoutAPasswordNeverPrompts) {
-    for (const QByteArray& bytes : {QByteArray("\xFF\xFF\xFF\xFF", 4), QByteArray("\x00" "12", 3)}) {
+    for (const QByteArray& bytes : {QByteArray("\xFF\xFF\xFF\xFF", 4), QByteArray("\x00"
+                                                                                  "12",
+                                                                                  3)}) {
         radio.ClearLog();
         radio.SetPassword(bytes);
         ProgrammingPassword = QStringLiteral("5555");
         AnswerBoxes({{T(2008)}});
-        radio.AddFault({RadioSimulator::FrameKind::Read, 0x0020, RadioSimulator::Fault::Silence,
-                        -1});
+        radio.AddFault(
+            {RadioSimulator::FrameKind::Read, 0x0020, RadioSimulator::Fault::Silence, -1});
         ASSERT_TRUE(StartInfoRead());
         ASSERT_TRUE(RunToEnd());
         EXPECT_EQ(passwordPrompts, 0);
         EXPECT_GT(radio.Transcript().count("R 0010"), 0);
         radio.ClearFaults();
     }
+}
+
+TEST_F(ExchangeTest, PasswordDialogShowsTheTypedPasswordHiddenAndKeepsItOnCancel) {
+    ProgrammingPassword = QStringLiteral("12");
+    PasswordEntered = true;
+    FrmPassWord dialog;
+    EXPECT_FALSE(PasswordEntered);  // cleared by the load
+    EXPECT_EQ(dialog.windowTitle(), T(3100));
+    EXPECT_EQ(dialog.Label1->text(), T(3101));
+    EXPECT_FALSE(dialog.Label1->text().isEmpty());
+    // The label ends 50 twips (three pixels) left of the box.
+    EXPECT_EQ(dialog.Label1->geometry().right() + 1, dialog.Text1->x() - 50 / 15);
+    EXPECT_EQ(dialog.CommandOK->text(), T(101));
+    EXPECT_EQ(dialog.CommandCancel->text(), T(102));
+    EXPECT_EQ(dialog.Text1->text(), "12");
+    EXPECT_EQ(dialog.Text1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Text1->maxLength(), 4);
+    dialog.Text1->setText(QStringLiteral("99"));
+    dialog.CommandCancel_Click();
+    EXPECT_FALSE(PasswordEntered);
+    EXPECT_EQ(ProgrammingPassword, "12");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    FrmPassWord again;
+    again.Text1->setText(QStringLiteral("9 "));
+    again.CommandOK_Click();
+    EXPECT_TRUE(PasswordEntered);
+    EXPECT_EQ(ProgrammingPassword, "9");
 }
 
 TEST_F(ExchangeTest, TypedPasswordWithTrailingBlanksMatches) {

@@ -19,6 +19,8 @@ protected:
         link.reset();
         port = nullptr;
         link = std::make_unique<RadioLink>();
+        EXPECT_EQ(link->WaitTimer()->interval(), 300);
+        EXPECT_TRUE(link->WaitTimer()->isSingleShot());
         link->SetWaitInterval(250);
         ComPort = kPtyPort;
     }
@@ -43,6 +45,8 @@ TEST_F(PtyExchangeTest, ReadThroughTheRealSerialPort) {
     LoadRadioWithConfiguration();
     AnswerBoxes({{LangText(2004)}});
     ASSERT_TRUE(StartRead());
+    // The terminal runs at the settings of the serial control, without handshaking.
+    EXPECT_EQ(pty->SlaveLineSettings(), "9600,N,8,1");
     ASSERT_TRUE(RunToEnd(60000));
     ExpectAllBoxesShown();
     EXPECT_EQ(radio.Transcript().mid(0, 4), (QStringList{"PROGRAM", "ID", "R 0040", "R 0010"}));
@@ -55,6 +59,7 @@ TEST_F(PtyExchangeTest, ReadThroughTheRealSerialPort) {
 
 TEST_F(PtyExchangeTest, WriteThroughTheRealSerialPortLeavesThePackedImageInTheRadio) {
     radio.FillPattern(0x42);
+    const auto before = radio.memory;
     AnswerBoxes({{LangText(2005)}});
     ASSERT_TRUE(StartWrite());
     const auto packed = RadioImage;
@@ -63,9 +68,18 @@ TEST_F(PtyExchangeTest, WriteThroughTheRealSerialPortLeavesThePackedImageInTheRa
     ExpectAllBoxesShown();
     const std::vector<int> written = radio.WriteAddresses();
     EXPECT_EQ(written, std::vector<int>(plan.begin(), plan.end()));
+    // The radio holds what SetCommData packed in every block sent, and nothing else changed.
+    std::vector<bool> sent(kSimMemorySize, false);
     for (int32_t block : plan)
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < 16; ++i) {
             ASSERT_EQ(radio.memory[block + i], packed[block + i]) << Hex4(block + i).toStdString();
+            sent[block + i] = true;
+        }
+    for (int a = 0; a < kSimMemorySize; ++a) {
+        if (!sent[a]) {
+            ASSERT_EQ(radio.memory[a], before[a]) << Hex4(a).toStdString();
+        }
+    }
     EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join('\n').toStdString();
     ExpectAtRest();
 }
@@ -73,15 +87,26 @@ TEST_F(PtyExchangeTest, WriteThroughTheRealSerialPortLeavesThePackedImageInTheRa
 TEST_F(PtyExchangeTest, RetryClosesAndReopensTheRealPort) {
     radio.AddFault({RadioSimulator::FrameKind::Handshake, -1, RadioSimulator::Fault::Silence, 3});
     bool openWhileAsked = true;
-    AnswerBoxes({{LangText(2003), MsgResult::Retry,
-                  [&] { openWhileAsked = link->MSComm1()->PortOpen(); }},
-                 {LangText(2004)}});
+    AnswerBoxes(
+        {{LangText(2003), MsgResult::Retry, [&] { openWhileAsked = link->MSComm1()->PortOpen(); }},
+         {LangText(2004)}});
     ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd(60000));
     ExpectAllBoxesShown();
     EXPECT_FALSE(openWhileAsked);
     EXPECT_EQ(radio.Transcript().mid(0, 7),
               (QStringList{"PROGRAM", "PROGRAM", "PROGRAM", "END", "PROGRAM", "ID", "R 0040"}));
+    ExpectAtRest();
+}
+
+TEST_F(PtyExchangeTest, LineGoneDuringAReadEndsTheExchangeCleanly) {
+    radio.AddFault({RadioSimulator::FrameKind::Read, 0x0100, RadioSimulator::Fault::Silence, -1});
+    AnswerBoxes({{"failed during the transfer"}, {LangText(2006)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunEventsUntil([this] { return radio.Transcript().contains("R 0100"); }));
+    pty->HangUp();
+    ASSERT_TRUE(RunToEnd(60000));
+    ExpectAllBoxesShown();
     ExpectAtRest();
 }
 

@@ -62,18 +62,38 @@ TEST_P(GiveUpTest, CancelEndsWithTheFailureText) {
     ExpectAtRest();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, GiveUpTest,
-    ::testing::Values(
-        GiveUpCase{"IdentOfWrite", kCommWrite, Kind::Ident, -1, {"PROGRAM", "ID", "ID", "ID"},
-                   false, 2007},
-        GiveUpCase{"PasswordOfRead", kCommRead, Kind::Read, 0x0040,
-                   {"ID", "R 0040", "R 0040", "R 0040"}, true, 2006},
-        GiveUpCase{"BlockOfRead", kCommRead, Kind::Read, 0x0200,
-                   {"R 01F0", "R 0200", "R 0200", "R 0200"}, true, 2006},
-        GiveUpCase{"BlockOfWrite", kCommWrite, Kind::Write, 0x0100,
-                   {"R 0040", "W 0100", "W 0100", "W 0100"}, true, 2007}),
-    [](const ::testing::TestParamInfo<GiveUpCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, GiveUpTest,
+                         ::testing::Values(GiveUpCase{"IdentOfWrite",
+                                                      kCommWrite,
+                                                      Kind::Ident,
+                                                      -1,
+                                                      {"PROGRAM", "ID", "ID", "ID"},
+                                                      false,
+                                                      2007},
+                                           GiveUpCase{"PasswordOfRead",
+                                                      kCommRead,
+                                                      Kind::Read,
+                                                      0x0040,
+                                                      {"ID", "R 0040", "R 0040", "R 0040"},
+                                                      true,
+                                                      2006},
+                                           GiveUpCase{"BlockOfRead",
+                                                      kCommRead,
+                                                      Kind::Read,
+                                                      0x0200,
+                                                      {"R 01F0", "R 0200", "R 0200", "R 0200"},
+                                                      true,
+                                                      2006},
+                                           GiveUpCase{"BlockOfWrite",
+                                                      kCommWrite,
+                                                      Kind::Write,
+                                                      0x0100,
+                                                      {"R 0040", "W 0100", "W 0100", "W 0100"},
+                                                      true,
+                                                      2007}),
+                         [](const ::testing::TestParamInfo<GiveUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ExchangeTest, RetryAfterABlockTimeOutRestartsTheLinkAndResumesWithThatBlock) {
     radio.AddFault({Kind::Read, 0x0200, Fault::Silence, 3});
@@ -119,12 +139,114 @@ TEST_F(ExchangeTest, RetryAfterTheHandshakeReopensThePortAndRestarts) {
     ExpectAtRest();
 }
 
+// Retry after the identification or the password request went unanswered: the link starts
+// again from "END" and the handshake; the port is reopened only where it was closed.
+struct RetryCase {
+    const char* name;
+    Kind silent;
+    int address;
+    QStringList transcript;  // from the first unanswered frame on
+    bool portOpenWhileAsked;
+    int opens;
+};
+
+class RetryTest : public ExchangeTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(RetryTest, RestartsTheLinkAndGoesOn) {
+    const RetryCase& c = GetParam();
+    radio.AddFault({c.silent, c.address, Fault::Silence, 3});
+    bool portOpenWhileAsked = !c.portOpenWhileAsked;
+    AnswerBoxes(
+        {{T(2003), MsgResult::Retry, [&] { portOpenWhileAsked = port->PortOpen(); }}, {T(2004)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    const QStringList t = radio.Transcript();
+    EXPECT_EQ(t.mid(1, c.transcript.size()), c.transcript);
+    EXPECT_EQ(portOpenWhileAsked, c.portOpenWhileAsked);
+    EXPECT_EQ(port->OpenCount(), c.opens);
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RetryTest,
+    ::testing::Values(RetryCase{"Ident",
+                                Kind::Ident,
+                                -1,
+                                {"ID", "ID", "ID", "END", "PROGRAM", "ID", "R 0040", "R 0010"},
+                                false,
+                                2},
+                      RetryCase{"Password",
+                                Kind::Read,
+                                0x0040,
+                                {"ID", "R 0040", "R 0040", "R 0040", "END", "PROGRAM", "ID",
+                                 "R 0040", "R 0010"},
+                                true,
+                                1}),
+    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
+
+// The test-data read of a factory write (step 31) has no repeats: its time-out asks at once
+// with the port closed; Retry reopens the port and restarts the write, Cancel fails it.
+TEST_F(ExchangeTest, TestDataReadTimeOutAsksAtOnceWithThePortClosed) {
+    for (const MsgResult answer : {MsgResult::Cancel, MsgResult::Retry}) {
+        radio.ClearLog();
+        bool portOpenWhileAsked = true;
+        AnswerBoxes({{T(2003), answer, [&] { portOpenWhileAsked = port->PortOpen(); }},
+                     {T(answer == MsgResult::Retry ? 2005 : 2007)}});
+        ASSERT_TRUE(BeginCommOperation(kCommWrite));
+        ASSERT_TRUE(InitComm());
+        InitCommData();
+        PackOk = true;
+        SetCommData();
+        InitWritePlan();
+        CommStep = kStepTestDataRead;
+        link->WaitTimer_Timer();
+        ASSERT_TRUE(RunToEnd());
+        ExpectAllBoxesShown();
+        EXPECT_FALSE(portOpenWhileAsked);
+        if (answer == MsgResult::Retry)
+            EXPECT_EQ(radio.Transcript().mid(0, 5),
+                      (QStringList{"END", "PROGRAM", "ID", "R 0040", "W 0100"}));
+        else
+            EXPECT_TRUE(radio.Frames().empty());
+        ExpectAtRest();
+    }
+}
+
+TEST_F(ExchangeTest, BlockTimeOutBeforeTheFirstBlockEndsTheExchangeAtOnce) {
+    // A frame sent while the address still lies before the first block (the test data) has no
+    // retry counter.
+    AnswerBoxes({{T(2006)}});
+    ASSERT_TRUE(BeginCommOperation(kCommRead));
+    ASSERT_TRUE(InitComm());
+    CommStep = kStepBlocks;
+    ASSERT_LT(CommAddress, CommStartAddress);
+    link->WaitTimer_Timer();
+    ExpectAllBoxesShown();
+    EXPECT_TRUE(radio.Frames().empty());
+    ExpectAtRest();
+}
+
+TEST_F(ExchangeTest, TimeOutInTheIdleStepDoesNothing) {
+    AnswerBoxes({});
+    ASSERT_TRUE(BeginCommOperation(kCommWrite));
+    ASSERT_TRUE(InitComm());
+    ASSERT_EQ(CommStep, kStepIdle);
+    link->WaitTimer_Timer();
+    RunEventsFor(2 * kTimeoutMs);
+    EXPECT_TRUE(radio.Frames().empty());
+    EXPECT_EQ(CommOperation, kCommWrite);
+    EXPECT_TRUE(port->PortOpen());
+    AbandonComm();
+    ExpectAtRest();
+}
+
 TEST_F(ExchangeTest, RetryWhenThePortCannotBeOpenedAgainEndsTheExchange) {
     radio.AddFault({Kind::Handshake, -1, Fault::Silence, -1});
-    AnswerBoxes({{T(2003), MsgResult::Retry,
-                  [&] { port->SetOpenFailure(QStringLiteral("device busy")); }},
-                 {T(2002)},
-                 {T(2006)}});
+    AnswerBoxes(
+        {{T(2003), MsgResult::Retry, [&] { port->SetOpenFailure(QStringLiteral("device busy")); }},
+         {T(2002)},
+         {T(2006)}});
     ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
@@ -174,8 +296,7 @@ struct InfoGiveUpCase {
     QString repeated;
 };
 
-class InfoGiveUpTest : public ExchangeTest, public ::testing::WithParamInterface<InfoGiveUpCase> {
-};
+class InfoGiveUpTest : public ExchangeTest, public ::testing::WithParamInterface<InfoGiveUpCase> {};
 
 TEST_P(InfoGiveUpTest, EndsAsFailedWithoutAQuestion) {
     const InfoGiveUpCase& c = GetParam();
@@ -189,15 +310,15 @@ TEST_P(InfoGiveUpTest, EndsAsFailedWithoutAQuestion) {
     ExpectAtRest();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, InfoGiveUpTest,
-    ::testing::Values(InfoGiveUpCase{"Handshake", Kind::Handshake, -1, "PROGRAM"},
-                      InfoGiveUpCase{"Ident", Kind::Ident, -1, "ID"},
-                      InfoGiveUpCase{"Password", Kind::Read, 0x0040, "R 0040"},
-                      InfoGiveUpCase{"Block", Kind::Read, 0x0050, "R 0050"}),
-    [](const ::testing::TestParamInfo<InfoGiveUpCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Steps, InfoGiveUpTest,
+                         ::testing::Values(InfoGiveUpCase{"Handshake", Kind::Handshake, -1,
+                                                          "PROGRAM"},
+                                           InfoGiveUpCase{"Ident", Kind::Ident, -1, "ID"},
+                                           InfoGiveUpCase{"Password", Kind::Read, 0x0040, "R 0040"},
+                                           InfoGiveUpCase{"Block", Kind::Read, 0x0050, "R 0050"}),
+                         [](const ::testing::TestParamInfo<InfoGiveUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ExchangeTest, InformationReadWithAnUnacknowledgedRestartEndFailsWithoutAQuestion) {
     // The password dialog leads to a restart through END, which the radio leaves unanswered.

@@ -35,7 +35,9 @@ protected:
 TEST_F(FramesTest, WriteFrameCarriesTheImageAndItsChecksum) {
     for (int i = 0; i < 16; ++i) RadioImage[0x0120 + i] = 0xFF;
     // 01h + 20h + 10h + 16 x FFh = 1021h: checksum 21h.
-    EXPECT_EQ(WriteFrameOf(0x0120), Hex("57012010" "ffffffffffffffffffffffffffffffff" "2106"));
+    EXPECT_EQ(WriteFrameOf(0x0120), Hex("57012010"
+                                        "ffffffffffffffffffffffffffffffff"
+                                        "2106"));
     EXPECT_EQ(WriteFrameOf(0x3D00).left(4), Hex("573d0010"));
     EXPECT_EQ(ReadRequestFrame(0x3D00, 16), Hex("523d0010"));
     EXPECT_EQ(ReadRequestFrame(0x0040, 16), Hex("52004010"));

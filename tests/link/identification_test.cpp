@@ -1,7 +1,8 @@
 // Reading the identification reply, the checks on it and the radio's programming password.
+#include "link/identification.h"
+
 #include <gtest/gtest.h>
 
-#include "link/identification.h"
 #include "link/radio_exchange.h"
 #include "model/language.h"
 #include "model/message_tables.h"
@@ -68,7 +69,14 @@ TEST_F(IdentificationTest, FieldsOfTheReply) {
     EXPECT_TRUE(RadioKilled);
     EXPECT_TRUE(RadioStunned);
 
-    ASSERT_TRUE(StoreIdentFields(Ident(QByteArray("AB\xFF" "CDEF", 7), 9, QByteArray("V\x00" "10", 4), 0x02)));
+    ASSERT_TRUE(StoreIdentFields(Ident(QByteArray("AB\xFF"
+                                                  "CDEF",
+                                                  7),
+                                       9,
+                                       QByteArray("V\x00"
+                                                  "10",
+                                                  4),
+                                       0x02)));
     EXPECT_EQ(RadioModelCode, "AB");
     EXPECT_TRUE(RadioBandText.isEmpty());
     EXPECT_EQ(RadioVersion, "V10");  // 00h left out, later bytes still count
@@ -96,10 +104,19 @@ TEST_F(IdentificationTest, RadioPassword) {
         QByteArray bytes;
         QString password;
     };
-    for (const Case& c : {Case{"\xFF\xFF\xFF\xFF", ""}, Case{QByteArray("\x00" "123", 4), ""},
-                          Case{"12\xFF\xFF", "12"}, Case{QByteArray("1\x00" "34", 4), "1"},
+    for (const Case& c : {Case{"\xFF\xFF\xFF\xFF", ""},
+                          Case{QByteArray("\x00"
+                                          "123",
+                                          4),
+                               ""},
+                          Case{"12\xFF\xFF", "12"},
+                          Case{QByteArray("1\x00"
+                                          "34",
+                                          4),
+                               "1"},
                           Case{"AB  ", "AB"}, Case{"1234", "1234"}})
-        EXPECT_EQ(RadioPasswordOf(PasswordReply(c.bytes)), c.password) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(RadioPasswordOf(PasswordReply(c.bytes)), c.password)
+            << c.bytes.toHex().toStdString();
 
     ProgrammingPassword = "ab";
     EXPECT_FALSE(IsPasswordOk(PasswordReply("AB\xFF\xFF")));

@@ -1,13 +1,18 @@
 // The port list (the device map and the added entries) and the serial-port dialog.
+#include "link/port_list.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "link/com_set_dialog.h"
-#include "link/port_list.h"
+#include "model/language.h"
 #include "model/program_settings.h"
 #include "platform/ini_file.h"
 #include "support/radio_simulator.h"
@@ -23,16 +28,15 @@ bool ExistsUnlessMissing(const QString& path) { return !path.contains("missing")
 using Map = std::vector<SerialPortEntry>;
 
 TEST(PortListTest, SystemDevicesAreNumberedByFamily) {
-    const QStringList system{"/dev/ttyUSB2", "/dev/ttyS4", "/dev/ttyAMA0", "/dev/ttyS0",
+    const QStringList system{"/dev/ttyUSB2", "/dev/ttyS4",   "/dev/ttyAMA0", "/dev/ttyS0",
                              "/dev/rfcomm0", "/dev/ttyACM1", "/dev/ttyUSB0"};
-    EXPECT_EQ(MapSerialDevices(system, QString(), &AllExist),
-              (Map{{1, "/dev/ttyS0"},
-                   {5, "/dev/ttyS4"},
-                   {101, "/dev/ttyUSB0"},
-                   {103, "/dev/ttyUSB2"},
-                   {202, "/dev/ttyACM1"},
-                   {301, "/dev/rfcomm0"},
-                   {302, "/dev/ttyAMA0"}}));
+    EXPECT_EQ(MapSerialDevices(system, QString(), &AllExist), (Map{{1, "/dev/ttyS0"},
+                                                                   {5, "/dev/ttyS4"},
+                                                                   {101, "/dev/ttyUSB0"},
+                                                                   {103, "/dev/ttyUSB2"},
+                                                                   {202, "/dev/ttyACM1"},
+                                                                   {301, "/dev/rfcomm0"},
+                                                                   {302, "/dev/ttyAMA0"}}));
 }
 
 TEST(PortListTest, AddedEntriesComeFirstAndTakePrecedence) {
@@ -48,7 +52,8 @@ TEST(PortListTest, AddedEntriesComeFirstAndTakePrecedence) {
 
 TEST(PortListTest, NumbersStayWithinThreeDigits) {
     QStringList system;
-    for (int i = 0; i < 800; ++i) system << QStringLiteral("/dev/ttyX%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < 800; ++i)
+        system << QStringLiteral("/dev/ttyX%1").arg(i, 3, 10, QLatin1Char('0'));
     const Map map = MapSerialDevices(system, QString(), &AllExist);
     ASSERT_FALSE(map.empty());
     EXPECT_EQ(map.front().number, 301);
@@ -60,6 +65,7 @@ TEST(PortListTest, NumbersStayWithinThreeDigits) {
 class PortDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetLanguage(1);
         SetSystemSerialDeviceSource([] { return QStringList(); });
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(folder.WriteText("language/mysetup.ini", "[language]\ncomPort=1\n"));
@@ -73,8 +79,8 @@ protected:
     }
     void Remove(const QString& name) { ASSERT_TRUE(QFile::remove(Device(name))); }
     QString SavedPort() {
-        return GetPrivateProfileString("language", "comPort", "", folder.File("language/mysetup.ini"),
-                                       256);
+        return GetPrivateProfileString("language", "comPort", "",
+                                       folder.File("language/mysetup.ini"), 256);
     }
     QStringList Entries(const QComboBox* combo) {
         QStringList list;
@@ -83,14 +89,15 @@ protected:
     }
 
     QTemporaryDir dir;
-    TempProgramFolder folder;
+    TempProgramFolder folder{true};
 };
 
 TEST_F(PortDirectoryTest, ListLooksUpAndFindsTheFirstPort) {
     Create("a");
     Create("b");
     Create("c");
-    SerialPortsOverride ports("COM0=" + Device("a") + ";COM12=" + Device("b") + ";COM3=" + Device("c"));
+    SerialPortsOverride ports("COM0=" + Device("a") + ";COM12=" + Device("b") +
+                              ";COM3=" + Device("c"));
     QComboBox combo;
     combo.addItem("stale");
     EXPECT_EQ(ListComPorts(&combo), 12);  // COM0 is listed but never the first port
@@ -117,6 +124,10 @@ TEST_F(PortDirectoryTest, DialogSelectsTheSavedPortAndOkSavesTheChoice) {
     SerialPortsOverride ports("COM4=" + Device("a") + ";COM8=" + Device("b"));
     ComPort = 8;
     FrmComSet dialog;
+    EXPECT_EQ(dialog.windowTitle(), LangText(1401));
+    EXPECT_EQ(dialog.Label1->text(), LangText(1402));
+    EXPECT_EQ(dialog.CommandOK->text(), LangText(101));
+    EXPECT_FALSE(dialog.Label1->text().isEmpty());
     EXPECT_EQ(dialog.Combo1->currentText(), "COM8");
     EXPECT_EQ(dialog.PortID, 8);
     EXPECT_TRUE(dialog.ReShowComPortTimer->isActive());
@@ -154,6 +165,20 @@ TEST_F(PortDirectoryTest, OkWithAnEmptyListClearsThePortButKeepsTheFile) {
     EXPECT_EQ(SavedPort(), "1");
 }
 
+TEST_F(PortDirectoryTest, ListRefreshesByItselfWithinASecond) {
+    Create("a");
+    Create("b");
+    SerialPortsOverride ports("COM4=" + Device("a") + ";COM8=" + Device("b"));
+    ComPort = 8;
+    FrmComSet dialog;
+    Remove("b");
+    QEventLoop loop;
+    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(Entries(dialog.Combo1), QStringList{"COM4"});
+    EXPECT_EQ(dialog.PortID, 4);
+}
+
 TEST_F(PortDirectoryTest, UnpluggedPortGivesWayAndIsNotSelectedAgain) {
     Create("a");
     Create("b");
@@ -161,6 +186,12 @@ TEST_F(PortDirectoryTest, UnpluggedPortGivesWayAndIsNotSelectedAgain) {
     ComPort = 8;
     FrmComSet dialog;
     ASSERT_EQ(dialog.PortID, 8);
+
+    // An unchanged list is left as it stands (an open list stays open).
+    dialog.Combo1->setItemData(0, QStringLiteral("kept"), Qt::UserRole);
+    dialog.ReShowComPortTimer_Timer();
+    EXPECT_EQ(dialog.Combo1->itemData(0, Qt::UserRole).toString(), "kept");
+    EXPECT_EQ(dialog.PortID, 8);
 
     Remove("b");
     dialog.ReShowComPortTimer_Timer();

@@ -1,8 +1,8 @@
 // The serial port's receive rule (the event fires once the threshold is reached and hands over
 // everything waiting) and its settings text.
-#include <gtest/gtest.h>
-
 #include "link/serial_port.h"
+
+#include <gtest/gtest.h>
 
 namespace meridant::test {
 namespace {
@@ -84,8 +84,8 @@ TEST(SerialPortTest, SettingsText) {
     EXPECT_EQ(s.dataBits, 8);
     EXPECT_EQ(s.stopBits, 1);
     EXPECT_TRUE(ParseLineSettings(" 19200 , e , 7 , 2 ").ok);
-    for (const char* bad : {"", "9600", "9600,N,8", "x,N,8,1", "9600,Q,8,1", "9600,N,9,1",
-                            "9600,N,8,3", "-1,N,8,1"})
+    for (const char* bad :
+         {"", "9600", "9600,N,8", "x,N,8,1", "9600,Q,8,1", "9600,N,9,1", "9600,N,8,3", "-1,N,8,1"})
         EXPECT_FALSE(ParseLineSettings(bad).ok) << bad;
 }
 

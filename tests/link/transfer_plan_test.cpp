@@ -1,7 +1,8 @@
 // The transfer plan: skip ranges from the radio's bitmaps and from the configuration, the
 // block counts and the progress percentage.
-#include "codec_fixture.h"
 #include "link/transfer_plan.h"
+
+#include "codec_fixture.h"
 
 namespace meridant::test {
 namespace {
@@ -57,7 +58,8 @@ TEST_F(TransferPlanTest, RangesFromTheRadiosBitmaps) {
          },
          {{0x0CF0, 0x0CFF}, {0x1960, 0x197F}}},
         {"memory channel 200 missing", [] { RadioImage[0x0118] = 0x80; }, {{0x38E0, 0x38FF}}},
-        {"channels 1 and 3 missing", [] { RadioImage[0x0100] = 0x05; },
+        {"channels 1 and 3 missing",
+         [] { RadioImage[0x0100] = 0x05; },
          {{0x2000, 0x201F}, {0x2040, 0x205F}}},
     };
     for (const Case& c : cases) {
@@ -133,10 +135,10 @@ TEST_F(TransferPlanTest, PercentageRoundsHalvesToEvenAndStaysWithinTheBar) {
         int done, total, percent;
     };
     const Case cases[] = {
-        {57, 57, 98},     {919, 919, 100},  {199, 199, 100}, {198, 198, 99},
-        {1, 919, 0},      {1, 199, 0},      {1, 1, 50},      {1, 3, 25},
-        {962, 961, 100},  {1, 0, 100},      {3000, 57, 100},  // counted again after a retry
-        {0, 57, 0},       {5, -1, 0},
+        {57, 57, 98},    {919, 919, 100}, {199, 199, 100}, {198, 198, 99},
+        {1, 919, 0},     {1, 199, 0},     {1, 1, 50},      {1, 3, 25},
+        {962, 961, 100}, {1, 0, 100},     {3000, 57, 100},  // counted again after a retry
+        {0, 57, 0},      {5, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 of %2").arg(c.done).arg(c.total).toStdString());

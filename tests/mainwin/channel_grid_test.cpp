@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "mainwin/grid_adapter.h"
+#include "mainwin/grid_host.h"
+#include "mainwin/list_grids.h"
+#include "mainwin/main_window.h"
 #include "mainwin/page_service.h"
 #include "model/channel_table.h"
 #include "model/language.h"
@@ -19,6 +22,7 @@
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
 #include "tests/mainwin/grid_test_helpers.h"
+#include "tests/mainwin/main_window_fixture.h"
 
 namespace meridant {
 namespace {
@@ -31,7 +35,8 @@ using test::TypeText;
 
 ChannelRec* Channel(int number) {
     for (int i = 0; i < ChannelCount; ++i) {
-        if (Channels[static_cast<size_t>(i)].Number == number) return &Channels[static_cast<size_t>(i)];
+        if (Channels[static_cast<size_t>(i)].Number == number)
+            return &Channels[static_cast<size_t>(i)];
     }
     return nullptr;
 }
@@ -505,6 +510,37 @@ TEST_F(ChannelGridTest, TransmitAndNameCommitOnEnterOrOnLeavingTheCell) {
     EXPECT_EQ(Cell(2, 3), "Tower");
 }
 
+TEST_F(ChannelGridTest, EscapeKeepsTheEditorOpenAndAMoveWithTheArrowsCommits) {
+    Open(2, 3);
+    TypeOver(controller_->TextName, QStringLiteral("Hill"));
+    KeyClick(controller_->TextName, Qt::Key_Escape, {}, QStringLiteral("\x1b"));
+    EXPECT_FALSE(controller_->TextName->isHidden());
+    EXPECT_EQ(controller_->TextName->text(), "Hill");
+    EXPECT_EQ(Channel(2)->Name.Trimmed(), "");
+    // An arrow key the text box does not use moves the grid's current cell, which commits.
+    KeyClick(controller_->TextName, Qt::Key_Up);
+    EXPECT_TRUE(controller_->TextName->isHidden());
+    EXPECT_EQ(Channel(2)->Name.Trimmed(), "Hill");
+    EXPECT_EQ(Cell(2, 3), "Hill");
+    EXPECT_EQ(grid_->Row(), 1);
+    EXPECT_TRUE(grid_->hasFocus());
+
+    // Escape on a closed list changes nothing either.
+    Open(2, 5);
+    KeyClick(controller_->ComboWN, Qt::Key_Escape, {}, QStringLiteral("\x1b"));
+    EXPECT_FALSE(controller_->ComboWN->isHidden());
+    EXPECT_EQ(Channel(2)->Bandwidth, 0);
+}
+
+TEST_F(ChannelGridTest, TheEditCommandBringsACellOutOfViewIntoViewFirst) {
+    grid_->SetCurrentCell(205, 3);
+    grid_->verticalScrollBar()->setValue(0);
+    controller_->EditCurrentCell();
+    ASSERT_FALSE(controller_->TextName->isHidden());
+    EXPECT_EQ(controller_->TextName->geometry(), grid_->CellRect(205, 3));
+    EXPECT_TRUE(grid_->viewport()->rect().contains(controller_->TextName->geometry()));
+}
+
 TEST_F(ChannelGridTest, TextEditorsAcceptOnlyTheirCharactersOnEveryInputPath) {
     Open(1, 3);
     GridTextBox* name = controller_->TextName;
@@ -745,6 +781,53 @@ TEST_F(ChannelGridTest, ChannelKeysRepairTheChannelReferences) {
     // Ctrl pressed alone (the platform reports the modifier state before the press).
     KeyClick(grid_, Qt::Key_Control, Qt::NoModifier);
     EXPECT_EQ(CurData.SettingsData.Options.MemoryChannel1, 204 - 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// The grids in the main window, through its public methods
+
+class MainWindowGridsTest : public test::MainWindowTest {};
+
+TEST_F(MainWindowGridsTest, TheWindowsGridsEditTheConfigurationThroughItsPublicMethods) {
+    frmMain& window = Window();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    test::Settle(30);
+    ChannelGridController* channels = window.Grids().Channels();
+    FlexGrid* grid = channels->Grid();
+
+    // The cells are drawn from the window's look-up lists, which hold the custom tone's entry.
+    EXPECT_EQ(channels->LookupCtcss(), window.ComboCTCSS);
+    EXPECT_EQ(window.ComboCTCSS->count(), 52);
+    EXPECT_EQ(grid->TextMatrix(1, 1), "440.00000");
+
+    DoubleClickCell(grid, 2, 3);
+    TypeText(channels->TextName, QStringLiteral("Base"));
+    PressEnter(channels->TextName);
+    EXPECT_EQ(Channel(2)->Name.Text(), "Base  ");
+    EXPECT_EQ(grid->TextMatrix(2, 3), "Base");
+
+    // The details column opens the channel dialog through the page service, on any row.
+    DoubleClickCell(grid, 9, 11);
+    EXPECT_EQ(pages_, QStringList{"FrmCHEdit"});
+    EXPECT_EQ(CurChannelNo, 9);
+
+    // A page that changed a channel redraws its row through the window.
+    Channel(1)->Name = QStringLiteral("Peak");
+    window.ReShowGrid(0, 1);
+    EXPECT_EQ(grid->TextMatrix(1, 3), "Peak");
+
+    // Any grid number commits and closes the editors; only a built grid is shown.
+    DoubleClickCell(grid, 1, 3);
+    TypeOver(channels->TextName, QStringLiteral("Zed"));
+    window.ShowGridType(7);
+    EXPECT_EQ(Channel(1)->Name.Trimmed(), "Zed");
+    EXPECT_TRUE(channels->TextName->isHidden());
+    EXPECT_EQ(window.ShownGrid(), 0);
+    EXPECT_TRUE(grid->isVisible());
+    window.ShowGridType(2);
+    EXPECT_TRUE(window.Grids().Lists()->FmGrid()->isVisible());
+    EXPECT_FALSE(grid->isVisible());
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ struct Box {
     MsgIcon icon;
 };
 
-Box Offer(MsgResult a) { return {"E-SAVE-OFFER", a, MsgButtons::YesNoCancel, MsgIcon::Exclamation}; }
+Box Offer(MsgResult a) {
+    return {"E-SAVE-OFFER", a, MsgButtons::YesNoCancel, MsgIcon::Exclamation};
+}
 Box OpenOffer(MsgResult a) {
     return {"File has been modify,save it now?", a, MsgButtons::YesNoCancel, MsgIcon::Exclamation};
 }
@@ -83,7 +85,8 @@ TEST_P(CommandFlows, AskAndCallAsSpecified) {
     EXPECT_EQ(dialogs_, c.dialogs);
     EXPECT_EQ(calls_, c.calls);
     EXPECT_TRUE(dialogAnswers_.empty()) << "a scripted file dialog was not shown";
-    for (const QString& filter : filters_) EXPECT_EQ(filter, QStringLiteral("Data File (*.dat)|*.dat"));
+    for (const QString& filter : filters_)
+        EXPECT_EQ(filter, QStringLiteral("Data File (*.dat)|*.dat"));
     EXPECT_FALSE(InitOnNew);
 }
 
@@ -93,103 +96,191 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandFlows,
     ::testing::Values(
         // New
-        FlowCase{.name = "New_unmodified_asks_only_clearing", .command = "mnuFileNew",
-                 .boxes = {Clearing(OK)}, .calls = {"New"}},
-        FlowCase{.name = "New_clearing_cancelled", .command = "mnuFileNew",
-                 .boxes = {Clearing(Cancel)}},
-        FlowCase{.name = "New_offer_no", .command = "mnuFileNew", .modified = true,
-                 .boxes = {Offer(No), Clearing(OK)}, .calls = {"New"}},
-        FlowCase{.name = "New_offer_cancel_ends", .command = "mnuFileNew", .modified = true,
+        FlowCase{.name = "New_unmodified_asks_only_clearing",
+                 .command = "mnuFileNew",
+                 .boxes = {Clearing(OK)},
+                 .calls = {"New"}},
+        FlowCase{
+            .name = "New_clearing_cancelled", .command = "mnuFileNew", .boxes = {Clearing(Cancel)}},
+        FlowCase{.name = "New_offer_no",
+                 .command = "mnuFileNew",
+                 .modified = true,
+                 .boxes = {Offer(No), Clearing(OK)},
+                 .calls = {"New"}},
+        FlowCase{.name = "New_offer_cancel_ends",
+                 .command = "mnuFileNew",
+                 .modified = true,
                  .boxes = {Offer(Cancel)}},
-        FlowCase{.name = "New_offer_yes_saves_then_clears", .command = "mnuFileNew",
-                 .modified = true, .untitled = false,
+        FlowCase{.name = "New_offer_yes_saves_then_clears",
+                 .command = "mnuFileNew",
+                 .modified = true,
+                 .untitled = false,
                  .boxes = {Offer(Yes), Overwrite(OK), Clearing(OK)},
                  .calls = {"Save(/radio/a.dat)", "New"}},
-        FlowCase{.name = "New_offer_yes_save_dialog_cancelled_stops", .command = "mnuFileNew",
-                 .modified = true, .boxes = {Offer(Yes)}, .dialogAnswers = {""},
+        FlowCase{.name = "New_offer_yes_save_dialog_cancelled_stops",
+                 .command = "mnuFileNew",
+                 .modified = true,
+                 .boxes = {Offer(Yes)},
+                 .dialogAnswers = {""},
                  .dialogs = {kNew}},
-        FlowCase{.name = "New_offer_yes_save_failed_stops", .command = "mnuFileNew",
-                 .modified = true, .untitled = false, .boxes = {Offer(Yes), Overwrite(OK)},
-                 .saveSucceeds = false, .calls = {"Save(/radio/a.dat)"}},
+        FlowCase{.name = "New_offer_yes_save_failed_stops",
+                 .command = "mnuFileNew",
+                 .modified = true,
+                 .untitled = false,
+                 .boxes = {Offer(Yes), Overwrite(OK)},
+                 .saveSucceeds = false,
+                 .calls = {"Save(/radio/a.dat)"}},
         // Initialise
-        FlowCase{.name = "Init_unmodified_no_question", .command = "MnuSetInit",
+        FlowCase{.name = "Init_unmodified_no_question", .command = "MnuSetInit", .calls = {"New"}},
+        FlowCase{.name = "Init_offer_no_clears_at_once",
+                 .command = "MnuSetInit",
+                 .modified = true,
+                 .boxes = {Offer(No)},
                  .calls = {"New"}},
-        FlowCase{.name = "Init_offer_no_clears_at_once", .command = "MnuSetInit",
-                 .modified = true, .boxes = {Offer(No)}, .calls = {"New"}},
-        FlowCase{.name = "Init_offer_cancel_ends", .command = "MnuSetInit", .modified = true,
+        FlowCase{.name = "Init_offer_cancel_ends",
+                 .command = "MnuSetInit",
+                 .modified = true,
                  .boxes = {Offer(Cancel)}},
-        FlowCase{.name = "Init_offer_yes_overwrite_declined_stops", .command = "MnuSetInit",
-                 .modified = true, .untitled = false, .boxes = {Offer(Yes), Overwrite(Cancel)}},
-        FlowCase{.name = "Init_offer_yes_saved_then_clears", .command = "MnuSetInit",
-                 .modified = true, .boxes = {Offer(Yes)}, .dialogAnswers = {"/x/b.dat"},
-                 .dialogs = {kNew}, .calls = {"Save(/x/b.dat)", "New"}},
+        FlowCase{.name = "Init_offer_yes_overwrite_declined_stops",
+                 .command = "MnuSetInit",
+                 .modified = true,
+                 .untitled = false,
+                 .boxes = {Offer(Yes), Overwrite(Cancel)}},
+        FlowCase{.name = "Init_offer_yes_saved_then_clears",
+                 .command = "MnuSetInit",
+                 .modified = true,
+                 .boxes = {Offer(Yes)},
+                 .dialogAnswers = {"/x/b.dat"},
+                 .dialogs = {kNew},
+                 .calls = {"Save(/x/b.dat)", "New"}},
         // Open
-        FlowCase{.name = "Open_dialog_cancelled", .command = "mnuFileOpen",
-                 .dialogAnswers = {""}, .dialogs = {"open:"}},
-        FlowCase{.name = "Open_unmodified", .command = "mnuFileOpen",
-                 .dialogAnswers = {"/x/c.dat"}, .dialogs = {"open:"}, .calls = {"Open(/x/c.dat)"}},
-        FlowCase{.name = "Open_offer_cancel_ends", .command = "mnuFileOpen", .modified = true,
-                 .boxes = {OpenOffer(Cancel)}},
-        FlowCase{.name = "Open_offer_no", .command = "mnuFileOpen", .modified = true,
-                 .boxes = {OpenOffer(No)}, .dialogAnswers = {"/x/c.dat"}, .dialogs = {"open:"},
+        FlowCase{.name = "Open_dialog_cancelled",
+                 .command = "mnuFileOpen",
+                 .dialogAnswers = {""},
+                 .dialogs = {"open:"}},
+        FlowCase{.name = "Open_unmodified",
+                 .command = "mnuFileOpen",
+                 .dialogAnswers = {"/x/c.dat"},
+                 .dialogs = {"open:"},
                  .calls = {"Open(/x/c.dat)"}},
-        FlowCase{.name = "Open_offer_yes_save_cancelled_still_opens", .command = "mnuFileOpen",
-                 .modified = true, .boxes = {OpenOffer(Yes)}, .dialogAnswers = {"", "/x/c.dat"},
-                 .dialogs = {kNew, "open:"}, .calls = {"Open(/x/c.dat)"}},
-        FlowCase{.name = "Open_offer_yes_saves_first", .command = "mnuFileOpen",
-                 .modified = true, .untitled = false, .boxes = {OpenOffer(Yes), Overwrite(OK)},
-                 .dialogAnswers = {"/x/c.dat"}, .dialogs = {"open:"},
+        FlowCase{.name = "Open_offer_cancel_ends",
+                 .command = "mnuFileOpen",
+                 .modified = true,
+                 .boxes = {OpenOffer(Cancel)}},
+        FlowCase{.name = "Open_offer_no",
+                 .command = "mnuFileOpen",
+                 .modified = true,
+                 .boxes = {OpenOffer(No)},
+                 .dialogAnswers = {"/x/c.dat"},
+                 .dialogs = {"open:"},
+                 .calls = {"Open(/x/c.dat)"}},
+        FlowCase{.name = "Open_offer_yes_save_cancelled_still_opens",
+                 .command = "mnuFileOpen",
+                 .modified = true,
+                 .boxes = {OpenOffer(Yes)},
+                 .dialogAnswers = {"", "/x/c.dat"},
+                 .dialogs = {kNew, "open:"},
+                 .calls = {"Open(/x/c.dat)"}},
+        FlowCase{.name = "Open_offer_yes_saves_first",
+                 .command = "mnuFileOpen",
+                 .modified = true,
+                 .untitled = false,
+                 .boxes = {OpenOffer(Yes), Overwrite(OK)},
+                 .dialogAnswers = {"/x/c.dat"},
+                 .dialogs = {"open:"},
                  .calls = {"Save(/radio/a.dat)", "Open(/x/c.dat)"}},
         // Save and Save As
         FlowCase{.name = "Save_untitled_goes_to_dialog_without_question",
-                 .command = "mnuFileSave", .dialogAnswers = {"/x/radio"}, .dialogs = {kNew},
+                 .command = "mnuFileSave",
+                 .dialogAnswers = {"/x/radio"},
+                 .dialogs = {kNew},
                  .calls = {"Save(/x/radio.dat)"}},
-        FlowCase{.name = "Save_titled_asks_overwrite", .command = "mnuFileSave",
-                 .untitled = false, .boxes = {Overwrite(OK)}, .calls = {"Save(/radio/a.dat)"}},
-        FlowCase{.name = "Save_overwrite_declined", .command = "mnuFileSave", .untitled = false,
+        FlowCase{.name = "Save_titled_asks_overwrite",
+                 .command = "mnuFileSave",
+                 .untitled = false,
+                 .boxes = {Overwrite(OK)},
+                 .calls = {"Save(/radio/a.dat)"}},
+        FlowCase{.name = "Save_overwrite_declined",
+                 .command = "mnuFileSave",
+                 .untitled = false,
                  .boxes = {Overwrite(Cancel)}},
-        FlowCase{.name = "SaveAs_cancelled", .command = "mnuFileSaveAs", .untitled = false,
-                 .dialogAnswers = {""}, .dialogs = {"save:/radio/a.dat"}},
-        FlowCase{.name = "SaveAs_keeps_given_extension", .command = "mnuFileSaveAs",
-                 .untitled = false, .dialogAnswers = {"/x/b.DAT"},
-                 .dialogs = {"save:/radio/a.dat"}, .calls = {"Save(/x/b.DAT)"}},
-        FlowCase{.name = "SaveAs_other_extension_gets_dat", .command = "mnuFileSaveAs",
-                 .dialogAnswers = {"/x/b.fre"}, .dialogs = {kNew}, .calls = {"Save(/x/b.fre.dat)"}},
+        FlowCase{.name = "SaveAs_cancelled",
+                 .command = "mnuFileSaveAs",
+                 .untitled = false,
+                 .dialogAnswers = {""},
+                 .dialogs = {"save:/radio/a.dat"}},
+        FlowCase{.name = "SaveAs_keeps_given_extension",
+                 .command = "mnuFileSaveAs",
+                 .untitled = false,
+                 .dialogAnswers = {"/x/b.DAT"},
+                 .dialogs = {"save:/radio/a.dat"},
+                 .calls = {"Save(/x/b.DAT)"}},
+        FlowCase{.name = "SaveAs_other_extension_gets_dat",
+                 .command = "mnuFileSaveAs",
+                 .dialogAnswers = {"/x/b.fre"},
+                 .dialogs = {kNew},
+                 .calls = {"Save(/x/b.fre.dat)"}},
         // Read
-        FlowCase{.name = "Read_confirmed", .command = "mnuProRead",
+        FlowCase{.name = "Read_confirmed",
+                 .command = "mnuProRead",
                  .boxes = {ReadQuestion(OK)},
                  .calls = {"Begin(1)", "InitComm", "InitCommData", "InitReadPlan", "ShowProgress"}},
-        FlowCase{.name = "Read_question_cancelled_closes_port", .command = "mnuProRead",
-                 .boxes = {ReadQuestion(Cancel)}, .calls = {"Begin(1)", "InitComm", "Abandon"}},
-        FlowCase{.name = "Read_port_fails", .command = "mnuProRead", .portOpens = false,
+        FlowCase{.name = "Read_question_cancelled_closes_port",
+                 .command = "mnuProRead",
+                 .boxes = {ReadQuestion(Cancel)},
                  .calls = {"Begin(1)", "InitComm", "Abandon"}},
-        FlowCase{.name = "Read_offer_no_goes_on", .command = "mnuProRead", .modified = true,
+        FlowCase{.name = "Read_port_fails",
+                 .command = "mnuProRead",
+                 .portOpens = false,
+                 .calls = {"Begin(1)", "InitComm", "Abandon"}},
+        FlowCase{.name = "Read_offer_no_goes_on",
+                 .command = "mnuProRead",
+                 .modified = true,
                  .boxes = {Offer(No), ReadQuestion(OK)},
                  .calls = {"Begin(1)", "InitComm", "InitCommData", "InitReadPlan", "ShowProgress"}},
-        FlowCase{.name = "Read_offer_cancel_ends", .command = "mnuProRead", .modified = true,
+        FlowCase{.name = "Read_offer_cancel_ends",
+                 .command = "mnuProRead",
+                 .modified = true,
                  .boxes = {Offer(Cancel)}},
-        FlowCase{.name = "Read_offer_yes_save_cancelled_stops", .command = "mnuProRead",
-                 .modified = true, .boxes = {Offer(Yes)}, .dialogAnswers = {""},
+        FlowCase{.name = "Read_offer_yes_save_cancelled_stops",
+                 .command = "mnuProRead",
+                 .modified = true,
+                 .boxes = {Offer(Yes)},
+                 .dialogAnswers = {""},
                  .dialogs = {kNew}},
-        FlowCase{.name = "Read_while_link_busy_does_nothing_more", .command = "mnuProRead",
-                 .linkBusy = true, .calls = {"Begin(1)"}},
+        FlowCase{.name = "Read_while_link_busy_does_nothing_more",
+                 .command = "mnuProRead",
+                 .linkBusy = true,
+                 .calls = {"Begin(1)"}},
         // Write: never a save offer
-        FlowCase{.name = "Write_confirmed", .command = "MnuProWrite", .modified = true,
+        FlowCase{.name = "Write_confirmed",
+                 .command = "MnuProWrite",
+                 .modified = true,
                  .boxes = {WriteQuestion(OK)},
                  .calls = {"Begin(2)", "InitComm", "InitCommData", "SetCommData", "InitWritePlan",
                            "ShowProgress"}},
-        FlowCase{.name = "Write_pack_fails_closes_port", .command = "MnuProWrite",
-                 .boxes = {WriteQuestion(OK)}, .packs = false,
+        FlowCase{.name = "Write_pack_fails_closes_port",
+                 .command = "MnuProWrite",
+                 .boxes = {WriteQuestion(OK)},
+                 .packs = false,
                  .calls = {"Begin(2)", "InitComm", "InitCommData", "SetCommData", "InitWritePlan",
                            "Abandon"}},
-        FlowCase{.name = "Write_cancelled_closes_port", .command = "MnuProWrite",
-                 .boxes = {WriteQuestion(Cancel)}, .calls = {"Begin(2)", "InitComm", "Abandon"}},
-        FlowCase{.name = "Write_port_fails", .command = "MnuProWrite", .portOpens = false,
+        FlowCase{.name = "Write_cancelled_closes_port",
+                 .command = "MnuProWrite",
+                 .boxes = {WriteQuestion(Cancel)},
+                 .calls = {"Begin(2)", "InitComm", "Abandon"}},
+        FlowCase{.name = "Write_port_fails",
+                 .command = "MnuProWrite",
+                 .portOpens = false,
                  .calls = {"Begin(2)", "InitComm", "Abandon"}},
         // Radio information: no question, no progress window
-        FlowCase{.name = "Info_starts_at_once", .command = "MnuEMg", .modified = true,
+        FlowCase{.name = "Info_starts_at_once",
+                 .command = "MnuEMg",
+                 .modified = true,
                  .calls = {"Begin(3)", "InitComm", "InitCommData", "WriteLink"}},
-        FlowCase{.name = "Info_port_fails", .command = "MnuEMg", .portOpens = false,
+        FlowCase{.name = "Info_port_fails",
+                 .command = "MnuEMg",
+                 .portOpens = false,
                  .calls = {"Begin(3)", "InitComm", "Abandon"}}),
     [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
 
@@ -209,8 +300,8 @@ TEST_F(MainWindowTest, ToolbarAndTreeRunTheMenuCommands) {
     }
     window.ToolButton(QStringLiteral("TCommPort"))->trigger();
     window.tvTreeView_NodeClick(QStringLiteral("N9"));
-    EXPECT_EQ(calls_, (QStringList{"New", "Begin(2)", "InitComm", "Abandon", "Begin(3)",
-                                   "InitComm", "InitCommData", "WriteLink"}));
+    EXPECT_EQ(calls_, (QStringList{"New", "Begin(2)", "InitComm", "Abandon", "Begin(3)", "InitComm",
+                                   "InitCommData", "WriteLink"}));
     EXPECT_EQ(dialogs_, QStringList{"open:"});
     EXPECT_EQ(pages_, QStringList{"FrmComSet"});
 }
@@ -268,6 +359,29 @@ TEST_F(MainWindowTest, ExitClosesWithoutSaveOfferAndEndsTheExchange) {
     window.mnuFileExit->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(calls_, QStringList{"Abort"});
+}
+
+TEST_F(MainWindowTest, CaptionNamesTheFileSavedOrOpened) {
+    frmMain& window = Window();
+    auto captionEnds = [&window](const char* file) {
+        return window.windowTitle().endsWith(QStringLiteral("[E2012:%1]").arg(QLatin1String(file)));
+    };
+    EXPECT_TRUE(captionEnds("new.dat")) << window.windowTitle().toStdString();
+    dialogAnswers_ = {QStringLiteral("/x/b"), QString(), QStringLiteral("/x/c.dat")};
+    window.mnuFileSaveAs_Click();
+    EXPECT_TRUE(captionEnds("/x/b.dat")) << window.windowTitle().toStdString();
+    window.mnuFileOpen_Click();  // dialog cancelled
+    EXPECT_TRUE(captionEnds("/x/b.dat"));
+    window.mnuFileOpen_Click();
+    EXPECT_TRUE(captionEnds("/x/c.dat")) << window.windowTitle().toStdString();
+
+    // A file that was not saved or opened leaves the caption as it is.
+    saveSucceeds_ = false;
+    openSucceeds_ = false;
+    dialogAnswers_ = {QStringLiteral("/x/d.dat"), QStringLiteral("/x/e.dat")};
+    window.mnuFileOpen_Click();
+    window.mnuFileSaveAs_Click();
+    EXPECT_TRUE(captionEnds("/x/c.dat")) << window.windowTitle().toStdString();
 }
 
 }  // namespace

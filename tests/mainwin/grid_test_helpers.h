@@ -20,8 +20,8 @@ namespace meridant::test {
 
 inline void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at,
                       Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
@@ -64,7 +64,9 @@ inline void TypeText(QWidget* target, const QString& text) {
     }
 }
 
-inline void PressEnter(QWidget* target) { KeyClick(target, Qt::Key_Return, {}, QStringLiteral("\r")); }
+inline void PressEnter(QWidget* target) {
+    KeyClick(target, Qt::Key_Return, {}, QStringLiteral("\r"));
+}
 
 // Replaces an editor's whole text by typing, as a user does after the editor selected it.
 inline void TypeOver(QWidget* editor, const QString& text) {

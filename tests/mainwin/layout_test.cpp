@@ -1,7 +1,7 @@
 // The main window's layout rules, case by case, in twips.
-#include <gtest/gtest.h>
-
 #include "mainwin/layout.h"
+
+#include <gtest/gtest.h>
 
 namespace meridant {
 namespace {
@@ -60,31 +60,70 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Start position: grids from 2440, channel grid wider than its minimum, the surplus
         // to its last column; grid 1 likewise; heights between the bars, grids 30 shorter.
-        LayoutCase{"start", Window(2400, 18000, 12000), 2400, {0, 570, 2400, 11085},
-                   Grids(2440, 570, 11055, 18000), 18000 - 2440 - 11438, 18000 - 2440 - 2070},
+        LayoutCase{"start",
+                   Window(2400, 18000, 12000),
+                   2400,
+                   {0, 570, 2400, 11085},
+                   Grids(2440, 570, 11055, 18000),
+                   18000 - 2440 - 11438,
+                   18000 - 2440 - 2070},
         // Below 30 the splitter stops at 30.
-        LayoutCase{"left_limit", Window(5, 18000, 12000), 30, {0, 570, 30, 11085},
-                   Grids(70, 570, 11055, 18000), 18000 - 70 - 11438, 18000 - 70 - 2070},
+        LayoutCase{"left_limit",
+                   Window(5, 18000, 12000),
+                   30,
+                   {0, 570, 30, 11085},
+                   Grids(70, 570, 11055, 18000),
+                   18000 - 70 - 11438,
+                   18000 - 70 - 2070},
         // Past window width - 30 it stops there; every grid keeps its minimum width and runs
         // past the right edge; no column changes.
-        LayoutCase{"right_limit", Window(17990, 18000, 12000), 17970, {0, 570, 17970, 11085},
-                   Grids(18010, 570, 11055, 18000), std::nullopt, std::nullopt},
+        LayoutCase{"right_limit",
+                   Window(17990, 18000, 12000),
+                   17970,
+                   {0, 570, 17970, 11085},
+                   Grids(18010, 570, 11055, 18000),
+                   std::nullopt,
+                   std::nullopt},
         // A channel grid of exactly its minimum width keeps its last column as it is.
-        LayoutCase{"exact_minimum", Window(2400, 2440 + 11438, 12000), 2400, {0, 570, 2400, 11085},
-                   Grids(2440, 570, 11055, 2440 + 11438), std::nullopt, 11438 - 2070},
+        LayoutCase{"exact_minimum",
+                   Window(2400, 2440 + 11438, 12000),
+                   2400,
+                   {0, 570, 2400, 11085},
+                   Grids(2440, 570, 11055, 2440 + 11438),
+                   std::nullopt,
+                   11438 - 2070},
         // One twip below the minimum: widened to it.
-        LayoutCase{"narrow", Window(2400, 2440 + 11437, 12000), 2400, {0, 570, 2400, 11085},
-                   Grids(2440, 570, 11055, 2440 + 11437), std::nullopt, 11437 - 2070},
+        LayoutCase{"narrow",
+                   Window(2400, 2440 + 11437, 12000),
+                   2400,
+                   {0, 570, 2400, 11085},
+                   Grids(2440, 570, 11055, 2440 + 11437),
+                   std::nullopt,
+                   11437 - 2070},
         // No toolbar: tree and grids at the top, taller by the toolbar's height.
-        LayoutCase{"no_toolbar", Window(2400, 18000, 12000, false), 2400, {0, 0, 2400, 11655},
-                   Grids(2440, 0, 11625, 18000), 18000 - 2440 - 11438, 18000 - 2440 - 2070},
+        LayoutCase{"no_toolbar",
+                   Window(2400, 18000, 12000, false),
+                   2400,
+                   {0, 0, 2400, 11655},
+                   Grids(2440, 0, 11625, 18000),
+                   18000 - 2440 - 11438,
+                   18000 - 2440 - 2070},
         // No status bar: taller by its height.
-        LayoutCase{"no_status_bar", Window(2400, 18000, 12000, true, false), 2400,
-                   {0, 570, 2400, 11430}, Grids(2440, 570, 11400, 18000), 18000 - 2440 - 11438,
+        LayoutCase{"no_status_bar",
+                   Window(2400, 18000, 12000, true, false),
+                   2400,
+                   {0, 570, 2400, 11430},
+                   Grids(2440, 570, 11400, 18000),
+                   18000 - 2440 - 11438,
                    18000 - 2440 - 2070},
         // A window shorter than its bars: heights come out as 0, never negative.
-        LayoutCase{"too_short", Window(2400, 18000, 600), 2400, {0, 570, 2400, 0},
-                   Grids(2440, 570, 0, 18000), 18000 - 2440 - 11438, 18000 - 2440 - 2070}),
+        LayoutCase{"too_short",
+                   Window(2400, 18000, 600),
+                   2400,
+                   {0, 570, 2400, 0},
+                   Grids(2440, 570, 0, 18000),
+                   18000 - 2440 - 11438,
+                   18000 - 2440 - 2070}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(SizeControls, OuterWindowWidthLimitsTheSplitter) {

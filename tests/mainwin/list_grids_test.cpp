@@ -307,6 +307,20 @@ TEST_F(ListGridsTest, SwitchingGridsCommitsEveryEditor) {
     EXPECT_FALSE(channels_->Grid()->isHidden());
 }
 
+TEST_F(ListGridsTest, ChannelCopyKeysDoNothingOnTheListGrids) {
+    Enter(2, 1);
+    for (FlexGrid* grid : {fm_, am_}) {
+        lists_->ShowGridType(grid == fm_ ? 2 : 3);
+        grid->setFocus();
+        KeyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        KeyClick(grid, Qt::Key_X, Qt::ControlModifier);
+        KeyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_FALSE(PasteReady[0]);
+    EXPECT_EQ(ChannelCount, 8);
+    EXPECT_EQ(Fm(0).Used, 1);
+}
+
 TEST_F(ListGridsTest, ReloadingTheListsHidesTheFmEditorAndEnteringItsCellShowsItAgain) {
     Enter(2, 5);
     channels_->ShowListByData();

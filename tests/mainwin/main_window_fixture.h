@@ -19,7 +19,9 @@
 #include "support/temp_program_folder.h"
 
 // Texts in test messages as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace meridant::test {
 
@@ -106,7 +108,12 @@ protected:
         };
         s.OpenDataFile = [this](const QString& path) {
             calls_ << QStringLiteral("Open(%1)").arg(path);
-            return true;
+            if (openSucceeds_) {
+                DataFileName = path;
+                IsUntitled = false;
+                modified_ = false;
+            }
+            return openSucceeds_;
         };
         s.NewDataAndRefresh = [this] { calls_ << QStringLiteral("New"); };
         s.BeginCommOperation = [this](int op) {
@@ -137,6 +144,7 @@ protected:
     // Inputs of the recorded services.
     bool modified_ = false;
     bool saveSucceeds_ = true;
+    bool openSucceeds_ = true;
     bool portOpens_ = true;
     bool packs_ = true;
     bool linkBusy_ = false;

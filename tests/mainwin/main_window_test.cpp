@@ -10,10 +10,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 
 #include "link/radio_exchange.h"
 #include "main_window_fixture.h"
 #include "mainwin/about_dialog.h"
+#include "mainwin/channel_grid.h"
 #include "mainwin/grid_adapter.h"
 #include "mainwin/grid_host.h"
 #include "mainwin/list_grids.h"
@@ -83,6 +85,25 @@ TEST_F(PlacementTest, ClosingWhileMinimisedKeepsTheStoredPlacement) {
     window.close();
     EXPECT_EQ(Stored("MainLeft"), QStringLiteral("1500"));
     EXPECT_EQ(Stored("MainWidth"), QString());
+}
+
+TEST_F(PlacementTest, ClosingWhileMaximisedStoresTheMaximisedRectangle) {
+    Store("MainWidth", QStringLiteral("6000"));
+    Store("MainHeight", QStringLiteral("4500"));
+    frmMain& window = Window();
+    window.showMaximized();
+    QCoreApplication::processEvents();
+    const QSize maximised = window.size();
+    ASSERT_GT(maximised.width(), 400);
+    window.close();
+    EXPECT_EQ(Stored("MainWidth"), QString::number(PixelsToTwips(maximised.width())));
+    EXPECT_EQ(Stored("MainHeight"), QString::number(PixelsToTwips(maximised.height())));
+
+    // The next run opens a normal window of that size.
+    window_.reset();
+    frmMain& next = Window();
+    EXPECT_FALSE(next.isMaximized());
+    EXPECT_EQ(next.size(), maximised);
 }
 
 class ShownWindowTest : public MainWindowTest {
@@ -158,6 +179,30 @@ TEST_F(ShownWindowTest, HidingTheBarsGivesTheTreeTheirPlace) {
     EXPECT_EQ(window.LastLayout().tree, before);
 }
 
+TEST_F(ShownWindowTest, FileShortcutsAreLeftToTheWindowWhereverTheFocusIs) {
+    frmMain& window = Shown();
+    window.ShowGridType(2);
+    ListGridsController* lists = window.Grids().Lists();
+    lists->FmGrid()->SetCurrentCell(2, 1);
+    ASSERT_FALSE(lists->Text2->isHidden());
+    QWidget* const places[] = {window.tvTreeView, window.Grids().Channels()->Grid(),
+                               lists->FmGrid(), lists->Text2};
+    const std::pair<Qt::Key, QAction*> shortcuts[] = {{Qt::Key_N, window.mnuFileNew},
+                                                      {Qt::Key_O, window.mnuFileOpen},
+                                                      {Qt::Key_S, window.mnuFileSave}};
+    for (const auto& [key, action] : shortcuts) {
+        EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
+        EXPECT_TRUE(action->isEnabled());
+        // No control of the window claims the key for itself, so the window's shortcut runs.
+        for (QWidget* place : places) {
+            QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+            override.ignore();
+            QCoreApplication::sendEvent(place, &override);
+            EXPECT_FALSE(override.isAccepted()) << place->metaObject()->className() << " " << key;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, LookupListsAndCaption) {
     frmMain& window = Window();
     EXPECT_EQ(window.CtcssText(0), QStringLiteral("62.5"));
@@ -171,27 +216,56 @@ TEST_F(MainWindowTest, LookupListsAndCaption) {
 
     DataFileName = QStringLiteral("/radio/a.dat");
     window.ReShowListByData();
-    EXPECT_EQ(window.windowTitle(),
-              QStringLiteral("MERIDANT[MERI-DANT:") + BandText + QStringLiteral("][E2012:/radio/a.dat]"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("MERIDANT[MERI-DANT:") + BandText +
+                                        QStringLiteral("][E2012:/radio/a.dat]"));
 }
 
-TEST_F(MainWindowTest, CommandCommitsTheOpenGridEditorFirst) {
+TEST_F(MainWindowTest, EveryWayToACommandCommitsTheOpenGridEditorFirst) {
     frmMain& window = Window();
-    window.ShowGridType(2);
     ListGridsController* lists = window.Grids().Lists();
-    lists->FmGrid()->SetCurrentCell(2, 1);
-    ASSERT_FALSE(lists->Text2->isHidden());
-    lists->Text2->setText(QStringLiteral("100.5"));
-
-    QString savedValue;
-    window.Services().SaveDataFile = [&savedValue](const QString&) {
-        savedValue = StoredToFmFreqText(CurData.FmRadioChannels[1].Freq.Text());
+    // What the FM entry being edited holds when the command runs.
+    int row = 1;
+    QString seen;
+    auto look = [&seen, &row] {
+        seen =
+            StoredToFmFreqText(CurData.FmRadioChannels[static_cast<size_t>(row - 1)].Freq.Text());
+    };
+    window.Services().SaveDataFile = [&look](const QString&) {
+        look();
         return true;
     };
-    dialogAnswers_ = {QStringLiteral("/x/a.dat")};
-    window.ToolButton(QStringLiteral("TSaveFile"))->trigger();
-    EXPECT_TRUE(savedValue.startsWith(QStringLiteral("100.5"))) << savedValue.toStdString();
-    EXPECT_TRUE(lists->Text2->isHidden());
+    SetPageOpenHook([&look](const QString&) {
+        look();
+        return 0;
+    });
+    QTreeWidgetItem* optionsNode = nullptr;
+    const QTreeWidgetItem* root = window.tvTreeView->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->data(0, Qt::UserRole).toString() == QLatin1String("N4")) {
+            optionsNode = root->child(i);
+        }
+    }
+    ASSERT_NE(optionsNode, nullptr);
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"toolbar", [&window] { window.ToolButton(QStringLiteral("TSaveFile"))->trigger(); }},
+        {"menu", [&window] { window.mnuFileSave->trigger(); }},
+        {"tree", [&window, optionsNode] { emit window.tvTreeView->itemClicked(optionsNode, 0); }},
+    };
+    for (const auto& [way, run] : ways) {
+        window.ShowGridType(2);
+        lists->FmGrid()->SetCurrentCell(++row, 1);  // a new row opens the editor
+        ASSERT_FALSE(lists->Text2->isHidden()) << way;
+        const QString value = QStringLiteral("%1.5").arg(100 + row);
+        lists->Text2->setText(value);
+        IsUntitled = true;
+        dialogAnswers_ = {QStringLiteral("/x/a.dat")};
+        seen.clear();
+        run();
+        EXPECT_TRUE(seen.startsWith(value)) << way << ": " << seen.toStdString();
+        EXPECT_TRUE(lists->Text2->isHidden()) << way;
+        dialogAnswers_.clear();
+    }
 }
 
 TEST_F(MainWindowTest, ClosingDuringAnExchangeEndsItFirst) {
@@ -226,33 +300,110 @@ TEST_F(MainWindowTest, AboutClosesWithEnterAndEscape) {
     }
 }
 
-TEST_F(MainWindowTest, SystemInformationWhenThereIsNoneOrItFailsToStart) {
+TEST_F(MainWindowTest, ExchangeCommandDuringRadioInfoReadRestartsTheLink) {
+    // The program's own services, not the recorded ones.
+    auto window = std::make_unique<frmMain>();
+    CommandServices& services = window->Services();
+    ASSERT_TRUE(BeginCommOperation(kCommInfo));
+    EXPECT_TRUE(services.BeginCommOperation(kCommRead));
+    EXPECT_EQ(CommOperation, kCommRead);
+    // A read or a write is never given up for another command.
+    EXPECT_FALSE(services.BeginCommOperation(kCommWrite));
+    EXPECT_FALSE(services.BeginCommOperation(kCommInfo));
+    EXPECT_EQ(CommOperation, kCommRead);
+    AbandonComm();
+}
+
+// The system information program as the registry names it: what is read, what is started and
+// whether the message comes.
+struct SysInfoCase {
+    const char* name;
+    std::optional<QString> pathValue = std::nullopt;      // "PATH" of the first key
+    std::optional<QString> locationValue = std::nullopt;  // "MSINFO" of the second key;
+                                                          // "<folder>": one with MSINFO32.EXE
+    bool starts = true;                                   // the start succeeds
+    QStringList valuesRead = {};
+    QStringList started = {};
+    bool message = false;
+};
+
+class SysInfoTable : public MainWindowTest, public ::testing::WithParamInterface<SysInfoCase> {
+protected:
+    void TearDown() override {
+        SetRegistryValueHook({});
+        SetStartProgramHook({});
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_P(SysInfoTable, FindsAndStartsTheProgram) {
+    const SysInfoCase& c = GetParam();
+    ASSERT_TRUE(folder_->WriteText(QStringLiteral("msinfo/MSINFO32.EXE"), QStringLiteral("x")));
+    const QString withProgram = folder_->Path() + QStringLiteral("/msinfo");
+    auto resolve = [&withProgram](QString text) {
+        return text.replace(QStringLiteral("<folder>"), withProgram);
+    };
+    QStringList read;
+    SetRegistryValueHook([&](RegistryRoot root, const QString& key, const QString& value) {
+        EXPECT_EQ(root, RegistryRoot::LocalMachine);
+        read << key + QLatin1Char(':') + value;
+        const std::optional<QString>& answer =
+            value == QLatin1String("PATH") ? c.pathValue : c.locationValue;
+        return answer ? std::optional<QString>(resolve(*answer)) : std::nullopt;
+    });
+    QStringList started;
+    SetStartProgramHook([&](const QString& path) {
+        started << path;
+        return c.starts;
+    });
     frmAbout about;
     {
-        SetSystemInfoLookupHook([] { return QString(); });
         MsgBoxScript script;
-        script.Expect(QStringLiteral("此时系统信息不可用"), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        if (c.message) {
+            script.Expect(QStringLiteral("此时系统信息不可用"), MsgResult::OK, MsgButtons::OK,
+                          MsgIcon::None);
+        }
         about.cmdSysInfo->click();
     }
-    QStringList started;
-    SetSystemInfoLookupHook([] { return QStringLiteral("/opt/sysinfo"); });
-    SetStartProgramHook([&started](const QString& path) {
-        started << path;
-        return started.size() == 1;
-    });
-    {
-        MsgBoxScript script;  // started: no message
-        about.StartSysInfo();
-    }
-    {
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("此时系统信息不可用"), MsgResult::OK);
-        about.StartSysInfo();
-    }
-    EXPECT_EQ(started, (QStringList{"/opt/sysinfo", "/opt/sysinfo"}));
-    SetSystemInfoLookupHook({});
-    SetStartProgramHook({});
+    EXPECT_EQ(read, c.valuesRead);
+    QStringList expectedStarts;
+    for (const QString& path : c.started) expectedStarts << resolve(path);
+    EXPECT_EQ(started, expectedStarts);
 }
+
+const QString kPathKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO:PATH");
+const QString kLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location:MSINFO");
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, SysInfoTable,
+    ::testing::Values(
+        // This platform: no registry at all.
+        SysInfoCase{.name = "no_registry", .valuesRead = {kPathKey, kLocationKey}, .message = true},
+        // The full path is started as it is, without a look for the file, and the second key
+        // is not read; the text ends at its first NUL.
+        SysInfoCase{.name = "path_value",
+                    .pathValue = QStringLiteral("C:\\x\\msinfo.exe"),
+                    .valuesRead = {kPathKey},
+                    .started = {"C:/x/msinfo.exe"}},
+        SysInfoCase{.name = "path_value_cut_at_nul",
+                    .pathValue = QStringLiteral("/bin/info") + QChar(u'\0') + QStringLiteral("x"),
+                    .valuesRead = {kPathKey},
+                    .started = {"/bin/info"}},
+        SysInfoCase{.name = "location_with_program",
+                    .locationValue = QStringLiteral("<folder>"),
+                    .valuesRead = {kPathKey, kLocationKey},
+                    .started = {"<folder>/MSINFO32.EXE"}},
+        SysInfoCase{.name = "location_without_program",
+                    .locationValue = QStringLiteral("/nowhere"),
+                    .valuesRead = {kPathKey, kLocationKey},
+                    .message = true},
+        SysInfoCase{.name = "start_fails",
+                    .pathValue = QStringLiteral("/bin/info"),
+                    .starts = false,
+                    .valuesRead = {kPathKey},
+                    .started = {"/bin/info"},
+                    .message = true}),
+    [](const ::testing::TestParamInfo<SysInfoCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace meridant::test

@@ -1,12 +1,16 @@
 // The page tree, the menus and the toolbar: what exists for each model code and in the
 // factory test mode, where each entry leads, and a language switch.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "main_window_fixture.h"
+#include "mainwin/channel_grid.h"
+#include "mainwin/grid_adapter.h"
+#include "mainwin/grid_host.h"
 #include "model/data_files.h"
 
 namespace meridant::test {
@@ -65,6 +69,13 @@ TEST_P(TreePerModel, NodesAndMenuItems) {
     EXPECT_EQ(window.MnuView2Tone->isVisible(), virovi);
     EXPECT_EQ(window.mnuTestData->isVisible(), c.testMode);
     EXPECT_DOUBLE_EQ(FmLow, virovi ? 64.0 : 76.0);
+    // The channel grid's signalling list: "none", then the kinds of the model.
+    const QComboBox* signalling = window.Grids().Channels()->ComboOptSig;
+    QStringList kinds;
+    for (int i = 0; i < signalling->count(); ++i) kinds << signalling->itemText(i);
+    const QStringList expectedKinds = virovi ? QStringList{"E1206", "DTMF", "2Tone", "5Tone", "MSK"}
+                                             : QStringList{"E1206", "DTMF", "5Tone"};
+    EXPECT_EQ(kinds, expectedKinds);
     // The switches of the print and help commands are off in every run.
     EXPECT_FALSE(window.mnuFilePrint->isVisible());
     EXPECT_FALSE(window.MnuHelpContent->isVisible());
@@ -105,7 +116,8 @@ TEST_F(MainWindowTest, MenuBarOrderCaptionsAndShortcuts) {
     for (QAction* action : window.mnuFile->actions()) {
         fileItems << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(fileItems, (QStringList{"E1001", "E1002", "E1003", "E1004", "-", "E1005", "-", "E1006"}));
+    EXPECT_EQ(fileItems,
+              (QStringList{"E1001", "E1002", "E1003", "E1004", "-", "E1005", "-", "E1006"}));
 
     // Only New, Open and Save have shortcuts.
     for (QAction* action : window.findChildren<QAction*>()) {
@@ -170,14 +182,15 @@ TEST_F(MainWindowTest, EveryNodeReachesItsPage) {
     ModelName = QStringLiteral("VIROVI");
     frmMain& window = Window();
     const NodeCase cases[] = {
-        {"N4", "FrmOption"},     {"N18", "FrmKey"},  {"N5", "FrmDTMF"},   {"N6", "Frm2Tone"},
-        {"N7", "Frm5Tone"},      {"N8", "FrmCommuBook"}, {"N10", "FrmScan"}, {"N11", "FrmAlert"},
-        {"N17", "FrmMSK"},       {"N14", "FrmTestData"}, {"N0", nullptr},  {"N99", nullptr},
+        {"N4", "FrmOption"}, {"N18", "FrmKey"},      {"N5", "FrmDTMF"},  {"N6", "Frm2Tone"},
+        {"N7", "Frm5Tone"},  {"N8", "FrmCommuBook"}, {"N10", "FrmScan"}, {"N11", "FrmAlert"},
+        {"N17", "FrmMSK"},   {"N14", "FrmTestData"}, {"N0", nullptr},    {"N99", nullptr},
     };
     for (const NodeCase& c : cases) {
         pages_.clear();
         window.tvTreeView_NodeClick(QString::fromLatin1(c.key));
-        EXPECT_EQ(pages_, c.page ? QStringList{QString::fromLatin1(c.page)} : QStringList{}) << c.key;
+        EXPECT_EQ(pages_, c.page ? QStringList{QString::fromLatin1(c.page)} : QStringList{})
+            << c.key;
     }
     window.tvTreeView_NodeClick(QStringLiteral("N3"));
     EXPECT_EQ(window.ShownGrid(), 2);
@@ -195,19 +208,20 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsPage) {
     ModelName = QStringLiteral("VIROVI");
     frmMain& window = Window();
     const std::pair<QAction*, const char*> cases[] = {
-        {window.MnuModelInfo, "FrmModel"},   {window.MnuViewSetMode, "FrmOption"},
-        {window.MnuViewSetKey, "FrmKey"},    {window.MnuViewMSK, "FrmMSK"},
-        {window.MnuViewDTMF, "FrmDTMF"},     {window.MnuView2Tone, "Frm2Tone"},
-        {window.MnuView5Tone, "Frm5Tone"},   {window.MnuViewScan, "FrmScan"},
-        {window.MnuViewAlert, "FrmAlert"},   {window.MnuCommBook, "FrmCommuBook"},
-        {window.mnuTestData, "FrmTestData"}, {window.MnuCHBatch, "FrmCHBatch"},
-        {window.MnuSetCom, "FrmComSet"},     {window.MnuSetLanguage, "FrmLanguage"},
+        {window.MnuModelInfo, "FrmModel"},      {window.MnuViewSetMode, "FrmOption"},
+        {window.MnuViewSetKey, "FrmKey"},       {window.MnuViewMSK, "FrmMSK"},
+        {window.MnuViewDTMF, "FrmDTMF"},        {window.MnuView2Tone, "Frm2Tone"},
+        {window.MnuView5Tone, "Frm5Tone"},      {window.MnuViewScan, "FrmScan"},
+        {window.MnuViewAlert, "FrmAlert"},      {window.MnuCommBook, "FrmCommuBook"},
+        {window.mnuTestData, "FrmTestData"},    {window.MnuCHBatch, "FrmCHBatch"},
+        {window.MnuSetCom, "FrmComSet"},        {window.MnuSetLanguage, "FrmLanguage"},
         {window.MnuProPassWord, "FrmPassWord"}, {window.mnuFilePrint, "FrmPrintList"},
     };
     for (const auto& [action, page] : cases) {
         pages_.clear();
         action->trigger();
-        EXPECT_EQ(pages_, QStringList{QString::fromLatin1(page)}) << action->objectName().toStdString();
+        EXPECT_EQ(pages_, QStringList{QString::fromLatin1(page)})
+            << action->objectName().toStdString();
     }
     window.MnuViewRadio->trigger();
     EXPECT_EQ(window.ShownGrid(), 2);
@@ -218,6 +232,15 @@ TEST_F(MainWindowTest, EveryMenuItemReachesItsPage) {
     // About opens over the main window.
     window.MnuHelpAbout->trigger();
     EXPECT_EQ(modals_, QStringList{"frmAbout"});
+}
+
+TEST_F(MainWindowTest, EditChannelOpensTheEditorOfTheCurrentCell) {
+    frmMain& window = Window();
+    window.ShowGridType(2);
+    // Right after loading, the current cell is the receive frequency of channel "0".
+    window.mnuEditCH->trigger();
+    EXPECT_EQ(window.ShownGrid(), 0);
+    EXPECT_TRUE(window.Grids().Channels()->TextFreRx->isVisibleTo(&window));
 }
 
 TEST(PageService, RegisteredPagesOpenModallyOthersDoNothing) {

@@ -1,14 +1,15 @@
 #include "support/radio_simulator.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace meridant::test {
 
@@ -107,6 +108,11 @@ QStringList RadioSimulator::Transcript() const {
             case FrameKind::Garbage:
                 lines << QStringLiteral("? ") + QString::fromLatin1(f.bytes.toHex());
                 break;
+            case FrameKind::Factory:
+                lines << QStringLiteral("FACTORY");
+                break;
+            case FrameKind::Any:
+                break;
         }
     }
     return lines;
@@ -147,6 +153,13 @@ QByteArray RadioSimulator::ReadReply(int address) const {
 
 int RadioSimulator::FrameLength(const QByteArray& buffer, const Extra** extra) const {
     *extra = nullptr;
+    if (!factoryHandshake.isEmpty()) {
+        const qsizetype n = std::min<qsizetype>(buffer.size(), factoryHandshake.size());
+        if (buffer.left(n) == factoryHandshake.left(n)) {
+            if (buffer.size() < factoryHandshake.size()) return -1;
+            return static_cast<int>(factoryHandshake.size());
+        }
+    }
     for (const Extra& e : extras_) {
         const qsizetype n = std::min<qsizetype>(buffer.size(), e.prefix.size());
         if (buffer.left(n) == e.prefix.left(n)) {
@@ -194,7 +207,11 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& by
         buffer_.remove(0, length);
         QByteArray reply;
         bool store = true;
-        if (extra != nullptr) {
+        if (extra == nullptr && !factoryHandshake.isEmpty() && frame.bytes == factoryHandshake) {
+            frame.kind = FrameKind::Factory;
+            frames_.push_back(frame);
+            reply = Respond(frame, &store);
+        } else if (extra != nullptr) {
             frame.kind = FrameKind::Extra;
             frames_.push_back(frame);
             reply = extra->handler(frame.bytes);
@@ -239,16 +256,23 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& by
 QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
     switch (frame.kind) {
         case FrameKind::Handshake:
+        case FrameKind::Factory:
+            // A handshake is taken in any state: a factory write follows its test-data write
+            // with "PROGRAM" at once.
             inSession_ = true;
+            factorySession_ = frame.kind == FrameKind::Factory;
+            testBytesRead_ = false;
             return QByteArrayLiteral("TO\x06");
         case FrameKind::End:
             inSession_ = false;
+            factorySession_ = false;
             return QByteArray(1, 0x06);
         case FrameKind::Ident:
             if (!inSession_) return {};
             return IdentReply();
         case FrameKind::Read:
             if (!inSession_) return {};
+            if (frame.address == 0 && factorySession_) testBytesRead_ = true;
             return ReadReply(frame.address);
         case FrameKind::Write: {
             *store = false;
@@ -265,23 +289,25 @@ QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
             const int last = frame.address + n - 1;
             if (first <= kInfoEnd && last >= 0) {
                 if (last >= kInfoStart)
-                    violations_ << QStringLiteral("write into the information area at %1")
-                                       .arg(Hex4(first));
-                else
-                    violations_ << QStringLiteral("write of the test bytes at %1")
+                    violations_
+                        << QStringLiteral("write into the information area at %1").arg(Hex4(first));
+                else if (!factorySession_ || !testBytesRead_)
+                    violations_ << QStringLiteral(
+                                       "write of the test bytes at %1 outside a factory session "
+                                       "that has read them")
                                        .arg(Hex4(first));
             }
             if (last > kTransferEnd)
                 violations_ << QStringLiteral("write past the end at %1").arg(Hex4(first));
             if (n != 16)
-                violations_ << QStringLiteral("write frame of %1 bytes at %2")
-                                   .arg(n)
-                                   .arg(Hex4(first));
+                violations_
+                    << QStringLiteral("write frame of %1 bytes at %2").arg(n).arg(Hex4(first));
             *store = true;
             return QByteArray(1, 0x06);
         }
         case FrameKind::Extra:
         case FrameKind::Garbage:
+        case FrameKind::Any:
             break;
     }
     return {};
@@ -292,7 +318,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                                                               bool* store) {
     FaultRule* rule = nullptr;
     for (FaultRule& r : faults_) {
-        if (r.times == 0 || r.kind != frame.kind) continue;
+        if (r.times == 0 || (r.kind != frame.kind && r.kind != FrameKind::Any)) continue;
         if (r.address != -1 && r.address != frame.address) continue;
         rule = &r;
         break;
@@ -320,7 +346,8 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
         }
         case Fault::BadChecksum: {
             QByteArray bad = reply;
-            if (bad.size() >= 2) bad[bad.size() - 2] = static_cast<char>(At(bad, bad.size() - 2) + 1);
+            if (bad.size() >= 2)
+                bad[bad.size() - 2] = static_cast<char>(At(bad, bad.size() - 2) + 1);
             return {ReplyPart{bad, 0}};
         }
         case Fault::OtherBlock:
@@ -332,6 +359,9 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
         case Fault::Delay:
             if (reply.isEmpty()) return {};
             return {ReplyPart{reply, rule->delayMs}};
+        case Fault::ReplyFor:
+            if (frame.kind != FrameKind::Read) return {ReplyPart{reply, 0}};
+            return {ReplyPart{ReadReply(rule->replyAddress), 0}};
     }
     return {};
 }
@@ -366,6 +396,7 @@ void SimulatedSerialPort::Unplug() {
 }
 
 bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
+    if (timing_.firstWriteNs == 0) timing_.firstWriteNs = NowNs();
     if (awaitingSend_) {
         const int64_t spent = NowNs() - lastDeliveryNs_;
         timing_.programNs += spent;
@@ -376,21 +407,33 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
     written_.push_back(bytes);
     timing_.wireBytes += bytes.size();
     const uint64_t generation = generation_;
+    const int64_t sentNs = NowNs();
     const std::vector<RadioSimulator::ReplyPart> parts = radio_->Feed(bytes);
     int64_t wireBytes = bytes.size();
     for (const RadioSimulator::ReplyPart& part : parts) {
         wireBytes += part.bytes.size();
         timing_.wireBytes += part.bytes.size();
-        int due = part.afterMs;
-        if (wireBaud_ > 0) due += static_cast<int>(wireBytes * 10 * 1000 / wireBaud_);
-        QTimer::singleShot(due, Qt::PreciseTimer, this,
-                           [this, b = part.bytes, generation] { Deliver(b, generation); });
+        // With the wire emulated, the reply arrives once the frame and the reply have passed
+        // the line (10 bits a byte): the timer wakes a little early and Deliver waits for the
+        // exact moment.
+        int64_t dueNs = 0;
+        int waitMs = part.afterMs;
+        if (wireBaud_ > 0) {
+            dueNs =
+                sentNs + int64_t{part.afterMs} * 1000000 + wireBytes * 10 * 1000000000 / wireBaud_;
+            waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000 - 1, 0));
+        }
+        QTimer::singleShot(
+            waitMs, Qt::PreciseTimer, this,
+            [this, b = part.bytes, generation, dueNs] { Deliver(b, generation, dueNs); });
     }
     if (onWrite) onWrite(bytes);
     return true;
 }
 
-void SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation) {
+void SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {
+    while (NowNs() < dueNs) {
+    }
     if (!open_ || generation != generation_) return;  // the line was closed meanwhile
     lastDeliveryNs_ = NowNs();
     awaitingSend_ = true;
@@ -406,7 +449,8 @@ PtyRadio::PtyRadio(RadioSimulator* radio, QObject* parent) : QObject(parent), ra
         return;
     }
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        error_ = QStringLiteral("grantpt/unlockpt: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        error_ =
+            QStringLiteral("grantpt/unlockpt: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         ::close(master_);
         master_ = -1;
         return;
@@ -440,6 +484,68 @@ PtyRadio::~PtyRadio() {
     if (master_ >= 0) ::close(master_);
 }
 
+void PtyRadio::HangUp() {
+    if (notifier_ != nullptr) notifier_->setEnabled(false);
+    if (slaveKeep_ >= 0) ::close(slaveKeep_);
+    if (master_ >= 0) ::close(master_);
+    slaveKeep_ = -1;
+    master_ = -1;
+}
+
+QString PtyRadio::SlaveLineSettings() const {
+    termios t{};
+    if (slaveKeep_ < 0 || tcgetattr(slaveKeep_, &t) != 0) return {};
+    int baud = 0;
+    switch (cfgetospeed(&t)) {
+        case B1200:
+            baud = 1200;
+            break;
+        case B2400:
+            baud = 2400;
+            break;
+        case B4800:
+            baud = 4800;
+            break;
+        case B9600:
+            baud = 9600;
+            break;
+        case B19200:
+            baud = 19200;
+            break;
+        case B38400:
+            baud = 38400;
+            break;
+        case B115200:
+            baud = 115200;
+            break;
+        default:
+            break;
+    }
+    const char parity = (t.c_cflag & PARENB) == 0 ? 'N' : (t.c_cflag & PARODD) != 0 ? 'O' : 'E';
+    int bits = 8;
+    switch (t.c_cflag & CSIZE) {
+        case CS5:
+            bits = 5;
+            break;
+        case CS6:
+            bits = 6;
+            break;
+        case CS7:
+            bits = 7;
+            break;
+        default:
+            break;
+    }
+    QString text = QStringLiteral("%1,%2,%3,%4")
+                       .arg(baud)
+                       .arg(QLatin1Char(parity))
+                       .arg(bits)
+                       .arg((t.c_cflag & CSTOPB) != 0 ? 2 : 1);
+    if ((t.c_cflag & CRTSCTS) != 0) text += QStringLiteral(",RTS/CTS");
+    if ((t.c_iflag & (IXON | IXOFF)) != 0) text += QStringLiteral(",XON/XOFF");
+    return text;
+}
+
 void PtyRadio::OnReadable() {
     char buffer[512];
     for (;;) {
@@ -459,8 +565,8 @@ void PtyRadio::OnReadable() {
 void PtyRadio::Send(const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.constData() + done,
-                                  static_cast<size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) continue;
             break;

@@ -1,11 +1,12 @@
 #pragma once
 // A radio for the tests: it plays the radio's side of the serial protocol byte by byte on its
-// own 16 KB memory. It answers the handshake, the identification request (model, band,
-// version, killed and stunned flags as the test sets them), block reads (the password block
-// among them) and block writes with their acknowledge or resend request, and "END". Scripted
-// faults change or drop its replies. It records every frame and what a real radio would
-// suffer: a write into the information area, below it, or past the end of the transferred
-// area.
+// own 16 KB memory. It answers the handshake (and, once the test sets it, the factory
+// handshake), the identification request (model, band, version, killed and stunned flags as
+// the test sets them), block reads (the password block and the test bytes at 0000h among them)
+// and block writes with their acknowledge or resend request, and "END". Scripted faults change
+// or drop its replies. It records every frame and what a real radio would suffer: a write into
+// the information area, a write of the test bytes outside a factory session that has read them
+// first, or a write past the end of the transferred area.
 //
 // It stands behind the serial port interface in the test process (SimulatedSerialPort), or on
 // the far side of a real pseudo-terminal (PtyRadio), reached by the real serial port class
@@ -30,7 +31,8 @@ inline constexpr int kSimMemorySize = 16384;
 
 class RadioSimulator {
 public:
-    enum class FrameKind { Handshake, Ident, Read, Write, End, Extra, Garbage };
+    // Any matches every frame in a fault rule; no frame is of that kind.
+    enum class FrameKind { Handshake, Ident, Read, Write, End, Extra, Garbage, Factory, Any };
 
     // A frame the simulator received.
     struct Frame {
@@ -50,6 +52,7 @@ public:
         OtherBlock,     // read reply for the block before the one asked for (correct checksum)
         ResendRequest,  // 0Ah in place of the reply to a write frame (the frame is not stored)
         Delay,          // the reply after `delayMs`
+        ReplyFor,       // read reply for `replyAddress` in place of the one asked for
     };
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
@@ -60,6 +63,7 @@ public:
         Fault fault;
         int times = 1;
         int delayMs = 0;
+        int replyAddress = -1;  // ReplyFor
     };
 
     // A reply part and the time (ms after the frame arrived) at which it goes out.
@@ -84,6 +88,10 @@ public:
     bool stunned = false;
     // When not empty, sent in place of the identification reply built from the fields above.
     QByteArray identOverride;
+    // The factory handshake (seven bytes) the radio answers like "PROGRAM", opening a factory
+    // session in which the test bytes at 0000h may be written once they have been read. Empty:
+    // the radio knows no factory handshake.
+    QByteArray factoryHandshake;
 
     // Writes the programming password into 004Ch..004Fh (FFh after its end; empty: none).
     void SetPassword(const QByteArray& password);
@@ -103,8 +111,8 @@ public:
     // Addresses of the read and write frames, in order (0040h password requests included).
     std::vector<int> ReadAddresses() const;
     std::vector<int> WriteAddresses() const;
-    // The frames in the order received as short texts ("PROGRAM", "ID", "R 0010", "W 0100",
-    // "END"), for checking sequences.
+    // The frames in the order received as short texts ("PROGRAM", "FACTORY", "ID", "R 0010",
+    // "W 0100", "END"), for checking sequences.
     QStringList Transcript() const;
     // Everything a real radio would suffer, one line each; empty when the program behaved.
     const QStringList& Violations() const { return violations_; }
@@ -112,6 +120,8 @@ public:
 
     // True between an acknowledged handshake and "END".
     bool InSession() const { return inSession_; }
+    // True while the session was opened with the factory handshake.
+    bool InFactorySession() const { return inSession_ && factorySession_; }
 
     // The identification reply the radio sends.
     QByteArray IdentReply() const;
@@ -137,6 +147,8 @@ private:
     std::vector<FaultRule> faults_;
     std::vector<Extra> extras_;
     bool inSession_ = false;
+    bool factorySession_ = false;
+    bool testBytesRead_ = false;  // the factory session has read 0000h
 };
 
 // The simulator behind the serial port interface, in the test process. Replies are delivered
@@ -173,10 +185,14 @@ public:
         int64_t programNs = 0;   // sum over frames
         int64_t maxFrameNs = 0;  // the longest single frame
         int frames = 0;
-        int64_t wireBytes = 0;  // bytes sent and received
+        int64_t wireBytes = 0;     // bytes sent and received
+        int64_t firstWriteNs = 0;  // time of the first frame written (steady clock, ns)
     };
     const Timing& Timings() const { return timing_; }
-    void ResetTimings() { timing_ = Timing{}; }
+    void ResetTimings() {
+        timing_ = Timing{};
+        awaitingSend_ = false;
+    }
     // Time of the last delivery (steady clock, ns), for measuring the end of an exchange.
     int64_t LastDeliveryNs() const { return lastDeliveryNs_; }
 
@@ -189,7 +205,9 @@ protected:
     void DiscardDeviceOutput() override {}
 
 private:
-    void Deliver(const QByteArray& bytes, uint64_t generation);
+    // Hands `bytes` to the program unless the line was closed meanwhile; with the wire
+    // emulated, not before `dueNs` (steady clock).
+    void Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs);
 
     RadioSimulator* radio_;
     bool open_ = false;
@@ -217,6 +235,12 @@ public:
     // The slave device path the program opens.
     QString SlavePath() const { return slavePath_; }
     RadioSimulator* Radio() const { return radio_; }
+    // The line settings the program gave the terminal, as "9600,N,8,1" (flow control, when
+    // on, added as ",RTS/CTS" or ",XON/XOFF"); empty when they cannot be read.
+    QString SlaveLineSettings() const;
+    // Ends the line as a removed adapter does: the far side goes away and the terminal the
+    // program holds reports errors from then on.
+    void HangUp();
 
 private:
     void OnReadable();

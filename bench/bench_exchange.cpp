@@ -1,0 +1,217 @@
+// Times a full read and a full write against the radio simulator with the wire time of 9600
+// baud emulated (10 bits a byte, the reply of each frame arriving once the frame and the reply
+// have passed the line). Reports the program's own time (from each reply to the next frame,
+// plus the start of the transfer up to its first frame and the end after its last reply) per
+// frame and in total, against the wire-time bound: bytes on the wire x 10 / 9600 s. The
+// program must add less than 2% to the wire time; the exit code is 1 when it does not.
+//
+// Every list entry of the configuration is in use (all 200 memory channels, the whole FM
+// list, every 2-tone and 5-tone entry), so that the plan skips nothing: the read moves 976
+// blocks, the write 961.
+//
+//   QT_QPA_PLATFORM=offscreen bin/bench_exchange
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include "link/progress_window.h"
+#include "link/radio_exchange.h"
+#include "link/radio_image.h"
+#include "link/serial_frames.h"
+#include "link/transfer_plan.h"
+#include "model/band_checks.h"
+#include "model/channel_table.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/model_band.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
+#include "model/records.h"
+#include "platform/message_box.h"
+#include "platform/modal_service.h"
+#include "support/radio_simulator.h"
+#include "support/temp_program_folder.h"
+#include "support/test_environment.h"
+
+using namespace meridant;
+using meridant::test::RadioSimulator;
+using meridant::test::SimulatedSerialPort;
+
+namespace {
+
+constexpr int kBaud = 9600;
+constexpr double kLimitPercent = 2.0;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Every memory channel, FM entry, 2-tone and 5-tone entry in use.
+void FillConfiguration() {
+    std::set<int> present;
+    for (int i = 0; i < ChannelCount; ++i) present.insert(Channels[static_cast<size_t>(i)].Number);
+    for (int n = 1; n <= 200; ++n) {
+        if (present.count(n) != 0) continue;
+        ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
+        c.Stored = 1;
+        c.RxFreq = QStringLiteral("%1").arg(40000000 + n * 12500, 9, 10, QLatin1Char('0'));
+        c.TxOffset = QStringLiteral("000000000");
+        c.Name = QStringLiteral("CH%1").arg(n);
+        Channels[static_cast<size_t>(ChannelCount)] = c;
+        ++ChannelCount;
+    }
+    for (int i = 0; i < 100; ++i) {
+        FmRadioChannel& fm = CurData.FmRadioChannels[static_cast<size_t>(i)];
+        fm.Used = 1;
+        fm.Freq = QStringLiteral("%1").arg(880000 + i * 1000, 8, 10, QLatin1Char('0'));
+    }
+    SettingsBlock& settings = CurData.SettingsData;
+    for (TwoToneDecodeEntry& e : settings.TwoTone.Entries) {
+        e.Empty = 0;
+        e.Tone1Freq = 10000;
+        e.Name = "TWO";
+    }
+    for (FiveToneEntry& e : settings.FiveTone.Entries) {
+        e.Empty = 0;
+        e.CodeLen = 5;
+        e.Duration = 70;
+        e.Code = "12345";
+        e.Name = "FIVE";
+    }
+}
+
+void RunUntilIdle() {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
+        if (!CommBusy()) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+}
+
+struct Result {
+    const char* name = "";
+    bool ok = false;
+    int frames = 0;
+    int blocks = 0;  // data blocks moved
+    int64_t wireBytes = 0;
+    double wireMs = 0;
+    double programMs = 0;
+    double perFrameUs = 0;
+    double maxFrameUs = 0;
+    double wallMs = 0;
+};
+
+// Runs one operation from its command to the result message.
+Result Run(int32_t op, SimulatedSerialPort* port, RadioSimulator* radio) {
+    Result r;
+    r.name = op == kCommRead ? "read" : "write";
+    radio->ClearLog();
+    port->ResetTimings();
+    int64_t resultNs = 0;
+    QString resultText;
+    SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+        if (resultNs == 0) resultNs = NowNs();
+        if (resultText.isEmpty()) resultText = text;
+        return MsgResult::OK;
+    });
+
+    const int64_t startNs = NowNs();
+    if (!BeginCommOperation(op) || !InitComm()) return r;
+    InitCommData();
+    if (op == kCommRead) {
+        InitReadPlan(0);
+    } else {
+        PackOk = true;
+        SetCommData();
+        InitWritePlan();
+        if (!PackOk) {
+            AbandonComm();
+            return r;
+        }
+    }
+    ShowProgressWindow();
+    RunUntilIdle();
+    r.blocks = static_cast<int>(
+        (op == kCommRead ? radio->ReadAddresses().size() - 1 : radio->WriteAddresses().size()));
+
+    const SimulatedSerialPort::Timing& t = port->Timings();
+    r.ok = resultText == LangText(op == kCommRead ? 2004 : 2005) && radio->Violations().isEmpty();
+    r.frames = t.frames + 1;  // the first frame has no reply before it
+    r.wireBytes = t.wireBytes;
+    r.wireMs = static_cast<double>(t.wireBytes) * 10 * 1000 / kBaud;
+    const int64_t programNs =
+        (t.firstWriteNs - startNs) + t.programNs + (resultNs - port->LastDeliveryNs());
+    r.programMs = static_cast<double>(programNs) / 1e6;
+    r.perFrameUs = static_cast<double>(t.programNs) / 1e3 / std::max(t.frames, 1);
+    r.maxFrameUs = static_cast<double>(t.maxFrameNs) / 1e3;
+    r.wallMs = static_cast<double>(resultNs - startNs) / 1e6;
+    SetMsgBoxHook({});
+    return r;
+}
+
+bool Report(const Result& r) {
+    const double share = r.programMs / r.wireMs * 100;
+    std::printf(
+        "%-5s %s: %d frames (%d data blocks), %lld bytes on the wire\n"
+        "      wire-time bound   %10.1f ms\n"
+        "      program's own time %9.1f ms (%.3f%% of the wire time; limit %.1f%%)\n"
+        "        per frame        %9.1f us mean, %.1f us at most\n"
+        "      wall clock        %10.1f ms (%.3f%% over the bound, timer latency included)\n",
+        r.name, r.ok ? "ok" : "FAILED", r.frames, r.blocks, static_cast<long long>(r.wireBytes),
+        r.wireMs, r.programMs, share, kLimitPercent, r.perFrameUs, r.maxFrameUs, r.wallMs,
+        (r.wallMs - r.wireMs) / r.wireMs * 100);
+    return r.ok && share < kLimitPercent;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    meridant::test::PrepareTestEnvironment();
+    QApplication app(argc, argv);
+    TempProgramFolder folder(true);
+
+    SetLanguage(1);
+    InitMessageTexts();
+    ComPort = 1;
+    NoFactoryFile = true;
+    ModelName = QStringLiteral("RIDANT");
+    ModelDisplayName = ModelDisplayNameOf(ModelName);
+    BandIndex = 0;
+    BandText = BandTextOf(0);
+    ParseBandLimits();
+    NewData();
+    FillConfiguration();
+
+    RadioSimulator radio;
+    InitCommData();
+    PackOk = true;
+    SetCommData();
+    if (!PackOk) {
+        std::fprintf(stderr, "the configuration does not pack\n");
+        return 2;
+    }
+    for (int a = 0; a < test::kSimMemorySize; ++a)
+        radio.memory[static_cast<size_t>(a)] = RadioImage[a];
+    radio.SetPassword({});
+
+    auto* port = new SimulatedSerialPort(&radio);
+    port->SetWireBaud(kBaud);
+    RadioLink link(port);
+    // The progress window is loaded (its load sends the first frame) but not shown.
+    SetModalHook([](QDialog*) { return 0; });
+
+    bool pass = true;
+    pass = Report(Run(kCommRead, port, &radio)) && pass;
+    pass = Report(Run(kCommWrite, port, &radio)) && pass;
+    SetModalHook({});
+    std::printf("%s\n", pass ? "PASS: the program adds less than 2% to the wire time" : "FAIL");
+    return pass ? 0 : 1;
+}

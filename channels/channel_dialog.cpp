@@ -1,0 +1,1058 @@
+#include "channels/channel_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <cmath>
+#include <cstdlib>
+
+#include "channels/edit_keys.h"
+#include "model/band_checks.h"
+#include "model/channel_table.h"
+#include "model/code_texts.h"
+#include "model/data_files.h"
+#include "model/language.h"
+#include "model/list_helpers.h"
+#include "model/program_settings.h"
+#include "model/value_texts.h"
+#include "platform/main_window_api.h"
+#include "platform/message_box.h"
+#include "platform/numbers.h"
+
+namespace meridant {
+
+using namespace editkeys;
+
+ChannelRec EditChannelRec;
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+int Px(int twips) { return twips / kTwipsPerPixel; }
+
+// Layout in twips: a column of rows on the left, a column of check boxes and the custom tone
+// on the right.
+constexpr int kTop = 240;
+constexpr int kRowStep = 390;
+constexpr int kRowHeight = 300;
+constexpr int kControlLeft = 2100;  // the left column's controls; their labels stand before
+constexpr int kFreqWidth = 1300;
+constexpr int kListWidth = 1500;
+constexpr int kSubListLeft = 3700;  // tone and code lists beside their type lists
+constexpr int kSubListWidth = 1100;
+constexpr int kInvertedLeft = 4900;
+constexpr int kRightLeft = 6300;
+constexpr int kRightWidth = 2100;
+constexpr int kNameBoxWidth = 300;
+constexpr int kNameBoxStep = 330;
+constexpr int kLabelGap = 100;
+constexpr int kButtonWidth = 1000;
+constexpr int kFormWidth = kRightLeft + kRightWidth + 240;
+constexpr int kRowCount = 13;
+constexpr int kFormHeight = kTop + kRowCount * kRowStep + 240;
+
+int RowTop(int row) { return kTop + row * kRowStep; }
+
+constexpr int kMaxFreqLength = 9;
+constexpr int kPttIdCodeLength = 5;
+constexpr int kCustomToneLength = 5;
+
+const char* const kStepTexts[] = {"2.5K", "5K",  "6.25K", "10K", "12.5K",
+                                  "20K",  "25K", "30K",   "50K"};
+
+// The code lists of the optional signalling, by signalling type: 1 DTMF, 2 2-tone, 3 5-tone,
+// 4 MSK.
+constexpr int kSignalDtmf = 1;
+constexpr int kSignalTwoTone = 2;
+constexpr int kSignalFiveTone = 3;
+constexpr int kSignalMsk = 4;
+
+constexpr int kSquelchModeCount = 5;
+
+// Adds an item without the list choosing it: a list keeps no selection while it is filled.
+void AddListItem(QComboBox* list, const QString& text, const QVariant& data = QVariant()) {
+    const QSignalBlocker blocker(list);
+    const int before = list->currentIndex();
+    list->addItem(text, data);
+    if (list->currentIndex() != before) list->setCurrentIndex(before);
+}
+
+// Item k of the list becomes text k: items below the count are replaced, the others appended.
+void SetListItems(QComboBox* list, const QStringList& texts) {
+    const QSignalBlocker blocker(list);
+    const int before = list->currentIndex();
+    for (int k = 0; k < list->count() && k < texts.size(); ++k) list->setItemText(k, texts[k]);
+    if (texts.size() > list->count()) list->addItems(texts.mid(list->count()));
+    if (list->currentIndex() != before) list->setCurrentIndex(before);
+}
+
+void ClearList(QComboBox* list) {
+    const QSignalBlocker blocker(list);
+    list->clear();
+}
+
+// Selects position `index`, or the first item when the index lies outside the list (a stored
+// value the list cannot show); the list's click handler runs when the selection changes.
+void SetListIndex(QComboBox* list, int index) {
+    if (index < 0 || index >= list->count()) index = list->count() > 0 ? 0 : -1;
+    list->setCurrentIndex(index);
+}
+
+// Selects the first item whose data is `value`, else the first item.
+void SelectByData(QComboBox* list, int value) {
+    const int found = list->findData(value);
+    SetListIndex(list, found);
+}
+
+int ListIndex(const QComboBox* list) { return std::max(0, list->currentIndex()); }
+
+int SelectedData(const QComboBox* list, int none) {
+    if (list->currentIndex() < 0) return none;
+    bool ok = false;
+    const int value = list->currentData().toInt(&ok);
+    return ok ? value : none;
+}
+
+int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+QLineEdit* NewBox(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
+    box->setVisible(true);
+    return box;
+}
+
+QComboBox* NewList(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    list->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
+    list->setVisible(true);
+    return list;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
+    box->setVisible(true);
+    return box;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(0, Px(top), Px(kControlLeft - kLabelGap), Px(kRowHeight));
+    label->setVisible(true);
+    return label;
+}
+
+// The label takes the width of its caption and ends kLabelGap twips left of its control.
+void PlaceLabel(QLabel* label, const QWidget* control) {
+    const int width = label->sizeHint().width();
+    label->setGeometry(control->x() - width - Px(kLabelGap), label->y(), width, label->height());
+}
+
+bool IsShown(const QWidget* w) { return !w->isHidden(); }
+
+}  // namespace
+
+int ChannelIndexOf(int number) {
+    ChannelRec key;
+    key.Number = static_cast<int16_t>(number);
+    return FindChannelIndex(key);
+}
+
+FrmCHEdit::FrmCHEdit(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmCHEdit"));
+    BuildControls();
+    Form_Load();
+}
+
+FrmCHEdit::~FrmCHEdit() {
+    if (!unloaded_) Form_Unload();
+}
+
+void FrmCHEdit::BuildControls() {
+    // Left column, row by row.
+    Label1[0] = NewLabel(this, QStringLiteral("Label1_0"), RowTop(0));
+    Text1[0] = NewBox(this, QStringLiteral("Text1_0"), kControlLeft, RowTop(0), kFreqWidth);
+    Label1[3] = NewLabel(this, QStringLiteral("Label1_3"), RowTop(1));
+    Text1[10] = NewBox(this, QStringLiteral("Text1_10"), kControlLeft, RowTop(1), kFreqWidth);
+    // The offset and its direction are kept in controls that are never shown.
+    Label1[1] = NewLabel(this, QStringLiteral("Label1_1"), RowTop(1));
+    Combo2 = NewList(this, QStringLiteral("Combo2"), kSubListLeft + kSubListWidth, RowTop(1),
+                     kSubListWidth);
+    Text1[1] = NewBox(this, QStringLiteral("Text1_1"), kSubListLeft, RowTop(1), kFreqWidth);
+    Label1[2] = NewLabel(this, QStringLiteral("Label1_2"), RowTop(2));
+    for (int i = 2; i <= 9; ++i) {
+        Text1[static_cast<size_t>(i)] =
+            NewBox(this, QStringLiteral("Text1_%1").arg(i), kControlLeft + (i - 2) * kNameBoxStep,
+                   RowTop(2), kNameBoxWidth);
+    }
+
+    for (int i = 0; i < 15; ++i) {
+        Label2[static_cast<size_t>(i)] = NewLabel(this, QStringLiteral("Label2_%1").arg(i), 0);
+        Combo1[static_cast<size_t>(i)] =
+            NewList(this, QStringLiteral("Combo1_%1").arg(i), kControlLeft, 0, kListWidth);
+    }
+    // Rows of the lists; the hidden ones stand beside a visible row.
+    const struct {
+        int index;
+        int row;
+        int left;
+    } listPlaces[] = {{0, 3, kControlLeft},   {1, 4, kControlLeft},   {2, 5, kControlLeft},
+                      {5, 6, kControlLeft},   {10, 7, kControlLeft},  {4, 8, kControlLeft},
+                      {9, 9, kControlLeft},   {7, 10, kControlLeft},  {8, 11, kControlLeft},
+                      {13, 12, kControlLeft}, {3, 3, kSubListLeft},   {14, 4, kSubListLeft},
+                      {6, 9, kSubListLeft},   {11, 10, kSubListLeft}, {12, 11, kSubListLeft}};
+    for (const auto& place : listPlaces) {
+        QComboBox* list = Combo1[static_cast<size_t>(place.index)];
+        list->move(Px(place.left), Px(RowTop(place.row)));
+        QLabel* label = Label2[static_cast<size_t>(place.index)];
+        label->move(label->x(), Px(RowTop(place.row)));
+    }
+
+    for (int side = 0; side < 2; ++side) {
+        const int row = side == 0 ? 6 : 7;
+        Combo3[static_cast<size_t>(side)] = NewList(this, QStringLiteral("Combo3_%1").arg(side),
+                                                    kSubListLeft, RowTop(row), kSubListWidth);
+        Combo3[static_cast<size_t>(side + 2)] =
+            NewList(this, QStringLiteral("Combo3_%1").arg(side + 2), kSubListLeft + 60, RowTop(row),
+                    kSubListWidth);
+        Check2[static_cast<size_t>(side)] =
+            NewCheck(this, QStringLiteral("Check2_%1").arg(side), kInvertedLeft, RowTop(row), 1300);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Combo4[static_cast<size_t>(i)] = NewList(this, QStringLiteral("Combo4_%1").arg(i),
+                                                 kSubListLeft + 60 * i, RowTop(8), kSubListWidth);
+    }
+    Check3 = NewCheck(this, QStringLiteral("Check3"), kInvertedLeft, RowTop(8), 1300);
+    Check3->setText(QStringLiteral("PTT ID"));
+    Check5 = NewCheck(this, QStringLiteral("Check5"), kSubListLeft, RowTop(5), 1300);
+    Check7 = NewCheck(this, QStringLiteral("Check7"), kInvertedLeft, RowTop(10), 1300);
+    Check7->setText(QStringLiteral("PTTID Decode"));
+    Label3 = NewLabel(this, QStringLiteral("Label3"), RowTop(11));
+    Label3->setText(QStringLiteral("PTTID Code"));
+    Text2 = NewBox(this, QStringLiteral("Text2"), kInvertedLeft, RowTop(11), 900);
+    PlaceLabel(Label3, Text2);
+
+    // Right column.
+    Check1 = NewCheck(this, QStringLiteral("Check1"), kRightLeft, RowTop(0), kRightWidth);
+    Check6 = NewCheck(this, QStringLiteral("Check6"), kRightLeft, RowTop(1), kRightWidth);
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Px(kRightLeft), Px(RowTop(2)), Px(kRightWidth), Px(2 * kRowStep + 420));
+    Frame1->setVisible(true);
+    Check4[0] = NewCheck(Frame1, QStringLiteral("Check4_0"), 120, 240, kRightWidth - 240);
+    Check4[1] =
+        NewCheck(Frame1, QStringLiteral("Check4_1"), 120, 240 + kRowStep, kRightWidth - 240);
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(Px(kRightLeft), Px(RowTop(5)), Px(kRightWidth), Px(kRowHeight));
+    Label4->setVisible(true);
+    Text3 = NewBox(this, QStringLiteral("Text3"), kRightLeft, RowTop(6), 900);
+
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandOK->setGeometry(Px(kRightLeft), Px(RowTop(12) - 30), Px(kButtonWidth), Px(360));
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandCancel->setGeometry(Px(kRightLeft + kButtonWidth + 100), Px(RowTop(12) - 30),
+                               Px(kButtonWidth), Px(360));
+    // Enter moves on from every control; it never presses a button.
+    for (QPushButton* button : {CommandOK, CommandCancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setVisible(true);
+    }
+    setFixedSize(Px(kFormWidth), Px(kFormHeight));
+
+    // Design state: the lists whose items the dialog keeps, the controls never shown.
+    for (QComboBox* list : {Combo1[5], Combo1[10]}) {
+        AddListItem(list, QString(), 0);
+        AddListItem(list, QStringLiteral("CTCSS"), 1);
+        AddListItem(list, QStringLiteral("DCS"), 2);
+    }
+    AddListItem(Combo2, QString());
+    AddListItem(Combo2, QStringLiteral("-"));
+    AddListItem(Combo2, QStringLiteral("+"));
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < kCtcssToneCount; ++i) {
+            AddListItem(Combo3[static_cast<size_t>(side)], CtcssToneText(i));
+        }
+    }
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             Combo2,     Label1[1], Text1[1],   Text1[8],   Text1[9],   Combo1[3],  Label2[3],
+             Combo1[6],  Label2[6], Combo1[11], Label2[11], Combo1[12], Label2[12], Combo1[14],
+             Label2[14], Check3,    Check5,     Check7,     Text2,      Label3}) {
+        hidden->setVisible(false);
+    }
+
+    // Input rules of the text boxes, for typed, pasted, dropped and composed text alike.
+    LimitBoxInput(Text1[0], IsFreqChar, kMaxFreqLength);
+    LimitBoxInput(Text1[1], IsFreqChar, kMaxFreqLength);
+    LimitBoxInput(Text1[10], IsFreqChar, kMaxFreqLength);
+    for (int i = 2; i <= 9; ++i) LimitBoxInput(Text1[static_cast<size_t>(i)], IsNameChar, 1);
+    LimitBoxInput(Text2, IsDigitChar, kPttIdCodeLength);
+    LimitBoxInput(Text3, IsFreqChar, kCustomToneLength);
+
+    // Tab order: receive, transmit, the name characters, then the lists and boxes.
+    QList<QWidget*> order{Text1[0], Text1[10]};
+    for (int i = 2; i <= 9; ++i) order << Text1[static_cast<size_t>(i)];
+    order << Combo1[0] << Combo1[1] << Combo1[2] << Combo1[5] << Combo3[0] << Combo3[2] << Check2[0]
+          << Combo1[10] << Combo3[1] << Combo3[3] << Check2[1] << Combo1[4] << Combo4[0]
+          << Combo4[1] << Combo4[2] << Combo4[3] << Combo1[9] << Combo1[7] << Combo1[8]
+          << Combo1[13] << Check1 << Check6 << Check4[0] << Check4[1] << Text3 << CommandOK
+          << CommandCancel;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // Event handlers.
+    for (int i = 0; i < 15; ++i) {
+        connect(Combo1[static_cast<size_t>(i)], &QComboBox::currentIndexChanged, this,
+                [this, i](int) { Combo1_Click(i); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(Check4[static_cast<size_t>(i)], &QCheckBox::toggled, this,
+                [this, i](bool) { Check4_Click(i); });
+    }
+    for (int i = 0; i < 11; ++i) {
+        connect(Text1[static_cast<size_t>(i)], &QLineEdit::textChanged, this,
+                [this, i](const QString&) { Text1_Change(i); });
+    }
+    connect(CommandOK, &QPushButton::clicked, this, &FrmCHEdit::CommandOK_Click);
+    connect(CommandCancel, &QPushButton::clicked, this, &FrmCHEdit::CommandCancel_Click);
+
+    for (QObject* control : findChildren<QWidget*>()) control->installEventFilter(this);
+}
+
+// ---- Load and unload -----------------------------------------------------------------------
+
+void FrmCHEdit::Form_Load() {
+    HookTextMenu(Text1[0]);
+    HookTextMenu(Text1[1]);
+    HookTextMenu(Text1[2]);
+    SetEditTextByLanguage();
+    InitEditLists();
+    LoadEditData();
+}
+
+void FrmCHEdit::Form_Unload() {
+    unloaded_ = true;
+    UnhookTextMenu(Text1[0]);
+    UnhookTextMenu(Text1[1]);
+    UnhookTextMenu(Text1[2]);
+}
+
+void FrmCHEdit::done(int result) {
+    if (!unloaded_) Form_Unload();
+    QDialog::done(result);
+}
+
+// ---- Captions and lists --------------------------------------------------------------------
+
+void FrmCHEdit::SetEditTextByLanguage() {
+    TranslateForm(this);  // the language's font
+    setWindowTitle(LangText(1300));
+
+    Label1[0]->setText(LangText(1101));
+    Label1[1]->setText(LangText(1102));
+    Label1[2]->setText(LangText(1103));
+    Label1[3]->setText(LangText(1140));
+    const struct {
+        int index;
+        int text;
+    } listCaptions[] = {{0, 1104}, {1, 1106}, {2, 1109}, {4, 1110},  {6, 1742},
+                        {7, 1743}, {8, 1744}, {9, 1745}, {12, 1116}, {13, 1720}};
+    for (const auto& c : listCaptions)
+        Label2[static_cast<size_t>(c.index)]->setText(LangText(c.text));
+    Label2[5]->setText(LangText(1107) + QLatin1Char(' ') + LangText(1112));
+    Label2[10]->setText(LangText(1107) + QLatin1Char(' ') + LangText(1113));
+    Label4->setText(LangText(4030));
+    Check1->setText(LangText(1105));
+    Check2[0]->setText(LangText(1301));
+    Check2[1]->setText(LangText(1301));
+    Check4[0]->setText(LangText(1207));
+    Check4[1]->setText(LangText(1114));
+    Check5->setText(LangText(1746));
+    Check6->setText(LangText(1111));
+
+    PlaceLabel(Label1[0], Text1[0]);
+    PlaceLabel(Label1[1], Combo2);
+    PlaceLabel(Label1[2], Text1[2]);
+    PlaceLabel(Label1[3], Text1[10]);
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}) {
+        PlaceLabel(Label2[static_cast<size_t>(i)], Combo1[static_cast<size_t>(i)]);
+    }
+
+    Combo1[5]->setItemText(0, LangText(1206));
+    Combo1[10]->setItemText(0, LangText(1206));
+    AddListItem(Combo1[6], LangText(1755));
+    AddListItem(Combo1[6], LangText(1756));
+
+    ClearList(Combo3[2]);
+    QStringList codes;
+    for (int v = 0; v < kDcsCodeCount; ++v) codes << ToOctalText(static_cast<int16_t>(v), 3);
+    SetListItems(Combo3[2], codes);
+    SetListItems(Combo3[3], codes);
+    SetOkCancelCaptions(this);
+}
+
+void FrmCHEdit::InitEditLists() {
+    // The custom tone follows the 51 tones once.
+    if (IsNumeric(ComboList(Combo3[0], Combo3[0]->count() - 1))) {
+        AddListItem(Combo3[1], LangText(4031));
+        AddListItem(Combo3[0], LangText(4031));
+    }
+
+    ClearList(Combo1[0]);
+    for (const char* step : kStepTexts) AddListItem(Combo1[0], QString::fromLatin1(step));
+    AddListItem(Combo1[1], QStringLiteral("25KHz"));
+    AddListItem(Combo1[1], QStringLiteral("12.5KHz"));
+    AddListItem(Combo1[2], LangText(1204));
+    AddListItem(Combo1[2], LangText(1205));
+
+    Combo1[5]->setItemText(0, LangText(1206));
+    Combo2->setItemText(0, LangText(1210));
+
+    // The optional signalling: 2-tone and MSK belong to the sister model only.
+    const bool sisterModel = ModelName == QLatin1String("VIROVI");
+    ClearList(Combo1[4]);
+    AddListItem(Combo1[4], LangText(1206), 0);
+    AddListItem(Combo1[4], QStringLiteral("DTMF"), kSignalDtmf);
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[7], Combo1[8], Label2[7], Label2[8]}) {
+        w->setVisible(true);
+    }
+    if (sisterModel) AddListItem(Combo1[4], QStringLiteral("2Tone"), kSignalTwoTone);
+    AddListItem(Combo1[4], QStringLiteral("5Tone"), kSignalFiveTone);
+    if (sisterModel) AddListItem(Combo1[4], QStringLiteral("MSK"), kSignalMsk);
+
+    for (QComboBox* list : {Combo1[7], Combo1[8]}) {
+        for (int text : {1755, 1765, 1766, 1767}) AddListItem(list, LangText(text));
+    }
+    // The squelch modes carry their mode numbers, so that equal or missing texts cannot
+    // change the mode stored.
+    for (QComboBox* list : {Combo1[9], Combo1[11]}) {
+        for (int mode = 0; mode < kSquelchModeCount; ++mode) {
+            AddListItem(list, LangText(1784 + mode), mode);
+        }
+    }
+    // Extra display: no item for the value 3.
+    for (int i = 0; i <= 10; ++i) {
+        if (i != 3) AddListItem(Combo1[12], LangText(1210 + i), i);
+    }
+    AddListItem(Combo1[13], LangText(1755));
+    AddListItem(Combo1[13], QStringLiteral("Repeater"));
+    AddListItem(Combo1[13], QStringLiteral("Busy"));
+
+    for (QComboBox* list : Combo4) ClearList(list);
+    for (int n = 1; n <= kDtmfCodeCount; ++n) AddListItem(Combo4[0], QStringLiteral("M%1").arg(n));
+    const SettingsBlock& settings = CurData.SettingsData;
+    for (int k = 0; k < kTwoToneEntryCount; ++k) {
+        if (settings.TwoTone.Entries[static_cast<size_t>(k)].Empty == 0)
+            AddListItem(Combo4[1], IntText(k));
+    }
+    for (int k = 0; k < kFiveToneEntryCount; ++k) {
+        if (settings.FiveTone.Entries[static_cast<size_t>(k)].Empty == 0)
+            AddListItem(Combo4[2], IntText(k));
+    }
+    for (int k = 0; k < kMskEntryCount; ++k) {
+        if (CurData.Msk.Entries[static_cast<size_t>(k)].Valid == 1)
+            AddListItem(Combo4[3], IntText(k + 1));
+    }
+
+    // Each side's DCS list lies over its CTCSS list; the code lists lie over one another.
+    Combo3[2]->move(Combo3[0]->pos());
+    Combo3[3]->move(Combo3[1]->pos());
+    for (int i = 1; i < 4; ++i) Combo4[static_cast<size_t>(i)]->move(Combo4[0]->pos());
+}
+
+// ---- Showing a channel ---------------------------------------------------------------------
+
+void FrmCHEdit::LoadEditData() {
+    const int index = ChannelIndexOf(CurChannelNo);
+    EditChannelRec = index >= 0 ? Channels[static_cast<size_t>(index)]
+                                : NewChannelRec(static_cast<int16_t>(CurChannelNo));
+    ShowEditData();
+}
+
+void FrmCHEdit::ShowEditData() {
+    const ChannelRec& rec = EditChannelRec;
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Combo3[0], Combo3[1], Combo3[2], Combo3[3], Combo4[0], Combo4[1], Combo4[2], Combo4[3],
+             Check2[0], Check2[1], Check3, Combo1[11], Label2[11]}) {
+        w->setVisible(false);
+    }
+
+    Text1[0]->setText(StoredToFreqText(rec.RxFreq.Text()));
+    SetListIndex(Combo2, rec.OffsetDirection);
+    Text1[1]->setText(StoredToFreqTextShort(rec.TxOffset.Text()));
+
+    // The transmit frequency from the receive frequency, the direction and the offset.
+    const QString rx = Text1[0]->text();
+    QString tx;
+    if (!rx.isEmpty()) {
+        const int direction = Combo2->currentIndex();
+        double value = Val(rx);
+        if (!Text1[1]->text().isEmpty() && direction == 1) value -= Val(Text1[1]->text());
+        if (!Text1[1]->text().isEmpty() && direction == 2) value += Val(Text1[1]->text());
+        tx = FormatNumber(value, QStringLiteral("#.00000"));
+    }
+    Text1[10]->setText(tx);
+
+    const QString name = TrimFixed(rec.Name.Text());
+    for (int k = 1; k <= 6; ++k) {
+        Text1[static_cast<size_t>(k + 1)]->setText(k <= name.size() ? QString(name.at(k - 1))
+                                                                    : QString());
+    }
+
+    SetListIndex(Combo1[0], rec.StepIndex);
+    SetListIndex(Combo1[1], rec.Bandwidth);
+    SetListIndex(Combo1[2], rec.PowerIndex);
+    if (rec.SignalType >= kSignalDtmf && rec.SignalType <= kSignalMsk) {
+        SelectByData(Combo1[4], rec.SignalType);
+    } else {
+        SetListIndex(Combo1[4], 0);
+    }
+    SetListIndex(Combo1[5], rec.DeToneType);
+    SetListIndex(Combo1[10], rec.EnToneType);
+    SetListIndex(Combo1[6], rec.ScramblerIndex);
+    SetListIndex(Combo1[7], rec.DtmfPttId);
+    SetListIndex(Combo1[8], rec.FiveTonePttId);
+    SelectSquelchMode(rec.SquelchMode);
+    if (rec.ExtraDisplay == 3) {
+        SetListIndex(Combo1[12], 0);
+    } else {
+        SelectByData(Combo1[12], rec.ExtraDisplay);
+    }
+    SetListIndex(Combo1[13], rec.BusyLock);
+    Check1->setChecked(rec.TxInhibit == 1);
+    Check4[0]->setChecked(rec.Reverse == 1);
+    Check4[1]->setChecked(rec.Talkaround == 1);
+    RebuildSquelchModeList();
+    // The mode was chosen above from a list built before reverse was shown; a mode that the
+    // final list offers is chosen again, so that opening and OK never change it.
+    if (SelectSquelchMode(rec.SquelchMode)) Combo1[11]->setCurrentIndex(rec.SquelchMode);
+
+    Check5->setChecked(rec.Compander == 1);
+    Check6->setChecked(rec.ScanSkip == 1);
+    Check7->setChecked(rec.PttIdDecode == 1);
+    Text2->setText(TrimFixed(rec.PttIdCode.Text()));
+
+    // The code list of the signalling type.
+    auto showCode = [](QComboBox* list, const QString& text) {
+        list->setVisible(true);
+        if (list->count() == 0) {
+            list->setCurrentIndex(-1);
+        } else {
+            SelectComboText(list, text);
+        }
+    };
+    switch (rec.SignalType) {
+        case kSignalDtmf:
+            Combo4[0]->setVisible(true);
+            SetListIndex(Combo4[0], rec.DtmfCode);
+            Check3->setChecked(rec.PttIdOn == 1);
+            break;
+        case kSignalTwoTone:
+            showCode(Combo4[1], IntText(rec.TwoToneCode));
+            break;
+        case kSignalFiveTone:
+            showCode(Combo4[2], IntText(rec.FiveToneCode));
+            Check3->setChecked(rec.PttIdOn == 1);
+            break;
+        case kSignalMsk:
+            showCode(Combo4[3], IntText(rec.MskCode + 1));
+            break;
+        default:
+            break;
+    }
+
+    // The tone lists of both sides.
+    if (rec.DeToneType == 1) {
+        Combo3[0]->setVisible(true);
+        SetListIndex(Combo3[0], rec.DeCtcssIndex);
+    } else if (rec.DeToneType == 2) {
+        Combo3[2]->setVisible(true);
+        SetListIndex(Combo3[2], rec.DeDcsCode);
+        Check2[0]->setVisible(true);
+        Check2[0]->setChecked(rec.DeDcsInverted == 1);
+    }
+    if (rec.EnToneType == 1) {
+        Combo3[1]->setVisible(true);
+        SetListIndex(Combo3[1], rec.EnCtcssIndex);
+    } else if (rec.EnToneType == 2) {
+        Combo3[3]->setVisible(true);
+        SetListIndex(Combo3[3], rec.EnDcsCode);
+        Check2[1]->setVisible(true);
+        Check2[1]->setChecked(rec.EnDcsInverted == 1);
+    }
+
+    Text3->setText(FormatNumber(rec.CustomCtcss / 10.0, QStringLiteral("#.0")));
+
+    const QString storedRx = rec.RxFreq.Text().trimmed();
+    if (!storedRx.isEmpty() && storedRx != QLatin1String("FFFFFFFFF")) {
+        UnlockChannelControls();
+    } else {
+        LockChannelControls();
+    }
+}
+
+bool FrmCHEdit::SelectSquelchMode(int mode) {
+    const int found = Combo1[9]->findData(mode);
+    SetListIndex(Combo1[9], found);
+    return found >= 0;
+}
+
+// ---- Dependent controls --------------------------------------------------------------------
+
+void FrmCHEdit::RebuildSquelchModeList() {
+    QComboBox* visible = Combo1[9];
+    QComboBox* full = Combo1[11];
+    // The chosen mode is carried through the full list.
+    full->setCurrentIndex(visible->currentIndex() < 0 ? 0 : SelectedData(visible, 0));
+
+    ClearList(visible);
+    AddListItem(visible, ComboList(full, 0), 0);
+    const QComboBox* relevant = Check4[0]->isChecked() ? Combo1[10] : Combo1[5];
+    // A tone type list with nothing selected counts as set.
+    const bool toneSet = relevant->currentIndex() != 0;
+    const bool signalSet = Combo1[4]->currentIndex() > 0;
+    if (toneSet) {
+        AddListItem(visible, ComboList(full, 1), 1);
+        if (signalSet) {
+            for (int mode = 2; mode < kSquelchModeCount; ++mode)
+                AddListItem(visible, ComboList(full, mode), mode);
+        }
+    } else if (signalSet) {
+        AddListItem(visible, ComboList(full, 2), 2);
+    }
+    SelectSquelchMode(full->currentIndex());
+}
+
+void FrmCHEdit::Combo1_Click(int Index) {
+    switch (Index) {
+        case 4: {
+            for (QComboBox* list : Combo4) list->setVisible(false);
+            Check3->setVisible(false);
+            QComboBox* taken = nullptr;
+            switch (SelectedData(Combo1[4], 0)) {
+                case kSignalDtmf:
+                    taken = Combo4[0];
+                    break;
+                case kSignalTwoTone:
+                    taken = Combo4[1];
+                    break;
+                case kSignalFiveTone:
+                    taken = Combo4[2];
+                    break;
+                case kSignalMsk:
+                    taken = Combo4[3];
+                    break;
+                default:
+                    break;
+            }
+            if (taken != nullptr) {
+                taken->setVisible(true);
+                taken->setEnabled(true);
+                taken->setCurrentIndex(taken->count() > 0 ? 0 : -1);
+            }
+            RebuildSquelchModeList();
+            break;
+        }
+        case 5:
+        case 10: {
+            const size_t side = Index == 5 ? 0 : 1;
+            QComboBox* ctcss = Combo3[side];
+            QComboBox* dcs = Combo3[side + 2];
+            QCheckBox* inverted = Check2[side];
+            ctcss->setVisible(false);
+            dcs->setVisible(false);
+            inverted->setVisible(false);
+            RebuildSquelchModeList();
+            const int type = Combo1[static_cast<size_t>(Index)]->currentIndex();
+            if (type == 1) {
+                ctcss->setVisible(true);
+                ctcss->setCurrentIndex(0);
+            } else if (type == 2) {
+                dcs->setVisible(true);
+                dcs->setCurrentIndex(0);
+                inverted->setVisible(true);
+                inverted->setEnabled(true);
+                inverted->setChecked(false);
+            }
+            break;
+        }
+        case 7:
+            if (Combo1[7]->currentIndex() > 0) Combo1[8]->setCurrentIndex(0);
+            break;
+        case 8:
+            if (Combo1[8]->currentIndex() > 0) Combo1[7]->setCurrentIndex(0);
+            break;
+        default:
+            break;
+    }
+}
+
+void FrmCHEdit::Check4_Click(int Index) {
+    if (Index != 0 && Index != 1) return;
+    if (Check4[static_cast<size_t>(Index)]->isChecked()) {
+        Check4[static_cast<size_t>(1 - Index)]->setChecked(false);
+    }
+    RebuildSquelchModeList();
+}
+
+// ---- Locking -------------------------------------------------------------------------------
+
+void FrmCHEdit::SetChannelControlsEnabled(bool enabled) {
+    Text1[10]->setEnabled(enabled);
+    for (int i = 1; i <= 8; ++i) Text1[static_cast<size_t>(i)]->setEnabled(enabled);
+    for (int i = 0; i <= 13; ++i) {
+        if (i != 11) Combo1[static_cast<size_t>(i)]->setEnabled(enabled);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Check1, Check4[0], Check4[1], Check5, Check6, Combo2}) {
+        w->setEnabled(enabled);
+    }
+    // The PTT-ID code of PU2, VFO1 and VFO2 is never offered.
+    const bool pttId = enabled && CurChannelNo <= 203;
+    Text2->setEnabled(pttId);
+    Check7->setEnabled(pttId);
+    // Tone and code lists: only those shown at this moment follow.
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo3[0], Combo3[1], Combo3[2], Combo3[3],
+                                                      Combo4[0], Combo4[1], Combo4[2], Combo4[3],
+                                                      Check2[0], Check2[1], Check3}) {
+        if (IsShown(w)) w->setEnabled(enabled);
+    }
+}
+
+void FrmCHEdit::LockChannelControls() { SetChannelControlsEnabled(false); }
+
+void FrmCHEdit::UnlockChannelControls() {
+    SetChannelControlsEnabled(true);
+    Text1[0]->setEnabled(true);
+}
+
+void FrmCHEdit::Text1_Change(int Index) {
+    if (Index != 0) return;
+    if (Text1[0]->text().isEmpty()) {
+        LockChannelControls();
+    } else {
+        UnlockChannelControls();
+    }
+}
+
+// ---- Keys and focus ------------------------------------------------------------------------
+
+void FrmCHEdit::EnterMovesOn(QWidget* control, int& KeyAscii) {
+    if (KeyAscii == kKeyEnter) {
+        KeyAscii = 0;
+        SendTabKey(control);
+    }
+}
+
+void FrmCHEdit::Text1_KeyPress(int Index, int& KeyAscii) {
+    if (IsClipboardKey(KeyAscii)) {
+        KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == kKeyEnter) {
+        KeyAscii = 0;
+        SendTabKey(Text1[static_cast<size_t>(Index)]);
+        return;
+    }
+    if (KeyAscii < 0 || KeyAscii > 127) {
+        KeyAscii = 0;
+        return;
+    }
+    if (!IsPrintableKey(KeyAscii)) return;
+    const QChar c(KeyAscii);
+    if (Index >= 2 && Index <= 9) {
+        if (!IsNameChar(c)) {
+            KeyAscii = 0;
+            return;
+        }
+        // One character per box: the focus moves on to the next name box.
+        tabAfterKey_ = true;
+        return;
+    }
+    if (!IsFreqChar(c)) KeyAscii = 0;
+}
+
+void FrmCHEdit::Text2_KeyPress(int& KeyAscii) {
+    if (IsClipboardKey(KeyAscii)) {
+        KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == kKeyEnter) {
+        KeyAscii = 0;
+        SendTabKey(Text2);
+        return;
+    }
+    if (KeyAscii < 0 || KeyAscii > 127) {
+        KeyAscii = 0;
+        return;
+    }
+    if (IsPrintableKey(KeyAscii) && !IsDigitChar(QChar(KeyAscii))) KeyAscii = 0;
+}
+
+void FrmCHEdit::Text3_KeyPress(int& KeyAscii) {
+    if (IsClipboardKey(KeyAscii)) {
+        KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == kKeyEnter) {
+        KeyAscii = 0;
+        SendTabKey(Text3);
+        return;
+    }
+    if (KeyAscii < 0 || KeyAscii > 127) {
+        KeyAscii = 0;
+        return;
+    }
+    if (IsPrintableKey(KeyAscii) && !IsFreqChar(QChar(KeyAscii))) KeyAscii = 0;
+}
+
+void FrmCHEdit::Text1_GotFocus(int Index, Qt::FocusReason reason) {
+    SelectWholeText(Text1[static_cast<size_t>(Index)], reason);
+}
+
+void FrmCHEdit::Text2_GotFocus(Qt::FocusReason reason) { SelectWholeText(Text2, reason); }
+
+void FrmCHEdit::Text3_GotFocus(Qt::FocusReason reason) { SelectWholeText(Text3, reason); }
+
+void FrmCHEdit::Text3_LostFocus() { Text3->setText(NormalizeCtcssText(Text3->text())); }
+
+void FrmCHEdit::Combo1_KeyPress(int Index, int& KeyAscii) {
+    EnterMovesOn(Combo1[static_cast<size_t>(Index)], KeyAscii);
+}
+void FrmCHEdit::Combo2_KeyPress(int& KeyAscii) { EnterMovesOn(Combo2, KeyAscii); }
+void FrmCHEdit::Combo3_KeyPress(int Index, int& KeyAscii) {
+    EnterMovesOn(Combo3[static_cast<size_t>(Index)], KeyAscii);
+}
+void FrmCHEdit::Combo4_KeyPress(int Index, int& KeyAscii) {
+    EnterMovesOn(Combo4[static_cast<size_t>(Index)], KeyAscii);
+}
+void FrmCHEdit::CommandOK_KeyPress(int& KeyAscii) { EnterMovesOn(CommandOK, KeyAscii); }
+void FrmCHEdit::CommandCancel_KeyPress(int& KeyAscii) { EnterMovesOn(CommandCancel, KeyAscii); }
+void FrmCHEdit::Check1_KeyPress(int& KeyAscii) { EnterMovesOn(Check1, KeyAscii); }
+void FrmCHEdit::Check2_KeyPress(int Index, int& KeyAscii) {
+    EnterMovesOn(Check2[static_cast<size_t>(Index)], KeyAscii);
+}
+void FrmCHEdit::Check3_KeyPress(int& KeyAscii) { EnterMovesOn(Check3, KeyAscii); }
+void FrmCHEdit::Check4_KeyPress(int Index, int& KeyAscii) {
+    EnterMovesOn(Check4[static_cast<size_t>(Index)], KeyAscii);
+}
+void FrmCHEdit::Check5_KeyPress(int& KeyAscii) { EnterMovesOn(Check5, KeyAscii); }
+void FrmCHEdit::Check6_KeyPress(int& KeyAscii) { EnterMovesOn(Check6, KeyAscii); }
+
+bool FrmCHEdit::DispatchKeyPress(QObject* watched, QKeyEvent* event) {
+    const std::optional<int> code = KeyAsciiOf(event);
+    if (!code) return false;
+    int key = *code;
+    tabAfterKey_ = false;
+
+    auto indexIn = [watched](const auto& controls) -> int {
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (controls[i] == watched) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    int index = -1;
+    if ((index = indexIn(Text1)) >= 0) {
+        Text1_KeyPress(index, key);
+    } else if (watched == Text2) {
+        Text2_KeyPress(key);
+    } else if (watched == Text3) {
+        Text3_KeyPress(key);
+    } else if ((index = indexIn(Combo1)) >= 0) {
+        Combo1_KeyPress(index, key);
+    } else if (watched == Combo2) {
+        Combo2_KeyPress(key);
+    } else if ((index = indexIn(Combo3)) >= 0) {
+        Combo3_KeyPress(index, key);
+    } else if ((index = indexIn(Combo4)) >= 0) {
+        Combo4_KeyPress(index, key);
+    } else if (watched == CommandOK) {
+        CommandOK_KeyPress(key);
+    } else if (watched == CommandCancel) {
+        CommandCancel_KeyPress(key);
+    } else if (watched == Check1) {
+        Check1_KeyPress(key);
+    } else if ((index = indexIn(Check2)) >= 0) {
+        Check2_KeyPress(index, key);
+    } else if (watched == Check3) {
+        Check3_KeyPress(key);
+    } else if ((index = indexIn(Check4)) >= 0) {
+        Check4_KeyPress(index, key);
+    } else if (watched == Check5) {
+        Check5_KeyPress(key);
+    } else if (watched == Check6) {
+        Check6_KeyPress(key);
+    } else {
+        return false;
+    }
+    if (key == 0) return true;
+    if (tabAfterKey_) {
+        // The character goes into the box first, then the focus moves on.
+        tabAfterKey_ = false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box != nullptr && IsPrintableKey(key)) box->insert(QString(QChar(key)));
+        SendTabKey(qobject_cast<QWidget*>(watched));
+        return true;
+    }
+    return false;
+}
+
+bool FrmCHEdit::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return DispatchKeyPress(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            for (int i = 0; i < 11; ++i) {
+                if (watched == Text1[static_cast<size_t>(i)]) Text1_GotFocus(i, reason);
+            }
+            if (watched == Text2) Text2_GotFocus(reason);
+            if (watched == Text3) Text3_GotFocus(reason);
+            break;
+        }
+        case QEvent::FocusOut:
+            if (watched == Text3 &&
+                IsControlFocusChange(static_cast<QFocusEvent*>(event)->reason())) {
+                Text3_LostFocus();
+            }
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Storing -------------------------------------------------------------------------------
+
+void FrmCHEdit::BuildRecordFromControls(ChannelRec& rec) {
+    rec.Stored = 1;
+    rec.StepIndex = static_cast<int16_t>(ListIndex(Combo1[0]));
+
+    // Receive frequency, brought into a band (with a warning when it had to be).
+    const QString rx = CheckFreqInBands(Text1[0]->text(), true);
+    Text1[0]->setText(rx);
+    rec.RxFreq = FreqTextToStored(rx);
+
+    // Name: one character per box, a blank for an empty box.
+    QString name;
+    for (int i = 2; i <= 7; ++i) {
+        const QString c = Text1[static_cast<size_t>(i)]->text();
+        name += c.isEmpty() ? QStringLiteral(" ") : c.left(1);
+    }
+    rec.Name = name;
+
+    // Transmit frequency, then the direction and offset that lead to it.
+    const QString tx = CheckFreqInLimits(Text1[10]->text(), true);
+    const double rxValue = ParseNumber(rx).value_or(0.0);
+    const double txValue = ParseNumber(tx).value_or(0.0);
+    int direction = 0;
+    if (txValue < rxValue) direction = 1;
+    if (txValue > rxValue) direction = 2;
+    Combo2->setCurrentIndex(direction);
+    Text1[1]->setText(FormatNumber(std::fabs(txValue - rxValue), QStringLiteral("0.00000")));
+    rec.OffsetDirection = static_cast<int16_t>(ListIndex(Combo2));
+    rec.TxOffset = FreqTextToStored(CalcTxOffset(Text1[1]->text(), rx, rec.OffsetDirection, true));
+
+    rec.Bandwidth = static_cast<int16_t>(ListIndex(Combo1[1]));
+    rec.PowerIndex = static_cast<int16_t>(ListIndex(Combo1[2]));
+    rec.DeToneType = static_cast<int16_t>(ListIndex(Combo1[5]));
+    rec.EnToneType = static_cast<int16_t>(ListIndex(Combo1[10]));
+    rec.DeCtcssIndex = static_cast<int16_t>(ListIndex(Combo3[0]));
+    rec.EnCtcssIndex = static_cast<int16_t>(ListIndex(Combo3[1]));
+    rec.DeDcsCode = static_cast<int16_t>(ListIndex(Combo3[2]));
+    rec.EnDcsCode = static_cast<int16_t>(ListIndex(Combo3[3]));
+    rec.DeDcsInverted = CheckValue(Check2[0]);
+    rec.EnDcsInverted = CheckValue(Check2[1]);
+    rec.SignalType = static_cast<int16_t>(SelectedData(Combo1[4], 0));
+    rec.DtmfCode = static_cast<int16_t>(ListIndex(Combo4[0]));
+    rec.TwoToneCode = static_cast<int16_t>(
+        Combo4[1]->currentIndex() < 0 ? 0 : ValOrDefault(Combo4[1]->currentText(), 0));
+    rec.FiveToneCode = static_cast<int16_t>(
+        Combo4[2]->currentIndex() < 0 ? 0 : ValOrDefault(Combo4[2]->currentText(), 0));
+    rec.MskCode = static_cast<int16_t>(
+        Combo4[3]->currentIndex() < 0 ? 0 : ValOrDefault(Combo4[3]->currentText(), 1) - 1);
+    rec.ScramblerIndex = static_cast<int16_t>(ListIndex(Combo1[6]));
+    rec.DtmfPttId = static_cast<int16_t>(ListIndex(Combo1[7]));
+    rec.FiveTonePttId = static_cast<int16_t>(ListIndex(Combo1[8]));
+    // The squelch mode: the full list is set to the mode chosen in the visible list.
+    Combo1[11]->setCurrentIndex(SelectedData(Combo1[9], 0));
+    rec.SquelchMode = static_cast<int16_t>(ListIndex(Combo1[11]));
+    rec.ExtraDisplay = static_cast<int16_t>(SelectedData(Combo1[12], 0));
+    rec.BusyLock = static_cast<int16_t>(ListIndex(Combo1[13]));
+    rec.ScanSkip = CheckValue(Check6);
+    rec.TxInhibit = CheckValue(Check1);
+    rec.Reverse = CheckValue(Check4[0]);
+    rec.Talkaround = CheckValue(Check4[1]);
+    rec.Compander = CheckValue(Check5);
+    rec.PttIdDecode = CheckValue(Check7);
+    rec.PttIdCode = Text2->text();
+
+    Text3->setText(NormalizeCtcssText(Text3->text()));
+    rec.CustomCtcss = static_cast<int16_t>(RoundHalfEven(Val(Text3->text()) * 10.0));
+}
+
+void FrmCHEdit::ModifyUFreData(int16_t& rID) {
+    const int index = ChannelIndexOf(rID);
+    if (index < 0) {
+        MsgBox(QStringLiteral("No Find Data!"), MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    ChannelRec rec = Channels[static_cast<size_t>(index)];
+    BuildRecordFromControls(rec);
+    Channels[static_cast<size_t>(index)] = rec;
+}
+
+void FrmCHEdit::AddNewUFreData(int16_t& rID) {
+    // Every number occurs at most once, so a new number always finds room.
+    if (ChannelCount < 0 || ChannelCount >= kMaxChannels) return;
+    ChannelRec rec;
+    rec.Number = rID;
+    BuildRecordFromControls(rec);
+    Channels[static_cast<size_t>(ChannelCount)] = rec;
+    ++ChannelCount;
+}
+
+void FrmCHEdit::CommandOK_Click() {
+    QString code = Text2->text();
+    if (code.size() < kPttIdCodeLength) Text2->setText(code.leftJustified(kPttIdCodeLength, u'0'));
+
+    int16_t number = static_cast<int16_t>(CurChannelNo);
+    if (!IsNumeric(Text1[0]->text())) {
+        if (CurChannelNo == kMaxChannels) {
+            MsgBox(QStringLiteral("VFO can't be null!"), MsgButtons::OK, MsgIcon::None);
+            Text1[0]->setFocus();
+            return;
+        }
+        if (ChannelExists(CurChannelNo) && CurChannelNo < kFirstSpecialChannel) {
+            DeleteChannel(CurChannelNo);
+        }
+    } else if (ChannelExists(CurChannelNo)) {
+        ModifyUFreData(number);
+    } else {
+        AddNewUFreData(number);
+    }
+
+    if (MainWindowApi* main = MainWindow()) main->ReShowGrid(kChannelGrid, CurChannelNo);
+    FixChannelRefs();
+    accept();
+}
+
+void FrmCHEdit::CommandCancel_Click() { reject(); }
+
+}  // namespace meridant

@@ -1,0 +1,487 @@
+// The 5-tone page: its controls and layout, loading (captions, option lists, the code-list
+// grid, the working copy), the standards panel and the standard lists, OK and Cancel.
+#include "fivetone/fivetone_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "fivetone/fivetone_grid.h"
+#include "fivetone/fivetone_inputs.h"
+#include "fivetone/fivetone_standards.h"
+#include "fivetone/user_standard_dialog.h"
+#include "model/channel_table.h"
+#include "model/language.h"
+#include "model/list_helpers.h"
+#include "model/records.h"
+#include "platform/message_box.h"
+#include "platform/modal_service.h"
+
+namespace meridant {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kLabelGap = 100;  // twips between a label's right edge and its control
+
+int Px(int twips) { return twips / kTwipsPerPixel; }
+
+QRect Twips(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// Layout of the page, in twips.
+constexpr int kRowHeight = 315;
+constexpr int kButtonHeight = 375;
+int SettingsTop(int row) { return 150 + row * 390; }
+constexpr int kColumnA = 2250;   // own ID, standard, response, tone duration, decode time
+constexpr int kColumnB = 6400;   // Combo1(4) .. Combo1(8)
+constexpr int kColumnC = 10300;  // Combo1(9), Combo1(10), Combo1(12), side tone
+constexpr int kWidthA = 1500;
+constexpr int kWidthBC = 1300;
+constexpr int kFramesTop = 2150;
+constexpr int kInfoTop = 3420;
+constexpr int kGridTop = 5160;
+constexpr int kGridHeight = 3800;
+constexpr int kButtonsTop = 9100;
+constexpr int kPanelLeft = 11800;
+constexpr int kPageWidth = 14950;
+constexpr int kPageHeight = 9600;
+constexpr int kLeftWidth = 11450;  // width of the frames and the grid
+
+// Column of each Combo1 member (A, B or C) and its row in that column.
+struct Place {
+    int left;
+    int width;
+    int row;
+};
+constexpr Place kCombo1Places[13] = {
+    {0, 0, 0},
+    {kColumnA, kWidthA, 1},   // standard
+    {kColumnA, kWidthA, 2},   // decode response
+    {kColumnA, kWidthA, 3},   // tone duration
+    {kColumnB, kWidthBC, 0},  // TimeA
+    {kColumnB, kWidthBC, 1},  // tenths time
+    {kColumnB, kWidthBC, 2},  // TimeB
+    {kColumnB, kWidthBC, 3},  // off or value
+    {kColumnB, kWidthBC, 4},  // first-digit delay
+    {kColumnC, kWidthBC, 0},  // pause time
+    {kColumnC, kWidthBC, 1},  // pause code
+    {kColumnA, kWidthA, 4},   // decode time
+    {kColumnC, kWidthBC, 2},  // delay after a pause
+};
+
+QComboBox* NewList(QWidget* parent, const QString& name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    combo->setMaxVisibleItems(16);
+    return combo;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+// Sets a label's caption and moves it so that it ends kLabelGap twips left of its control.
+void SetLabel(QLabel* label, const QString& caption, const QWidget* control) {
+    label->setText(caption);
+    label->adjustSize();
+    const int left = control->x() - label->width() - Px(kLabelGap);
+    const int top = control->y() + (control->height() - label->height()) / 2;
+    label->move(left, top);
+}
+
+void FillNumbers(QComboBox* combo, int first, int last, int step) {
+    for (int value = first; value <= last; value += step) combo->addItem(QString::number(value));
+}
+
+}  // namespace
+
+Frm5Tone::Frm5Tone(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Frm5Tone"));
+    CreateControls();
+    ConnectHandlers();
+    Form_Load();
+}
+
+Frm5Tone::~Frm5Tone() { Form_Unload(); }
+
+void Frm5Tone::CreateControls() {
+    setFixedSize(Px(kPageWidth), Px(kPageHeight));
+
+    // Settings.
+    for (int i = 0; i <= 12; ++i)
+        Label1[static_cast<size_t>(i)] = NewLabel(this, QStringLiteral("Label1_%1").arg(i));
+    Text2 = new FilteredTextBox(5, FilteredTextBox::Digit, false, true, this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(Twips(kColumnA, SettingsTop(0), kWidthA, kRowHeight));
+    for (int i = 1; i <= 12; ++i) {
+        const Place& p = kCombo1Places[i];
+        QComboBox* combo = NewList(this, QStringLiteral("Combo1_%1").arg(i));
+        combo->setGeometry(Twips(p.left, SettingsTop(p.row), p.width, kRowHeight));
+        Combo1[static_cast<size_t>(i)] = combo;
+    }
+    Check1 = new QCheckBox(this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(Twips(kColumnC, SettingsTop(3), kWidthBC + 200, kRowHeight));
+    Command4 = NewButton(this, QStringLiteral("Command4"),
+                         Twips(kColumnC - 800, SettingsTop(4) - 30, kWidthBC + 800, kButtonHeight));
+
+    // PTT-ID begin and end codes.
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new QGroupBox(this);
+        frame->setObjectName(QStringLiteral("Frame1_%1").arg(i));
+        frame->setGeometry(Twips(150 + i * 5800, kFramesTop, 5650, 1170));
+        Frame1[static_cast<size_t>(i)] = frame;
+        Label2[static_cast<size_t>(i)] = NewLabel(frame, QStringLiteral("Label2_%1").arg(i));
+        auto* code = new FilteredTextBox(24, FilteredTextBox::HexDigit, true, true, frame);
+        code->setObjectName(QStringLiteral("Text4_%1").arg(i));
+        code->setGeometry(Twips(1100, 330, 4400, kRowHeight));
+        Text4[static_cast<size_t>(i)] = code;
+        QComboBox* standard = NewList(frame, QStringLiteral("Combo4_%1").arg(i));
+        standard->setGeometry(Twips(1100, 750, 1700, kRowHeight));
+        standard->addItems(FiveToneStandardNames());
+        Combo4[static_cast<size_t>(i)] = standard;
+        QComboBox* duration = NewList(frame, QStringLiteral("Combo5_%1").arg(i));
+        duration->setGeometry(Twips(2900, 750, 900, kRowHeight));
+        Combo5[static_cast<size_t>(i)] = duration;
+    }
+    Command2 =
+        NewButton(Frame1[0], QStringLiteral("Command2"), Twips(3900, 720, 1600, kButtonHeight));
+    Command3 =
+        NewButton(Frame1[1], QStringLiteral("Command3"), Twips(3900, 720, 1600, kButtonHeight));
+
+    // Information codes.
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(Twips(150, kInfoTop, kLeftWidth, 1200));
+    Label3 = NewLabel(Frame2, QStringLiteral("Label3"));
+    Combo6 = NewList(Frame2, QStringLiteral("Combo6"));
+    Combo6->setGeometry(Twips(1900, 500, 700, kRowHeight));
+    for (int i = 1; i <= kFiveToneSpecialCount; ++i) Combo6->addItem(QString::number(i));
+    Frame3 = new QGroupBox(Frame2);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(Twips(2800, 100, 8500, 1020));
+    for (int i = 0; i < 4; ++i)
+        Label4[static_cast<size_t>(i)] = NewLabel(Frame3, QStringLiteral("Label4_%1").arg(i));
+    for (int i = 0; i < 2; ++i) {
+        QComboBox* list = NewList(Frame3, QStringLiteral("Combo7_%1").arg(i));
+        list->setGeometry(Twips(i == 0 ? 1500 : 5900, 280, 2300, kRowHeight));
+        Combo7[static_cast<size_t>(i)] = list;
+    }
+    Text5 = new FilteredTextBox(12, FilteredTextBox::HexDigit, true, true, Frame3);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->setGeometry(Twips(1500, 640, 2300, kRowHeight));
+    Text7 = new FilteredTextBox(7, FilteredTextBox::AnyChar, false, false, Frame3);
+    Text7->setObjectName(QStringLiteral("Text7"));
+    Text7->setGeometry(Twips(5900, 640, 2300, kRowHeight));
+
+    // The code list and its cell editors.
+    Command1 = NewButton(this, QStringLiteral("Command1"),
+                         Twips(kLeftWidth + 150 - 1700, kGridTop - 450, 1700, kButtonHeight));
+    MSHFlexGrid1 = new FiveToneGrid(kFiveToneEntryCount + 1, 6, 2, this);
+    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setGeometry(Twips(150, kGridTop, kLeftWidth, kGridHeight));
+    QWidget* cells = MSHFlexGrid1->viewport();
+    Text3 = new FilteredTextBox(40, FilteredTextBox::HexDigit, true, true, cells);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Combo2 = NewList(cells, QStringLiteral("Combo2"));
+    Combo2->addItems(FiveToneStandardNames());
+    Combo3 = NewList(cells, QStringLiteral("Combo3"));
+    Text6 = new FilteredTextBox(7, FilteredTextBox::NameChar, false, true, cells);
+    Text6->setObjectName(QStringLiteral("Text6"));
+    Text6->hide();
+
+    // The standards panel.
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setGeometry(Twips(kPanelLeft, 150, kPageWidth - kPanelLeft - 150, kPageHeight - 300));
+
+    // The standard lists.
+    Combo1[1]->addItems(FiveToneStandardNames());
+
+    CommandOK = NewButton(this, QStringLiteral("CommandOK"),
+                          Twips(kLeftWidth + 150 - 3350, kButtonsTop, 1600, kButtonHeight));
+    CommandCancel = NewButton(this, QStringLiteral("CommandCancel"),
+                              Twips(kLeftWidth + 150 - 1600, kButtonsTop, 1600, kButtonHeight));
+    ClearDefaultButtons(this);
+}
+
+void Frm5Tone::ConnectHandlers() {
+    Text2->GotFocusHandler = [this] { Text2_GotFocus(); };
+    Text2->EnterHandler = [this] { focusNextChild(); };
+    Text2->LostFocusHandler = [this](QWidget* next) {
+        if (closing_ || !FormLoaded) return;
+        if (Text2->text().size() >= 5) {
+            Text2_LostFocus();
+            return;
+        }
+        // The refusal waits until the focus change is over, and is not shown when the user
+        // is leaving the page with Cancel or has come back to the box meanwhile.
+        if (next == CommandCancel || ownIdCheckPending_) return;
+        ownIdCheckPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            ownIdCheckPending_ = false;
+            if (closing_ || Text2->hasFocus() || Text2->text().size() >= 5) return;
+            if (QApplication::focusWidget() == CommandCancel) return;
+            RefuseShortOwnId();
+        });
+    };
+    for (int i = 0; i < 2; ++i) {
+        Text4[static_cast<size_t>(i)]->LostFocusHandler = [this, i](QWidget*) {
+            if (!closing_) Text4_LostFocus(i);
+        };
+        Text4[static_cast<size_t>(i)]->EnterHandler = [this] { focusNextChild(); };
+        connect(Combo4[static_cast<size_t>(i)], &QComboBox::activated, this,
+                [this, i] { Combo4_Click(i); });
+    }
+    Text5->EnterHandler = [this] { focusNextChild(); };
+    Text3->EnterHandler = [this] {
+        int key = 13;
+        Text3_KeyPress(key);
+    };
+    Text6->EnterHandler = [this] {
+        int key = 13;
+        Text6_KeyPress(key);
+    };
+    for (int i = 1; i <= 12; ++i)
+        connect(Combo1[static_cast<size_t>(i)], &QComboBox::activated, this,
+                [this, i] { Combo1_Click(i); });
+    connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
+    OnComboEnter(Combo2, [this] {
+        int key = 13;
+        Combo2_KeyPress(key);
+    });
+    OnComboEnter(Combo3, [this] {
+        int key = 13;
+        Combo3_KeyPress(key);
+    });
+    connect(Combo6, &QComboBox::activated, this, [this] { Combo6_Click(); });
+    for (int i = 0; i < 2; ++i)
+        connect(Combo7[static_cast<size_t>(i)], &QComboBox::activated, this,
+                [this, i] { Combo7_Click(i); });
+    connect(MSHFlexGrid1, &FiveToneGrid::EnterCell, this, [this] { MSHFlexGrid1_EnterCell(); });
+    connect(MSHFlexGrid1, &FiveToneGrid::CellClick, this, [this] { MSHFlexGrid1_Click(); });
+    connect(MSHFlexGrid1, &FiveToneGrid::DblClick, this, [this] { MSHFlexGrid1_DblClick(); });
+    connect(MSHFlexGrid1, &FiveToneGrid::Scroll, this, [this] { MSHFlexGrid1_Scroll(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
+    connect(CommandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });
+}
+
+void Frm5Tone::Form_Load() {
+    // 1. No context menu on the code boxes.
+    HookTextMenu(Text2);
+    HookTextMenu(Text3);
+    HookTextMenu(Text4[0]);
+    HookTextMenu(Text4[1]);
+    // 2. Page state.
+    FormLoaded = false;
+    CurTone5Row = 0;
+    CurTone5Col = 0;
+    CurInfoCodeID = 0;
+    // 3. The cell editors stay hidden until a cell is entered.
+    Text3->hide();
+    Combo2->hide();
+    Combo3->hide();
+    // 4, 5. Captions, list texts, grid headers; labels beside their controls.
+    SetCaptions();
+    PlaceLabels();
+    // 6, 7.
+    FillFiveToneLists();
+    InitFiveToneGrid();
+    // 8, 9. The working copy into the controls.
+    SettingsWork = CurData.SettingsData;
+    ShowFiveToneData();
+    // 10.
+    FormLoaded = true;
+}
+
+void Frm5Tone::Form_Unload() {
+    UnhookTextMenu(Text2);
+    UnhookTextMenu(Text3);
+    UnhookTextMenu(Text4[0]);
+    UnhookTextMenu(Text4[1]);
+}
+
+void Frm5Tone::SetCaptions() {
+    FiveToneGrid* grid = MSHFlexGrid1;
+    Command4->setText(LangText(3104));
+    setWindowTitle(OptionText(60052));
+    CommandOK->setText(OptionText(60024));
+    CommandCancel->setText(OptionText(60025));
+    Label1[0]->setText(OptionText(60072));
+    Label1[1]->setText(LangText(3004));
+    grid->SetTextMatrix(0, 3, OptionText(60061));
+    Label1[2]->setText(OptionText(60070));
+    Label1[3]->setText(OptionText(60071));
+    const int responses[3] = {60057, 60058, 60059};
+    for (int i = 0; i < 3; ++i) {
+        SetComboList(Combo1[2], i, OptionText(responses[i]));
+        SetComboList(Combo7[1], i, OptionText(responses[i]));
+    }
+    grid->SetTextMatrix(0, 0, OptionText(60053));
+    grid->SetTextMatrix(0, 1, OptionText(60062));
+    grid->SetTextMatrix(0, 2, OptionText(60079));
+    Label2[0]->setText(OptionText(60079));
+    Label2[1]->setText(OptionText(60079));
+    Frame1[0]->setTitle(OptionText(60302));
+    Frame1[1]->setTitle(OptionText(60303));
+    grid->SetTextMatrix(0, 4, OptionText(60080));
+    grid->SetTextMatrix(0, 5, OptionText(60305));
+    const int timings[9] = {60081, 60307, 60308, 60309, 60310, 60311, 60314, 60315, 60316};
+    for (int n = 4; n <= 12; ++n) {
+        SetLabel(Label1[static_cast<size_t>(n)], OptionText(timings[n - 4]),
+                 Combo1[static_cast<size_t>(n)]);
+    }
+    Check1->setText(OptionText(60312));
+    Command1->setText(OptionText(60062));
+    Command2->setText(OptionText(60062));
+    Command3->setText(OptionText(60062));
+    SetLabel(Label3, OptionText(60095), Combo6);
+    Label4[0]->setText(OptionText(60096));
+    Label4[1]->setText(OptionText(60070));
+    Label4[2]->setText(OptionText(60097));
+    Label4[3]->setText(OptionText(60306));
+    const int functions[8] = {60098, 60075, 60074, 60069, 60093, 60082, 60099, 60100};
+    for (int i = 0; i < 8; ++i) SetComboList(Combo7[0], i, OptionText(functions[i]));
+}
+
+void Frm5Tone::PlaceLabels() {
+    SetLabel(Label1[0], Label1[0]->text(), Text2);
+    SetLabel(Label4[0], Label4[0]->text(), Combo7[0]);
+    SetLabel(Label4[1], Label4[1]->text(), Combo7[1]);
+    SetLabel(Label4[2], Label4[2]->text(), Text5);
+    SetLabel(Label4[3], Label4[3]->text(), Text7);
+    for (int n = 1; n <= 3; ++n) {
+        SetLabel(Label1[static_cast<size_t>(n)], Label1[static_cast<size_t>(n)]->text(),
+                 Combo1[static_cast<size_t>(n)]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        SetLabel(Label2[static_cast<size_t>(i)], Label2[static_cast<size_t>(i)]->text(),
+                 Text4[static_cast<size_t>(i)]);
+    }
+}
+
+void Frm5Tone::FillFiveToneLists() {
+    // The durations, 30 to 100 ms.
+    for (QComboBox* combo : {Combo1[3], Combo3, Combo5[0], Combo5[1]})
+        FillNumbers(combo, 30, 100, 1);
+    // 0.0 to 25.0 in steps of 0.1.
+    for (int tenths = 0; tenths <= 250; ++tenths)
+        Combo1[5]->addItem(QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10));
+    for (QComboBox* combo : {Combo1[4], Combo1[6], Combo1[8]}) {
+        combo->clear();
+        FillNumbers(combo, 10, 2550, 10);
+    }
+    Combo1[12]->clear();
+    FillNumbers(Combo1[12], 0, 2500, 10);
+    Combo1[9]->clear();
+    FillNumbers(Combo1[9], 0, 2550, 10);
+    Combo1[7]->clear();
+    Combo1[7]->addItem(LangText(1755));
+    FillNumbers(Combo1[7], 5, 75, 1);
+    Combo1[10]->clear();
+    Combo1[10]->addItem(LangText(1755));
+    Combo1[10]->addItems(
+        {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("F")});
+    FillNumbers(Combo1[11], 0, 2000, 10);
+}
+
+void Frm5Tone::InitFiveToneGrid() {
+    FiveToneGrid* grid = MSHFlexGrid1;
+    grid->SetRowHeight(0, 500);
+    const int widths[6] = {400, 1200, 4300, 1600, 1800, 1050};
+    for (int c = 0; c < 6; ++c) {
+        grid->SetColWidth(c, widths[c]);
+        grid->SetColAlignment(c, Qt::AlignHCenter | Qt::AlignVCenter);
+        grid->SetCellForeColor(0, c, QColor(0, 0, 155));
+    }
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (int r = 1; r <= kFiveToneEntryCount; ++r) {
+        grid->SetTextMatrix(r, 0, QString::number(r - 1));
+        grid->SetCellForeColor(r, 0, QColor(0, 0, 255));
+    }
+}
+
+// ---- Standards ----------------------------------------------------------------------------
+
+void Frm5Tone::ShowStandardTones(const QString& name) {
+    const QStringList lines = StandardToneLines(name, SettingsWork.FiveTone.UserToneTable);
+    panelText_.clear();
+    for (const QString& line : lines) panelText_ += line + QStringLiteral("\r\n");
+    Text1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void Frm5Tone::Combo1_Click(int Index) {
+    if (Index == 1) {
+        const QString name = Combo1[1]->currentText();
+        ShowStandardTones(name);
+        Combo1[3]->setCurrentIndex(StandardDefaultDuration(name) - 30);
+    } else if (Index == 10) {
+        Combo1[9]->setEnabled(Combo1[10]->currentIndex() != 0);
+    }
+}
+
+void Frm5Tone::Combo4_Click(int Index) {
+    if (Index < 0 || Index > 1) return;
+    const QString name = Combo4[static_cast<size_t>(Index)]->currentText();
+    Combo5[static_cast<size_t>(Index)]->setCurrentIndex(StandardDefaultDuration(name) - 30);
+    ShowStandardTones(name);
+}
+
+void Frm5Tone::Command4_Click() {
+    Frm5ToneDefTS dialog(this);
+    RunModal(&dialog);
+    ShowStandardTones(Combo1[1]->currentText());
+}
+
+// ---- OK and Cancel ------------------------------------------------------------------------
+
+void Frm5Tone::CommandOK_Click() {
+    if (Text2->text().size() != 5) {
+        MsgBox(MsgText(QStringLiteral("900C")));
+        Text2->setFocus();
+        return;
+    }
+    CommitGridEditor(CurTone5Row, CurTone5Col);
+    SaveFiveToneData();
+    if (CurInfoCodeID > 0) SaveInfoCode(CurInfoCodeID);
+    if (!IsInfoKillStunWakenOK()) return;
+    CurData.SettingsData = SettingsWork;
+    FixChannelSignalRefs();
+    FixAlarmFiveToneRef();
+    accept();
+}
+
+void Frm5Tone::CommandCancel_Click() { reject(); }
+
+void Frm5Tone::done(int result) {
+    closing_ = true;
+    QDialog::done(result);
+}
+
+}  // namespace meridant

@@ -1,0 +1,113 @@
+#pragma once
+// The factory test-data mode: the 16 factory test bytes the radio keeps at address 0000h. The
+// mode is on only when the access file "TestData.ini" in the program folder holds the factory
+// access code at start-up. Then a read from the radio also reads the test bytes, a write opens
+// the radio with the factory handshake, reads the radio's test bytes and writes the test bytes
+// back before it writes the configuration, and the data file pair gets a companion ".ted" file
+// with the test bytes.
+//
+// TestModeOn, TestData and FileTestData belong to the data files (model/data_files.h); the
+// step machine (radio_exchange.h) sends the frames below at its test-data steps.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "model/data_files.h"
+
+namespace meridant {
+
+using TestBytes = std::array<uint8_t, kTestDataSize>;
+
+// ---- ModTestComm: the access file and the factory frames --------------------------------
+
+// The factory handshake: seven ASCII characters the radio's factory firmware answers like the
+// ordinary handshake "PROGRAM", opening a session in which its test bytes may be written. This
+// is the only place that names them. They hold neither "R" nor "W", so that a radio without the
+// factory firmware never takes them for the start of a read or write frame.
+inline constexpr char kFactoryHandshake[] = "FACTEST";
+inline constexpr int kFactoryHandshakeLength = sizeof kFactoryHandshake - 1;
+static_assert(kFactoryHandshakeLength == 7, "the factory handshake is seven characters long");
+
+// The access code the access file must hold, letter case included.
+inline constexpr char kTestAccessCode[] = "QGBUTC_2505_Kbqba_KnslfFjclMuvta";
+// The access file, in the program folder; its first 128 bytes are read.
+inline constexpr char kTestAccessFile[] = "\\TestData.ini";
+inline constexpr int kTestIniLength = 128;
+
+// What start-up read from the access file (at most 128 characters, one per byte).
+extern QString TestIniText;
+
+// True while the document holds test bytes of its own: read from a radio, loaded from a
+// companion ".ted" file or confirmed on the test-data page. A document without them (start-up,
+// New, a data file without a companion) has only 16 zero bytes, which must never overwrite a
+// radio's calibration: a write then puts the radio's own bytes back, and a save writes no
+// companion file.
+extern bool TestDataOwned;
+
+// Decides the factory test-data mode once at start-up: the test bytes and their file image
+// become 16 zero bytes, and TestModeOn is set when the access file holds the access code
+// (trailing blanks removed, cut at the first NUL). A missing or unreadable file leaves the mode
+// off; nothing is reported. Also lets the data files reach the companion ".ted" file.
+void CheckTestDataMode();
+
+// The factory handshake as sent, built one byte after another from kFactoryHandshake.
+QByteArray FactoryHandshakeFrame();
+
+// The first frame of a write in the factory test-data mode, in place of the ordinary
+// handshake: opens the port when it is closed, progress 0, step 1, FactoryHandshakeSent, and
+// sends the factory handshake (reply: 3 bytes). When the port cannot be opened the port message
+// is shown, nothing is sent and the write ends as failed.
+void SendFactoryHandshake();
+// The test-data read request: "R", 00h, 00h, 10h (reply: 22 bytes).
+void SendTestDataReadRequest();
+// The test-data write: "W", 00h, 00h, 10h, TestData 0..15, checksum, 06h (reply: 06h).
+void SendTestDataWrite();
+// The frame SendTestDataWrite sends.
+QByteArray TestDataWriteFrame();
+
+// A test-data reply: "W", address 0000h, length n, n data bytes, checksum, 06h, at least 22
+// bytes in all and exactly n + 6. Only the first 16 data bytes are used.
+bool CheckTestDataReply(const QByteArray& reply);
+// True while the test-data read request is the frame the exchange waits on: the first frame
+// of the block step of a read, or the step that reads the test data of a write. A test-data
+// reply is taken only then.
+bool TestDataRequestOutstanding();
+// All 16 data bytes of an accepted reply into TestData (a read).
+void StoreTestDataReply(const QByteArray& reply);
+// Only data bytes 0, 1 and 15 into TestData (a write: the radio keeps its own values there;
+// bytes 2 to 14 keep the values to be written). A document without test bytes of its own takes
+// all 16, so that the write gives the radio back its own values.
+void StoreTestDataReplyPartial(const QByteArray& reply);
+
+// ---- ModTestData: the ".ted" files -------------------------------------------------------
+
+// The ".ted" file last read or written successfully; empty at start-up. The save dialog of
+// the test-data page proposes it.
+extern QString TestDataPath;
+
+// The companion ".ted" file of a data file: its path without the last four characters,
+// followed by ".ted"; empty (no companion) for a path of three characters or fewer.
+QString TestDataFilePathFor(const QString& dataFilePath);
+
+// Reads the first 16 bytes of the file into `buffer` and sets TestDataPath; false when the file
+// is missing, shorter or unreadable, and `buffer` and TestDataPath then stay as they were.
+bool LoadTestDataFile(const QString& path, TestBytes& buffer);
+// Writes `buffer` as the file's first 16 bytes, creating the file when it is missing (later
+// bytes of a longer file stay), and sets TestDataPath; false on any failure, which changes
+// TestDataPath not.
+bool SaveTestDataFile(const QString& path, const TestBytes& buffer);
+
+// The companion file of a data file into FileTestData. A data file without a readable
+// companion has no test bytes of its own: FileTestData becomes 16 zero bytes, as at start-up,
+// so that the test bytes of the previous document never go on to the next write.
+void LoadTestDataForFile(const QString& dataFilePath);
+// FileTestData into the companion file of a data file; failures are silent. A document
+// without test bytes of its own writes no companion file.
+void SaveTestDataForFile(const QString& dataFilePath);
+
+// A new document starts without test bytes: TestData and FileTestData become 16 zero bytes
+// (the new document's factory default file may bring its own companion file afterwards).
+void ClearTestDataForNewDocument();
+
+}  // namespace meridant

@@ -1,0 +1,261 @@
+#include "link/test_data_page.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QValidator>
+
+#include "model/list_helpers.h"
+#include "model/program_settings.h"
+#include "platform/file_dialogs.h"
+#include "platform/modal_service.h"
+
+namespace meridant {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+int Px(int twips) { return twips / kTwipsPerPixel; }
+
+constexpr int kBoxWidth = 600;
+constexpr int kBoxHeight = 315;
+constexpr int kLabelGap = 50;  // a label ends this far left of its box
+constexpr int kTop = 240;
+constexpr int kRowPitch = 420;
+constexpr int kLeftColumn = 2760;
+constexpr int kRightColumn = 6360;
+constexpr int kButtonTop = kTop + 7 * kRowPitch + 180;
+constexpr int kButtonWidth = 1215;
+constexpr int kButtonHeight = 375;
+
+// Labels of the test bytes: English, Chinese. Byte 0 has none.
+struct TestLabel {
+    const char* english;
+    const char* chinese;
+};
+const TestLabel kLabels[kTestDataSize] = {
+    {"", ""},
+    {"Power", "功率"},
+    {"Frequency Adjust", "频率调整"},
+    {"UHF Higher Power", "UHF高功率"},
+    {"UHF Low Power", "UHF低功率"},
+    {"Microphone", "麦克风"},
+    {"Offset frequency of 25K", "25K频偏"},
+    {"Offset frequency of 12.5K", "12.5K频偏"},
+    {"DCS", "DCS"},
+    {"CTCSS", "25K CTCSS"},
+    {"DTMF", "DTMF"},
+    {"UHF SQL", "UHF 静噪"},
+    {"VHF Higher Power", "VHF高功率"},
+    {"VHF Low Power", "VHF低功率"},
+    {"VHF SQL", "VHF 静噪"},
+    {"MODE", "MODE"},
+};
+
+// Bytes carried by the page but not shown.
+bool IsHiddenByte(int index) { return index == 0 || index == 1 || index == 15; }
+
+bool IsHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+QString HexByteText(uint8_t value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The rule of the key filter for every other way text gets in (paste, drag and drop, input
+// methods): at most two hexadecimal digits, lower case raised.
+class HexByteValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override {
+        if (input.size() > 2) return Invalid;
+        for (const QChar c : input) {
+            if (!IsHexDigit(c)) return Invalid;
+        }
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+FrmTestData::FrmTestData(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmTestData"));
+    setFixedSize(Px(kRightColumn + kBoxWidth + 360), Px(kButtonTop + kButtonHeight + 720));
+
+    // Shown bytes 2..8 in the left column and 9..14 in the right one; the hidden ones below.
+    for (int i = 0; i < kTestDataSize; ++i) {
+        int column = kLeftColumn;
+        int row = 0;
+        if (i >= 2 && i <= 8) {
+            row = i - 2;
+        } else if (i >= 9 && i <= 14) {
+            column = kRightColumn;
+            row = i - 9;
+        } else {
+            column = i == 15 ? kRightColumn : kLeftColumn;
+            row = 7;
+        }
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        box->setMaxLength(2);
+        box->setValidator(new HexByteValidator(box));
+        box->setGeometry(Px(column), Px(kTop + row * kRowPitch), Px(kBoxWidth), Px(kBoxHeight));
+        box->installEventFilter(this);
+        if (IsHiddenByte(i)) {
+            label->setVisible(false);
+            box->setVisible(false);
+        }
+        Label1[static_cast<size_t>(i)] = label;
+        Text1[static_cast<size_t>(i)] = box;
+    }
+
+    const int left = kLeftColumn - 2520;
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        button->setAutoDefault(false);
+        button->setGeometry(Px(left + i * (kButtonWidth + 120)), Px(kButtonTop), Px(kButtonWidth),
+                            Px(kButtonHeight));
+        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[static_cast<size_t>(i)] = button;
+    }
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandOK->setAutoDefault(false);
+    CommandOK->setGeometry(Px(kRightColumn + kBoxWidth - 2 * kButtonWidth - 120), Px(kButtonTop),
+                           Px(kButtonWidth), Px(kButtonHeight));
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandCancel->setAutoDefault(false);
+    CommandCancel->setGeometry(Px(kRightColumn + kBoxWidth - kButtonWidth), Px(kButtonTop),
+                               Px(kButtonWidth), Px(kButtonHeight));
+    connect(CommandOK, &QPushButton::clicked, this, &FrmTestData::CommandOK_Click);
+    connect(CommandCancel, &QPushButton::clicked, this, &FrmTestData::CommandCancel_Click);
+
+    Form_Load();
+}
+
+QString FrmTestData::FileFilter() {
+    const QString description =
+        LangIndex == 2 ? QStringLiteral("测试数据文件") : QStringLiteral("Test Data File");
+    return description + QStringLiteral(" (*.ted)|*.ted");
+}
+
+QString FrmTestData::LabelText(int index, int langIndex) {
+    if (index < 0 || index >= kTestDataSize) return {};
+    const TestLabel& label = kLabels[index];
+    return QString::fromUtf8(langIndex == 2 ? label.chinese : label.english);
+}
+
+void FrmTestData::Form_Load() {
+    SetCaptions();
+    copy_ = TestData;
+    ShowCopy();
+}
+
+void FrmTestData::SetCaptions() {
+    const bool chinese = LangIndex == 2;
+    setWindowTitle(chinese ? QStringLiteral("测试数据") : QStringLiteral("Test Data"));
+    Command1[0]->setText(chinese ? QStringLiteral("加载(&L)") : QStringLiteral("&Load"));
+    Command1[1]->setText(chinese ? QStringLiteral("保存(&S)") : QStringLiteral("&Save"));
+    for (int i = 1; i < kTestDataSize; ++i)
+        Label1[static_cast<size_t>(i)]->setText(LabelText(i, LangIndex));
+    SetOkCancelCaptions(this);
+    // Every label ends 50 twips left of its box.
+    for (int i = 0; i < kTestDataSize; ++i) {
+        QLabel* label = Label1[static_cast<size_t>(i)];
+        const QLineEdit* box = Text1[static_cast<size_t>(i)];
+        const int width = label->sizeHint().width();
+        label->setGeometry(box->x() - width - Px(kLabelGap), box->y(), width, box->height());
+    }
+}
+
+void FrmTestData::ShowCopy() {
+    for (int i = 0; i < kTestDataSize; ++i)
+        Text1[static_cast<size_t>(i)]->setText(HexByteText(copy_[static_cast<size_t>(i)]));
+}
+
+void FrmTestData::TakeCopyFromBoxes() {
+    for (int i = 0; i < kTestDataSize; ++i) {
+        QLineEdit* box = Text1[static_cast<size_t>(i)];
+        bool ok = false;
+        const uint value = box->text().toUInt(&ok, 16);
+        if (ok && value <= 0xFF) {
+            copy_[static_cast<size_t>(i)] = static_cast<uint8_t>(value);
+        } else {
+            // A box left empty keeps the value it showed before, and shows it again.
+            box->setText(HexByteText(copy_[static_cast<size_t>(i)]));
+        }
+    }
+}
+
+void FrmTestData::Command1_Click(int Index) {
+    if (Index == 0) {
+        const QString path = ShowOpenDialog(FileFilter());
+        if (path.isEmpty()) return;
+        LoadTestDataFile(path, copy_);
+        // Also replaces what was typed since the page opened or since the last load or save.
+        ShowCopy();
+    } else if (Index == 1) {
+        TakeCopyFromBoxes();
+        const QString path = ShowSaveDialog(FileFilter(), TestDataPath);
+        if (path.isEmpty()) return;
+        SaveTestDataFile(path, copy_);
+    }
+}
+
+void FrmTestData::CommandOK_Click() {
+    TakeCopyFromBoxes();
+    TestData = copy_;
+    TestDataOwned = true;
+    accept();
+}
+
+void FrmTestData::CommandCancel_Click() { reject(); }
+
+bool FrmTestData::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        // Entering a box that holds text selects all of it (after the click has placed the
+        // cursor).
+        if (!box->text().isEmpty()) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+        key->matches(QKeySequence::Cut)) {
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) != 0 &&
+        (key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_X)) {
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter moves on as Tab does and is not inserted.
+        focusNextChild();
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() != 1) return false;
+    const QChar c = text.at(0);
+    if (c.unicode() > 127) return true;
+    if (c.unicode() < 32 || c.unicode() == 127) return false;  // Backspace and the like pass
+    if (!IsHexDigit(c)) return true;
+    if (c >= u'a' && c <= u'f') {
+        box->insert(QString(c.toUpper()));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace meridant
