@@ -175,7 +175,7 @@ void OnComboEnter(QComboBox* combo, std::function<void()> handler) {
     combo->installEventFilter(new ComboEnterFilter(combo, std::move(handler)));
 }
 
-void ClearDefaultButtons(QWidget* window) {
+void NoDefaultButtons(QWidget* window) {
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);

@@ -71,6 +71,6 @@ private:
 void OnComboEnter(QComboBox* combo, std::function<void()> handler);
 
 // Makes every push button of `window` leave Enter alone (no button is the default).
-void ClearDefaultButtons(QWidget* window);
+void NoDefaultButtons(QWidget* window);
 
 }  // namespace meridant

@@ -224,7 +224,7 @@ void Frm5Tone::CreateControls() {
                           Twips(kLeftWidth + 150 - 3350, kButtonsTop, 1600, kButtonHeight));
     CommandCancel = NewButton(this, QStringLiteral("CommandCancel"),
                               Twips(kLeftWidth + 150 - 1600, kButtonsTop, 1600, kButtonHeight));
-    ClearDefaultButtons(this);
+    NoDefaultButtons(this);
 }
 
 void Frm5Tone::ConnectHandlers() {

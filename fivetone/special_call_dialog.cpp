@@ -103,7 +103,7 @@ void FrmSpecial::CreateControls() {
     CommandOK->setGeometry(Twips(2050, 2600, 1600, 375));
     CommandCancel = new QPushButton(this);
     CommandCancel->setGeometry(Twips(3800, 2600, 1600, 375));
-    ClearDefaultButtons(this);
+    NoDefaultButtons(this);
 
     for (int i = 0; i < 2; ++i) {
         FilteredTextBox* box = Text1[static_cast<size_t>(i)];

@@ -53,7 +53,7 @@ Frm5ToneDefTS::Frm5ToneDefTS(QWidget* parent) : QDialog(parent) {
         };
         Text1[static_cast<size_t>(i)] = box;
     }
-    ClearDefaultButtons(this);
+    NoDefaultButtons(this);
     connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
     connect(CommandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });
     Form_Load();

@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "channels/channel_pages.h"
+#include "fivetone/fivetone_pages.h"
 #include "link/com_set_dialog.h"
 #include "link/password_dialog.h"
 #include "link/radio_exchange.h"
@@ -25,6 +27,7 @@
 #include "platform/numbers.h"
 #include "settings/radio_info_page.h"
 #include "settings/settings_pages.h"
+#include "signalling/signalling_pages.h"
 
 namespace meridant {
 
@@ -223,6 +226,9 @@ void frmMain::BuildMenus() {
     const auto registerPage = [](const QString& name, PageFactory factory) {
         RegisterPageIfMissing(name, std::move(factory));
     };
+    RegisterChannelPages(registerPage);
+    RegisterFiveTonePages(registerPage);
+    RegisterSignallingPages(registerPage);
     RegisterSettingsPages(registerPage);
 }
 

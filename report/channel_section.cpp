@@ -1,0 +1,174 @@
+// The channel section of the report: every used channel, in ascending order of number, as a
+// block of a channel line and ten rows of label/value pairs, five blocks to a page. Labels and
+// most value texts are the captions and list items of the channel dialog, loaded hidden.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <memory>
+
+#include "channels/channel_dialog.h"
+#include "model/language.h"
+#include "model/list_helpers.h"
+#include "model/records.h"
+#include "model/value_texts.h"
+#include "platform/numbers.h"
+#include "report/page_frame.h"
+#include "report/report_printer.h"
+#include "report/report_sections.h"
+
+namespace meridant {
+
+namespace {
+
+constexpr int kChannelsPerPage = 5;
+
+// The channel dialog whose captions and lists the blocks print; set while the section runs.
+FrmCHEdit* ChannelEditor = nullptr;
+
+class EditorScope {
+public:
+    explicit EditorScope(FrmCHEdit* editor) { ChannelEditor = editor; }
+    ~EditorScope() { ChannelEditor = nullptr; }
+    EditorScope(const EditorScope&) = delete;
+    EditorScope& operator=(const EditorScope&) = delete;
+};
+
+// The report's own label of a channel: "VFO", "PB", "PA" for 206, 205, 204, otherwise the
+// number less one (201 to 203 give 200 to 202).
+QString ChannelLabel(int number) {
+    switch (number) {
+        case 206:
+            return QStringLiteral("VFO");
+        case 205:
+            return QStringLiteral("PB");
+        case 204:
+            return QStringLiteral("PA");
+        default:
+            return IntText(number - 1);
+    }
+}
+
+// Decode or encode tone text: a CTCSS tone, a DCS code with "N" or "I", or "none". Indexes
+// and codes outside their lists count as the first one; CTCSS indexes 51 and 52 (the custom
+// tone) name no tone and print empty.
+QString ToneText(int type, int ctcssIndex, int dcsCode, int inverted) {
+    if (type == 1) {
+        if (ctcssIndex > 52 || ctcssIndex < 0) ctcssIndex = 0;
+        return CtcssToneText(ctcssIndex);
+    }
+    if (type == 2) {
+        if (dcsCode > 511 || dcsCode < 0) dcsCode = 0;
+        QString text = QStringLiteral("D") + DcsCodeText(dcsCode) + QStringLiteral("N");
+        if (inverted >= 1) text[text.size() - 1] = u'I';
+        return text;
+    }
+    return LangText(1206);
+}
+
+QString SignallingText(const ChannelRec& c) {
+    switch (c.SignalType) {
+        case 1:
+            return QStringLiteral("DTMF ") + QStringLiteral("M") + IntText(c.DtmfCode + 1);
+        case 2:
+            return QStringLiteral("2tone ") + IntText(c.TwoToneCode);
+        case 3:
+            return QStringLiteral("5tone ") + IntText(c.FiveToneCode);
+        case 4:
+            return QStringLiteral("MSK ") + IntText(c.MskCode);
+        default:
+            return LangText(1206);
+    }
+}
+
+const ChannelRec& FirstChannelNumbered(int number) {
+    for (int i = 0; i < ChannelCount; ++i) {
+        if (Channels[static_cast<size_t>(i)].Number == number)
+            return Channels[static_cast<size_t>(i)];
+    }
+    throw ReportPrintError("a listed channel is missing");
+}
+
+void PrintChannelBlock(int number) {
+    const FrmCHEdit& e = *ChannelEditor;
+    ReportPrinter->SetCurrentX(ReportColumnX(5));
+    ReportPrinter->PrintLine(LangText(1751) + QLatin1Char(' ') + ChannelLabel(number));
+
+    const ChannelRec& c = FirstChannelNumbered(number);
+    const QString mhz = QStringLiteral(" MHz");
+    const auto item = [](const QComboBox* list, int index) { return ComboList(list, index); };
+    const QString rx = StoredToFreqText(c.RxFreq.Text()) + mhz;
+    const QString offset = item(e.Combo2, c.OffsetDirection) + QLatin1Char(' ') +
+                           StoredToFreqTextShort(c.TxOffset.Text()) + mhz;
+    const QString decode = ToneText(c.DeToneType, c.DeCtcssIndex, c.DeDcsCode, c.DeDcsInverted);
+    const QString encode = ToneText(c.EnToneType, c.EnCtcssIndex, c.EnDcsCode, c.EnDcsInverted);
+
+    const auto row = [](const QString& label1, const QString& value1, const QString& label2,
+                        const QString& value2) {
+        PrintRow({{10, label1}, {30, value1}, {55, label2}, {75, value2}});
+    };
+    row(LangText(1101), rx, LangText(1102), offset);
+    row(e.Label1[2]->text(), TrimFixed(c.Name.Text()), LangText(1104),
+        item(e.Combo1[0], c.StepIndex));
+    row(LangText(1106), item(e.Combo1[1], c.Bandwidth), LangText(1109),
+        item(e.Combo1[2], c.PowerIndex));
+    row(e.Label2[5]->text(), decode, e.Label2[10]->text(), encode);
+    row(e.Label2[4]->text(), SignallingText(c), e.Label2[9]->text(),
+        item(e.Combo1[11], c.SquelchMode));
+    row(e.Label2[7]->text(), item(e.Combo1[7], c.DtmfPttId), e.Label2[8]->text(),
+        item(e.Combo1[8], c.FiveTonePttId));
+    row(e.Label2[13]->text(), item(e.Combo1[13], c.BusyLock), e.Label2[6]->text(),
+        item(e.Combo1[6], c.ScramblerIndex));
+    row(e.Check1->text(), SwitchText(c.TxInhibit), e.Check5->text(), SwitchText(c.Compander));
+    row(e.Check4[0]->text(), SwitchText(c.Reverse), e.Check4[1]->text(),
+        SwitchText(c.Talkaround));
+    PrintRow({{10, e.Check6->text()}, {30, SwitchText(c.ScanSkip)}});
+}
+
+}  // namespace
+
+void Prt_ChannelPage(const std::vector<int16_t>& numbers, int page, int count, int perPage) {
+    for (int i = 0; i < perPage; ++i) {
+        const int idx = perPage * (page - 1) + i;
+        if (idx >= count) return;
+        PrintChannelBlock(numbers.at(static_cast<size_t>(idx)));
+    }
+}
+
+void Prt_UHFChannel() {
+    const int count = ChannelCount;
+    const int pages = count / kChannelsPerPage + (count % kChannelsPerPage != 0 ? 1 : 0);
+
+    std::vector<int16_t> numbers(static_cast<size_t>(kMaxChannels), 0);
+    for (int i = 0; i < count; ++i)
+        numbers[static_cast<size_t>(i)] = Channels[static_cast<size_t>(i)].Number;
+    for (int i = 0; i < count; ++i) {
+        for (int k = i + 1; k < count; ++k) {
+            if (numbers[static_cast<size_t>(k)] < numbers[static_cast<size_t>(i)])
+                std::swap(numbers[static_cast<size_t>(k)], numbers[static_cast<size_t>(i)]);
+        }
+    }
+
+    if (pages == 0) {
+        PrintPageTitle();
+        ReportPrinter->SetCurrentX(ReportColumnX(5));
+        ReportPrinter->PrintLine(LangText(3009) + kCrLf);
+        PrintPage();
+        ReportPrinter->NewPage();
+        return;
+    }
+
+    // Loading the editor sets its captions and lists; it also loads the channel last chosen
+    // in the grid, which the report does not use. It is closed without storing anything.
+    auto editor = std::make_unique<FrmCHEdit>();
+    editor->setVisible(false);
+    const EditorScope scope(editor.get());
+    for (int page = 1; page <= pages; ++page) {
+        PrintPageTitle();
+        PrintSectionHeading(LangText(3009));
+        Prt_ChannelPage(numbers, page, count, kChannelsPerPage);
+        PrintPage();
+        ReportPrinter->NewPage();
+    }
+}
+
+}  // namespace meridant
