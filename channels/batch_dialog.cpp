@@ -5,9 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -15,23 +13,20 @@
 #include <vector>
 
 #include "channels/batch_items.h"
-#include "channels/edit_keys.h"
 #include "model/band_checks.h"
 #include "model/code_texts.h"
 #include "model/language.h"
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "model/value_texts.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 
 namespace meridant {
 
-using namespace editkeys;
-
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 // The dialog's client area, in twips (fixed border).
 constexpr int kFormWidth = 9735;
@@ -75,56 +70,36 @@ constexpr long long kGrid2500Hz = 250;
 constexpr long long kGrid6250Hz = 625;
 
 QLabel* NewLabel(QWidget* parent, const QString& name, int left, int top) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(Px(left), Px(top), Px(1400), Px(kRowHeight));
-    label->setVisible(true);
-    return label;
+    return NewShownControl<QLabel>(parent, name, left, top, 1400, kRowHeight);
 }
 
-QLineEdit* NewBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    box->setVisible(true);
+// A text box whose text the dialog's GotFocus handlers select.
+TextBox* NewBox(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* box = NewShownControl<TextBox>(parent, name, left, top, width, kRowHeight);
+    box->SetSelectOnFocus(false);
     return box;
 }
 
 QComboBox* NewList(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setEditable(false);
-    list->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    list->setVisible(true);
-    return list;
+    return NewShownControl<QComboBox>(parent, name, left, top, width, kRowHeight);
 }
 
 QCheckBox* NewCheck(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    box->setVisible(true);
-    return box;
+    return NewShownControl<QCheckBox>(parent, name, left, top, width, kRowHeight);
 }
 
 QRadioButton* NewOption(QWidget* parent, QButtonGroup* group, const QString& name, int left,
                         int top, int width) {
-    auto* button = new QRadioButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    button->setVisible(true);
+    auto* button = NewShownControl<QRadioButton>(parent, name, left, top, width, kRowHeight);
     group->addButton(button);
     return button;
 }
 
 QPushButton* NewButton(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(Px(left), Px(top), Px(width), Px(420));
+    auto* button = NewShownControl<QPushButton>(parent, name, left, top, width, 420);
     // Enter never presses a button of this dialog.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setVisible(true);
     return button;
 }
 
@@ -140,8 +115,7 @@ void FillList(QComboBox* list, const QStringList& texts, const QList<int>& data 
 
 // The label keeps its top and ends kLabelGap twips left of `control`.
 void AlignLabel(QLabel* label, const QWidget* control) {
-    const int width = label->sizeHint().width();
-    label->setGeometry(control->x() - width - Px(kLabelGap), label->y(), width, label->height());
+    PlaceLabelBefore(label, control->x(), label->y(), label->height(), kLabelGap);
 }
 
 // Row labels and captions keep their left edge and take the width of their text.
@@ -201,20 +175,24 @@ void FrmCHBatch::BuildControls() {
     setFixedSize(Px(kFormWidth), Px(kFormHeight));
 
     // Input rules of the boxes, for typed, pasted, dropped and composed text alike.
-    LimitBoxInput(Text1[0], IsDigitChar, 3);
-    LimitBoxInput(Text1[1], IsDigitChar, 3);
+    auto limit = [](TextBox* box, bool (*allowed)(QChar), int maxLength) {
+        box->SetRule(TextBox::Accepting(allowed));
+        box->SetMaxTyped(maxLength);
+    };
+    limit(Text1[0], IsDigitChar, 3);
+    limit(Text1[1], IsDigitChar, 3);
     const struct {
         int index;
         bool (*allowed)(QChar);
         int maxLength;
-    } boxRules[] = {{0, IsFreqChar, 9},  {1, IsFreqChar, 6},          {2, IsFreqChar, 8},
-                    {3, IsFreqChar, 9},  {4, IsFreqChar, 6},          {5, IsDigitChar, 2},
-                    {6, IsDigitChar, 2}, {7, IsLetterOrDigitChar, 6}, {8, IsDigitChar, 6},
-                    {9, IsDigitChar, 6}, {10, IsDigitChar, 3},        {11, IsDigitChar, 1}};
+    } boxRules[] = {{0, IsDecimalChar, 9}, {1, IsDecimalChar, 6},       {2, IsDecimalChar, 8},
+                    {3, IsDecimalChar, 9}, {4, IsDecimalChar, 6},       {5, IsDigitChar, 2},
+                    {6, IsDigitChar, 2},   {7, IsLetterOrDigitChar, 6}, {8, IsDigitChar, 6},
+                    {9, IsDigitChar, 6},   {10, IsDigitChar, 3},        {11, IsDigitChar, 1}};
     for (const auto& rule : boxRules) {
-        LimitBoxInput(Text2[static_cast<size_t>(rule.index)], rule.allowed, rule.maxLength);
+        limit(Text2[static_cast<size_t>(rule.index)], rule.allowed, rule.maxLength);
     }
-    LimitBoxInput(Text3, IsFreqChar, 5);
+    limit(Text3, IsDecimalChar, 5);
 
     // Event handlers.
     for (int i = 0; i < 15; ++i) {
@@ -260,8 +238,15 @@ void FrmCHBatch::BuildControls() {
     connect(CommandSelAll, &QPushButton::clicked, this, &FrmCHBatch::CommandSelAll_Click);
     connect(CommandSelNone, &QPushButton::clicked, this, &FrmCHBatch::CommandSelNone_Click);
 
-    for (QLineEdit* box : Text1) box->installEventFilter(this);
-    for (QLineEdit* box : Text2) box->installEventFilter(this);
+    // Keys go to the boxes' handlers; focus changes to the dialog's (eventFilter).
+    for (int i = 0; i < 2; ++i) {
+        Text1[static_cast<size_t>(i)]->KeyPress = [this, i](int& key) { Text1_KeyPress(i, key); };
+    }
+    for (int i = 0; i < 12; ++i) {
+        Text2[static_cast<size_t>(i)]->KeyPress = [this, i](int& key) { Text2_KeyPress(i, key); };
+    }
+    Text3->KeyPress = [this](int& key) { Text3_KeyPress(key); };
+    for (TextBox* box : Text2) box->installEventFilter(this);
     Text3->installEventFilter(this);
 }
 
@@ -791,7 +776,7 @@ QString FrmCHBatch::StepData(const QString& rData) {
 }
 
 void FrmCHBatch::Text1_Change(int Index) {
-    QLineEdit* box = Text1[static_cast<size_t>(Index)];
+    TextBox* box = Text1[static_cast<size_t>(Index)];
     const std::optional<double> value = ParseNumber(box->text());
     QString text;
     if (!value) {
@@ -808,14 +793,14 @@ void FrmCHBatch::Text1_Change(int Index) {
 
 void FrmCHBatch::Text2_Change(int Index) {
     if (Index != 1 && Index != 4) return;
-    QLineEdit* box = Text2[static_cast<size_t>(Index)];
+    TextBox* box = Text2[static_cast<size_t>(Index)];
     const std::optional<double> value = ParseNumber(box->text());
     if (value && *value > 1000) box->setText(QStringLiteral("1000"));
 }
 
 void FrmCHBatch::Text2_LostFocus(int Index) {
     if (Index < 0 || Index >= static_cast<int>(Text2.size())) return;
-    QLineEdit* box = Text2[static_cast<size_t>(Index)];
+    TextBox* box = Text2[static_cast<size_t>(Index)];
     const QString text = box->text();
     switch (Index) {
         case 0:
@@ -850,7 +835,7 @@ void FrmCHBatch::Text2_LostFocus(int Index) {
 }
 
 void FrmCHBatch::Text2_GotFocus(int Index, Qt::FocusReason reason) {
-    QLineEdit* box = Text2[static_cast<size_t>(Index)];
+    TextBox* box = Text2[static_cast<size_t>(Index)];
     if (!box->text().isEmpty()) SelectWholeText(box, reason);
 }
 
@@ -889,7 +874,7 @@ void FrmCHBatch::Text2_KeyPress(int Index, int& KeyAscii) {
         return;
     }
     bool (*allowed)(QChar) = IsDigitChar;
-    if (Index <= 4) allowed = IsFreqChar;
+    if (Index <= 4) allowed = IsDecimalChar;
     if (Index == 7) allowed = IsLetterOrDigitChar;
     FilterBoxKey(KeyAscii, allowed);
 }
@@ -900,7 +885,7 @@ void FrmCHBatch::Text3_KeyPress(int& KeyAscii) {
         SendTabKey(Text3);
         return;
     }
-    FilterBoxKey(KeyAscii, IsFreqChar);
+    FilterBoxKey(KeyAscii, IsDecimalChar);
 }
 
 bool FrmCHBatch::eventFilter(QObject* watched, QEvent* event) {
@@ -910,20 +895,9 @@ bool FrmCHBatch::eventFilter(QObject* watched, QEvent* event) {
         }
         return -1;
     };
-    const int text1 = indexIn(Text1);
     const int text2 = indexIn(Text2);
     const bool text3 = watched == Text3;
     switch (event->type()) {
-        case QEvent::KeyPress: {
-            const std::optional<int> code = KeyAsciiOf(static_cast<QKeyEvent*>(event));
-            if (!code) break;
-            int key = *code;
-            if (text1 >= 0) Text1_KeyPress(text1, key);
-            if (text2 >= 0) Text2_KeyPress(text2, key);
-            if (text3) Text3_KeyPress(key);
-            if (key == 0) return true;
-            break;
-        }
         case QEvent::FocusIn: {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (text2 >= 0) Text2_GotFocus(text2, reason);

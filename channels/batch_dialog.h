@@ -9,12 +9,13 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/controls.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -31,7 +32,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     std::array<QRadioButton*, 2> Option1{};
-    std::array<QLineEdit*, 2> Text1{};
+    std::array<TextBox*, 2> Text1{};
     QCheckBox* Check4 = nullptr;
     // Frame1: the value panel (item rows); Frame2: the item panel (item boxes).
     QGroupBox* Frame1 = nullptr;
@@ -42,8 +43,8 @@ public:
     // Text2(0) receive start MHz, (1) receive step kHz, (2) transmit offset MHz, (3) transmit
     // start MHz, (4) transmit step kHz, (5)/(6) decode/encode tone step, (7) name or prefix,
     // (8) first number, (9) number step, (10)/(11) the own-ID row that is never shown.
-    std::array<QLineEdit*, 12> Text2{};
-    QLineEdit* Text3 = nullptr;               // custom CTCSS tone, Hz
+    std::array<TextBox*, 12> Text2{};
+    TextBox* Text3 = nullptr;                 // custom CTCSS tone, Hz
     std::array<QRadioButton*, 2> Option2{};   // receive up / down
     std::array<QRadioButton*, 3> Option3{};   // transmit default / offset / own start
     std::array<QRadioButton*, 2> Option4{};   // offset plus / minus

@@ -4,15 +4,12 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <cmath>
 #include <cstdlib>
 
-#include "channels/edit_keys.h"
 #include "model/band_checks.h"
 #include "model/channel_table.h"
 #include "model/code_texts.h"
@@ -21,20 +18,18 @@
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "model/value_texts.h"
+#include "platform/controls.h"
 #include "platform/main_window_api.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
 namespace meridant {
 
-using namespace editkeys;
-
 ChannelRec EditChannelRec;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 // Layout in twips: a column of rows on the left, a column of check boxes and the custom tone
 // on the right.
@@ -97,18 +92,8 @@ void ClearList(QComboBox* list) {
     list->clear();
 }
 
-// Selects position `index`, or the first item when the index lies outside the list (a stored
-// value the list cannot show); the list's click handler runs when the selection changes.
-void SetListIndex(QComboBox* list, int index) {
-    if (index < 0 || index >= list->count()) index = list->count() > 0 ? 0 : -1;
-    list->setCurrentIndex(index);
-}
-
 // Selects the first item whose data is `value`, else the first item.
-void SelectByData(QComboBox* list, int value) {
-    const int found = list->findData(value);
-    SetListIndex(list, found);
-}
+void SelectByData(QComboBox* list, int value) { SelectIndexOr(list, list->findData(value)); }
 
 int ListIndex(const QComboBox* list) { return std::max(0, list->currentIndex()); }
 
@@ -121,35 +106,28 @@ int SelectedData(const QComboBox* list, int none) {
 
 int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
-QLineEdit* NewBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    box->setVisible(true);
+// A text box taking at most `maxTyped` characters that `accepts` is true for. The dialog's
+// GotFocus handlers select its text.
+TextBox* NewBox(QWidget* parent, const QString& name, int left, int top, int width, int maxTyped,
+                bool (*accepts)(QChar)) {
+    auto* box = NewShownControl<TextBox>(parent, name, left, top, width, kRowHeight);
+    box->SetRule(TextBox::Accepting(accepts));
+    box->SetMaxTyped(maxTyped);
+    box->SetSelectOnFocus(false);
     return box;
 }
 
 QComboBox* NewList(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setEditable(false);
-    list->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    list->setVisible(true);
-    return list;
+    return NewShownControl<QComboBox>(parent, name, left, top, width, kRowHeight);
 }
 
 QCheckBox* NewCheck(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
-    box->setVisible(true);
-    return box;
+    return NewShownControl<QCheckBox>(parent, name, left, top, width, kRowHeight);
 }
 
+// A caption label on the row of `top`, right-aligned against the column of the controls.
 QLabel* NewLabel(QWidget* parent, const QString& name, int top) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* label = NewCaptionLabel(parent, name);
     label->setGeometry(0, Px(top), Px(kControlLeft - kLabelGap), Px(kRowHeight));
     label->setVisible(true);
     return label;
@@ -157,8 +135,7 @@ QLabel* NewLabel(QWidget* parent, const QString& name, int top) {
 
 // The label takes the width of its caption and ends kLabelGap twips left of its control.
 void PlaceLabel(QLabel* label, const QWidget* control) {
-    const int width = label->sizeHint().width();
-    label->setGeometry(control->x() - width - Px(kLabelGap), label->y(), width, label->height());
+    PlaceLabelBefore(label, control->x(), label->y(), label->height(), kLabelGap);
 }
 
 bool IsShown(const QWidget* w) { return !w->isHidden(); }
@@ -184,19 +161,22 @@ FrmCHEdit::~FrmCHEdit() {
 void FrmCHEdit::BuildControls() {
     // Left column, row by row.
     Label1[0] = NewLabel(this, QStringLiteral("Label1_0"), RowTop(0));
-    Text1[0] = NewBox(this, QStringLiteral("Text1_0"), kControlLeft, RowTop(0), kFreqWidth);
+    Text1[0] = NewBox(this, QStringLiteral("Text1_0"), kControlLeft, RowTop(0), kFreqWidth,
+                      kMaxFreqLength, IsDecimalChar);
     Label1[3] = NewLabel(this, QStringLiteral("Label1_3"), RowTop(1));
-    Text1[10] = NewBox(this, QStringLiteral("Text1_10"), kControlLeft, RowTop(1), kFreqWidth);
+    Text1[10] = NewBox(this, QStringLiteral("Text1_10"), kControlLeft, RowTop(1), kFreqWidth,
+                       kMaxFreqLength, IsDecimalChar);
     // The offset and its direction are kept in controls that are never shown.
     Label1[1] = NewLabel(this, QStringLiteral("Label1_1"), RowTop(1));
     Combo2 = NewList(this, QStringLiteral("Combo2"), kSubListLeft + kSubListWidth, RowTop(1),
                      kSubListWidth);
-    Text1[1] = NewBox(this, QStringLiteral("Text1_1"), kSubListLeft, RowTop(1), kFreqWidth);
+    Text1[1] = NewBox(this, QStringLiteral("Text1_1"), kSubListLeft, RowTop(1), kFreqWidth,
+                      kMaxFreqLength, IsDecimalChar);
     Label1[2] = NewLabel(this, QStringLiteral("Label1_2"), RowTop(2));
     for (int i = 2; i <= 9; ++i) {
         Text1[static_cast<size_t>(i)] =
             NewBox(this, QStringLiteral("Text1_%1").arg(i), kControlLeft + (i - 2) * kNameBoxStep,
-                   RowTop(2), kNameBoxWidth);
+                   RowTop(2), kNameBoxWidth, 1, IsNameChar);
     }
 
     for (int i = 0; i < 15; ++i) {
@@ -242,7 +222,8 @@ void FrmCHEdit::BuildControls() {
     Check7->setText(QStringLiteral("PTTID Decode"));
     Label3 = NewLabel(this, QStringLiteral("Label3"), RowTop(11));
     Label3->setText(QStringLiteral("PTTID Code"));
-    Text2 = NewBox(this, QStringLiteral("Text2"), kInvertedLeft, RowTop(11), 900);
+    Text2 = NewBox(this, QStringLiteral("Text2"), kInvertedLeft, RowTop(11), 900, kPttIdCodeLength,
+                   IsDigitChar);
     PlaceLabel(Label3, Text2);
 
     // Right column.
@@ -259,7 +240,8 @@ void FrmCHEdit::BuildControls() {
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setGeometry(Px(kRightLeft), Px(RowTop(5)), Px(kRightWidth), Px(kRowHeight));
     Label4->setVisible(true);
-    Text3 = NewBox(this, QStringLiteral("Text3"), kRightLeft, RowTop(6), 900);
+    Text3 = NewBox(this, QStringLiteral("Text3"), kRightLeft, RowTop(6), 900, kCustomToneLength,
+                   IsDecimalChar);
 
     CommandOK = new QPushButton(this);
     CommandOK->setObjectName(QStringLiteral("CommandOK"));
@@ -297,14 +279,6 @@ void FrmCHEdit::BuildControls() {
         hidden->setVisible(false);
     }
 
-    // Input rules of the text boxes, for typed, pasted, dropped and composed text alike.
-    LimitBoxInput(Text1[0], IsFreqChar, kMaxFreqLength);
-    LimitBoxInput(Text1[1], IsFreqChar, kMaxFreqLength);
-    LimitBoxInput(Text1[10], IsFreqChar, kMaxFreqLength);
-    for (int i = 2; i <= 9; ++i) LimitBoxInput(Text1[static_cast<size_t>(i)], IsNameChar, 1);
-    LimitBoxInput(Text2, IsDigitChar, kPttIdCodeLength);
-    LimitBoxInput(Text3, IsFreqChar, kCustomToneLength);
-
     // Tab order: receive, transmit, the name characters, then the lists and boxes.
     QList<QWidget*> order{Text1[0], Text1[10]};
     for (int i = 2; i <= 9; ++i) order << Text1[static_cast<size_t>(i)];
@@ -331,7 +305,51 @@ void FrmCHEdit::BuildControls() {
     connect(CommandOK, &QPushButton::clicked, this, &FrmCHEdit::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmCHEdit::CommandCancel_Click);
 
-    for (QObject* control : findChildren<QWidget*>()) control->installEventFilter(this);
+    // Keys: the text boxes' handlers see every key first; Enter on the lists, check boxes and
+    // buttons goes to theirs.
+    for (int i = 0; i < 11; ++i) {
+        TextBox* box = Text1[static_cast<size_t>(i)];
+        box->KeyPress = [this, i](int& key) {
+            tabAfterKey_ = false;
+            Text1_KeyPress(i, key);
+        };
+        box->AfterKey = [this, box](int) {
+            // The character is in the box; now the focus moves on.
+            if (!tabAfterKey_) return;
+            tabAfterKey_ = false;
+            SendTabKey(box);
+        };
+    }
+    Text2->KeyPress = [this](int& key) { Text2_KeyPress(key); };
+    Text3->KeyPress = [this](int& key) { Text3_KeyPress(key); };
+    auto onEnter = [](QWidget* control, std::function<void(int&)> keyPress) {
+        OnEnterKey(control, [keyPress = std::move(keyPress)] {
+            int key = kKeyEnter;
+            keyPress(key);
+        });
+    };
+    for (int i = 0; i < 15; ++i)
+        onEnter(Combo1[static_cast<size_t>(i)], [this, i](int& key) { Combo1_KeyPress(i, key); });
+    onEnter(Combo2, [this](int& key) { Combo2_KeyPress(key); });
+    for (int i = 0; i < 4; ++i) {
+        onEnter(Combo3[static_cast<size_t>(i)], [this, i](int& key) { Combo3_KeyPress(i, key); });
+        onEnter(Combo4[static_cast<size_t>(i)], [this, i](int& key) { Combo4_KeyPress(i, key); });
+    }
+    onEnter(CommandOK, [this](int& key) { CommandOK_KeyPress(key); });
+    onEnter(CommandCancel, [this](int& key) { CommandCancel_KeyPress(key); });
+    onEnter(Check1, [this](int& key) { Check1_KeyPress(key); });
+    for (int i = 0; i < 2; ++i) {
+        onEnter(Check2[static_cast<size_t>(i)], [this, i](int& key) { Check2_KeyPress(i, key); });
+        onEnter(Check4[static_cast<size_t>(i)], [this, i](int& key) { Check4_KeyPress(i, key); });
+    }
+    onEnter(Check3, [this](int& key) { Check3_KeyPress(key); });
+    onEnter(Check5, [this](int& key) { Check5_KeyPress(key); });
+    onEnter(Check6, [this](int& key) { Check6_KeyPress(key); });
+
+    // Focus: the boxes' GotFocus and LostFocus handlers.
+    for (TextBox* box : Text1) box->installEventFilter(this);
+    Text2->installEventFilter(this);
+    Text3->installEventFilter(this);
 }
 
 // ---- Load and unload -----------------------------------------------------------------------
@@ -494,7 +512,7 @@ void FrmCHEdit::ShowEditData() {
     }
 
     Text1[0]->setText(StoredToFreqText(rec.RxFreq.Text()));
-    SetListIndex(Combo2, rec.OffsetDirection);
+    SelectIndexOr(Combo2, rec.OffsetDirection);
     Text1[1]->setText(StoredToFreqTextShort(rec.TxOffset.Text()));
 
     // The transmit frequency from the receive frequency, the direction and the offset.
@@ -515,26 +533,26 @@ void FrmCHEdit::ShowEditData() {
                                                                     : QString());
     }
 
-    SetListIndex(Combo1[0], rec.StepIndex);
-    SetListIndex(Combo1[1], rec.Bandwidth);
-    SetListIndex(Combo1[2], rec.PowerIndex);
+    SelectIndexOr(Combo1[0], rec.StepIndex);
+    SelectIndexOr(Combo1[1], rec.Bandwidth);
+    SelectIndexOr(Combo1[2], rec.PowerIndex);
     if (rec.SignalType >= kSignalDtmf && rec.SignalType <= kSignalMsk) {
         SelectByData(Combo1[4], rec.SignalType);
     } else {
-        SetListIndex(Combo1[4], 0);
+        SelectIndexOr(Combo1[4], 0);
     }
-    SetListIndex(Combo1[5], rec.DeToneType);
-    SetListIndex(Combo1[10], rec.EnToneType);
-    SetListIndex(Combo1[6], rec.ScramblerIndex);
-    SetListIndex(Combo1[7], rec.DtmfPttId);
-    SetListIndex(Combo1[8], rec.FiveTonePttId);
+    SelectIndexOr(Combo1[5], rec.DeToneType);
+    SelectIndexOr(Combo1[10], rec.EnToneType);
+    SelectIndexOr(Combo1[6], rec.ScramblerIndex);
+    SelectIndexOr(Combo1[7], rec.DtmfPttId);
+    SelectIndexOr(Combo1[8], rec.FiveTonePttId);
     SelectSquelchMode(rec.SquelchMode);
     if (rec.ExtraDisplay == 3) {
-        SetListIndex(Combo1[12], 0);
+        SelectIndexOr(Combo1[12], 0);
     } else {
         SelectByData(Combo1[12], rec.ExtraDisplay);
     }
-    SetListIndex(Combo1[13], rec.BusyLock);
+    SelectIndexOr(Combo1[13], rec.BusyLock);
     Check1->setChecked(rec.TxInhibit == 1);
     Check4[0]->setChecked(rec.Reverse == 1);
     Check4[1]->setChecked(rec.Talkaround == 1);
@@ -560,7 +578,7 @@ void FrmCHEdit::ShowEditData() {
     switch (rec.SignalType) {
         case kSignalDtmf:
             Combo4[0]->setVisible(true);
-            SetListIndex(Combo4[0], rec.DtmfCode);
+            SelectIndexOr(Combo4[0], rec.DtmfCode);
             Check3->setChecked(rec.PttIdOn == 1);
             break;
         case kSignalTwoTone:
@@ -580,19 +598,19 @@ void FrmCHEdit::ShowEditData() {
     // The tone lists of both sides.
     if (rec.DeToneType == 1) {
         Combo3[0]->setVisible(true);
-        SetListIndex(Combo3[0], rec.DeCtcssIndex);
+        SelectIndexOr(Combo3[0], rec.DeCtcssIndex);
     } else if (rec.DeToneType == 2) {
         Combo3[2]->setVisible(true);
-        SetListIndex(Combo3[2], rec.DeDcsCode);
+        SelectIndexOr(Combo3[2], rec.DeDcsCode);
         Check2[0]->setVisible(true);
         Check2[0]->setChecked(rec.DeDcsInverted == 1);
     }
     if (rec.EnToneType == 1) {
         Combo3[1]->setVisible(true);
-        SetListIndex(Combo3[1], rec.EnCtcssIndex);
+        SelectIndexOr(Combo3[1], rec.EnCtcssIndex);
     } else if (rec.EnToneType == 2) {
         Combo3[3]->setVisible(true);
-        SetListIndex(Combo3[3], rec.EnDcsCode);
+        SelectIndexOr(Combo3[3], rec.EnDcsCode);
         Check2[1]->setVisible(true);
         Check2[1]->setChecked(rec.EnDcsInverted == 1);
     }
@@ -609,7 +627,7 @@ void FrmCHEdit::ShowEditData() {
 
 bool FrmCHEdit::SelectSquelchMode(int mode) {
     const int found = Combo1[9]->findData(mode);
-    SetListIndex(Combo1[9], found);
+    SelectIndexOr(Combo1[9], found);
     return found >= 0;
 }
 
@@ -785,7 +803,7 @@ void FrmCHEdit::Text1_KeyPress(int Index, int& KeyAscii) {
         tabAfterKey_ = true;
         return;
     }
-    if (!IsFreqChar(c)) KeyAscii = 0;
+    if (!IsDecimalChar(c)) KeyAscii = 0;
 }
 
 void FrmCHEdit::Text2_KeyPress(int& KeyAscii) {
@@ -819,7 +837,7 @@ void FrmCHEdit::Text3_KeyPress(int& KeyAscii) {
         KeyAscii = 0;
         return;
     }
-    if (IsPrintableKey(KeyAscii) && !IsFreqChar(QChar(KeyAscii))) KeyAscii = 0;
+    if (IsPrintableKey(KeyAscii) && !IsDecimalChar(QChar(KeyAscii))) KeyAscii = 0;
 }
 
 void FrmCHEdit::Text1_GotFocus(int Index, Qt::FocusReason reason) {
@@ -855,68 +873,8 @@ void FrmCHEdit::Check4_KeyPress(int Index, int& KeyAscii) {
 void FrmCHEdit::Check5_KeyPress(int& KeyAscii) { EnterMovesOn(Check5, KeyAscii); }
 void FrmCHEdit::Check6_KeyPress(int& KeyAscii) { EnterMovesOn(Check6, KeyAscii); }
 
-bool FrmCHEdit::DispatchKeyPress(QObject* watched, QKeyEvent* event) {
-    const std::optional<int> code = KeyAsciiOf(event);
-    if (!code) return false;
-    int key = *code;
-    tabAfterKey_ = false;
-
-    auto indexIn = [watched](const auto& controls) -> int {
-        for (size_t i = 0; i < controls.size(); ++i) {
-            if (controls[i] == watched) return static_cast<int>(i);
-        }
-        return -1;
-    };
-    int index = -1;
-    if ((index = indexIn(Text1)) >= 0) {
-        Text1_KeyPress(index, key);
-    } else if (watched == Text2) {
-        Text2_KeyPress(key);
-    } else if (watched == Text3) {
-        Text3_KeyPress(key);
-    } else if ((index = indexIn(Combo1)) >= 0) {
-        Combo1_KeyPress(index, key);
-    } else if (watched == Combo2) {
-        Combo2_KeyPress(key);
-    } else if ((index = indexIn(Combo3)) >= 0) {
-        Combo3_KeyPress(index, key);
-    } else if ((index = indexIn(Combo4)) >= 0) {
-        Combo4_KeyPress(index, key);
-    } else if (watched == CommandOK) {
-        CommandOK_KeyPress(key);
-    } else if (watched == CommandCancel) {
-        CommandCancel_KeyPress(key);
-    } else if (watched == Check1) {
-        Check1_KeyPress(key);
-    } else if ((index = indexIn(Check2)) >= 0) {
-        Check2_KeyPress(index, key);
-    } else if (watched == Check3) {
-        Check3_KeyPress(key);
-    } else if ((index = indexIn(Check4)) >= 0) {
-        Check4_KeyPress(index, key);
-    } else if (watched == Check5) {
-        Check5_KeyPress(key);
-    } else if (watched == Check6) {
-        Check6_KeyPress(key);
-    } else {
-        return false;
-    }
-    if (key == 0) return true;
-    if (tabAfterKey_) {
-        // The character goes into the box first, then the focus moves on.
-        tabAfterKey_ = false;
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box != nullptr && IsPrintableKey(key)) box->insert(QString(QChar(key)));
-        SendTabKey(qobject_cast<QWidget*>(watched));
-        return true;
-    }
-    return false;
-}
-
 bool FrmCHEdit::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::KeyPress:
-            return DispatchKeyPress(watched, static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn: {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             for (int i = 0; i < 11; ++i) {

@@ -9,12 +9,12 @@
 #include <cstdint>
 
 #include "model/records.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace meridant {
@@ -31,9 +31,9 @@ public:
     // ---- Controls, by their names in the program ----------------------------------------
     // Text1(0) receive frequency, Text1(1) transmit offset (hidden), Text1(2..7) the six
     // name characters, Text1(8), Text1(9) no field (hidden), Text1(10) transmit frequency.
-    std::array<QLineEdit*, 11> Text1{};
-    QLineEdit* Text2 = nullptr;  // PTT-ID code (hidden)
-    QLineEdit* Text3 = nullptr;  // custom CTCSS tone, Hz
+    std::array<TextBox*, 11> Text1{};
+    TextBox* Text2 = nullptr;  // PTT-ID code (hidden)
+    TextBox* Text3 = nullptr;  // custom CTCSS tone, Hz
     // Combo1(0) step, (1) bandwidth, (2) power, (4) optional signalling, (5) decode tone
     // type, (6) scrambler (hidden), (7) DTMF PTT ID, (8) 5-tone PTT ID, (9) squelch mode,
     // (10) encode tone type, (11) every squelch mode (hidden), (12) extra display (hidden),
@@ -116,8 +116,6 @@ private:
     // Selects the visible squelch mode `mode` when the list offers it; false when it does not.
     bool SelectSquelchMode(int mode);
     void EnterMovesOn(QWidget* control, int& KeyAscii);
-    // Dispatches a key press of `watched` to its handler; true when the key is swallowed.
-    bool DispatchKeyPress(QObject* watched, QKeyEvent* event);
 
     bool unloaded_ = false;
     // Set by a key handler that moves the focus on once its character is in the box.

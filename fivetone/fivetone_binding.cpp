@@ -5,7 +5,6 @@
 
 #include "fivetone/fivetone_codes.h"
 #include "fivetone/fivetone_grid.h"
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/fivetone_standards.h"
 #include "model/code_texts.h"
@@ -228,7 +227,7 @@ void Frm5Tone::ApplySelfIdToCodes() {
 
 void Frm5Tone::Text4_LostFocus(int Index) {
     if (Index < 0 || Index > 1) return;
-    FilteredTextBox* box = Text4[static_cast<size_t>(Index)];
+    TextBox* box = Text4[static_cast<size_t>(Index)];
     box->setText(FiveToneToDisplay(box->text(), Text2->text()));
 }
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 
 #include "fivetone/fivetone_grid.h"
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/fivetone_standards.h"
 #include "model/code_texts.h"
@@ -111,7 +110,7 @@ void Frm5Tone::MSHFlexGrid1_EnterCell() {
     switch (col) {
         case kCodeCol:
         case kNameCol: {
-            FilteredTextBox* box = col == kCodeCol ? Text3 : Text6;
+            TextBox* box = col == kCodeCol ? Text3 : Text6;
             box->setText(text);
             box->setGeometry(cell);
             box->show();

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 
 #include "fivetone/fivetone_codes.h"
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/special_call_dialog.h"
 #include "model/code_texts.h"

@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "fivetone/fivetone_grid.h"
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_standards.h"
 #include "fivetone/user_standard_dialog.h"
 #include "model/channel_table.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/records.h"
+#include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 
@@ -28,10 +28,9 @@ namespace meridant {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kLabelGap = 100;  // twips between a label's right edge and its control
 
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
@@ -86,13 +85,6 @@ QComboBox* NewList(QWidget* parent, const QString& name) {
     return combo;
 }
 
-QLabel* NewLabel(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 QPushButton* NewButton(QWidget* parent, const QString& name, const QRect& geometry) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
@@ -100,13 +92,10 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QRect& geomet
     return button;
 }
 
-// Sets a label's caption and moves it so that it ends kLabelGap twips left of its control.
+// Sets a label's caption and places it so that it ends kLabelGap twips left of its control.
 void SetLabel(QLabel* label, const QString& caption, const QWidget* control) {
     label->setText(caption);
-    label->adjustSize();
-    const int left = control->x() - label->width() - Px(kLabelGap);
-    const int top = control->y() + (control->height() - label->height()) / 2;
-    label->move(left, top);
+    PlaceLabelBefore(label, control, kLabelGap);
 }
 
 void FillNumbers(QComboBox* combo, int first, int last, int step) {
@@ -129,8 +118,9 @@ void Frm5Tone::CreateControls() {
 
     // Settings.
     for (int i = 0; i <= 12; ++i)
-        Label1[static_cast<size_t>(i)] = NewLabel(this, QStringLiteral("Label1_%1").arg(i));
-    Text2 = new FilteredTextBox(5, FilteredTextBox::Digit, false, true, this);
+        Label1[static_cast<size_t>(i)] = NewCaptionLabel(this, QStringLiteral("Label1_%1").arg(i));
+    Text2 = new TextBox(this, 5, TextBox::Accepting(IsDigitChar));
+    Text2->SetClipboardKeysSwallowed(true);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(Twips(kColumnA, SettingsTop(0), kWidthA, kRowHeight));
     for (int i = 1; i <= 12; ++i) {
@@ -151,8 +141,9 @@ void Frm5Tone::CreateControls() {
         frame->setObjectName(QStringLiteral("Frame1_%1").arg(i));
         frame->setGeometry(Twips(150 + i * 5800, kFramesTop, 5650, 1170));
         Frame1[static_cast<size_t>(i)] = frame;
-        Label2[static_cast<size_t>(i)] = NewLabel(frame, QStringLiteral("Label2_%1").arg(i));
-        auto* code = new FilteredTextBox(24, FilteredTextBox::HexDigit, true, true, frame);
+        Label2[static_cast<size_t>(i)] = NewCaptionLabel(frame, QStringLiteral("Label2_%1").arg(i));
+        auto* code = new TextBox(frame, 24, TextBox::AcceptingRaised(IsHexDigitChar));
+        code->SetClipboardKeysSwallowed(true);
         code->setObjectName(QStringLiteral("Text4_%1").arg(i));
         code->setGeometry(Twips(1100, 330, 4400, kRowHeight));
         Text4[static_cast<size_t>(i)] = code;
@@ -173,7 +164,7 @@ void Frm5Tone::CreateControls() {
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(Twips(150, kInfoTop, kLeftWidth, 1200));
-    Label3 = NewLabel(Frame2, QStringLiteral("Label3"));
+    Label3 = NewCaptionLabel(Frame2, QStringLiteral("Label3"));
     Combo6 = NewList(Frame2, QStringLiteral("Combo6"));
     Combo6->setGeometry(Twips(1900, 500, 700, kRowHeight));
     for (int i = 1; i <= kFiveToneSpecialCount; ++i) Combo6->addItem(QString::number(i));
@@ -181,16 +172,18 @@ void Frm5Tone::CreateControls() {
     Frame3->setObjectName(QStringLiteral("Frame3"));
     Frame3->setGeometry(Twips(2800, 100, 8500, 1020));
     for (int i = 0; i < 4; ++i)
-        Label4[static_cast<size_t>(i)] = NewLabel(Frame3, QStringLiteral("Label4_%1").arg(i));
+        Label4[static_cast<size_t>(i)] =
+            NewCaptionLabel(Frame3, QStringLiteral("Label4_%1").arg(i));
     for (int i = 0; i < 2; ++i) {
         QComboBox* list = NewList(Frame3, QStringLiteral("Combo7_%1").arg(i));
         list->setGeometry(Twips(i == 0 ? 1500 : 5900, 280, 2300, kRowHeight));
         Combo7[static_cast<size_t>(i)] = list;
     }
-    Text5 = new FilteredTextBox(12, FilteredTextBox::HexDigit, true, true, Frame3);
+    Text5 = new TextBox(Frame3, 12, TextBox::AcceptingRaised(IsHexDigitChar));
+    Text5->SetClipboardKeysSwallowed(true);
     Text5->setObjectName(QStringLiteral("Text5"));
     Text5->setGeometry(Twips(1500, 640, 2300, kRowHeight));
-    Text7 = new FilteredTextBox(7, FilteredTextBox::AnyChar, false, false, Frame3);
+    Text7 = new TextBox(Frame3, 7);
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->setGeometry(Twips(5900, 640, 2300, kRowHeight));
 
@@ -201,12 +194,14 @@ void Frm5Tone::CreateControls() {
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setGeometry(Twips(150, kGridTop, kLeftWidth, kGridHeight));
     QWidget* cells = MSHFlexGrid1->viewport();
-    Text3 = new FilteredTextBox(40, FilteredTextBox::HexDigit, true, true, cells);
+    Text3 = new TextBox(cells, 40, TextBox::AcceptingRaised(IsHexDigitChar));
+    Text3->SetClipboardKeysSwallowed(true);
     Text3->setObjectName(QStringLiteral("Text3"));
     Combo2 = NewList(cells, QStringLiteral("Combo2"));
     Combo2->addItems(FiveToneStandardNames());
     Combo3 = NewList(cells, QStringLiteral("Combo3"));
-    Text6 = new FilteredTextBox(7, FilteredTextBox::NameChar, false, true, cells);
+    Text6 = new TextBox(cells, 7, TextBox::Accepting(IsNameChar));
+    Text6->SetClipboardKeysSwallowed(true);
     Text6->setObjectName(QStringLiteral("Text6"));
     Text6->hide();
 
@@ -224,13 +219,13 @@ void Frm5Tone::CreateControls() {
                           Twips(kLeftWidth + 150 - 3350, kButtonsTop, 1600, kButtonHeight));
     CommandCancel = NewButton(this, QStringLiteral("CommandCancel"),
                               Twips(kLeftWidth + 150 - 1600, kButtonsTop, 1600, kButtonHeight));
-    NoDefaultButtons(this);
+    ClearDefaultButtons(this);
 }
 
 void Frm5Tone::ConnectHandlers() {
-    Text2->GotFocusHandler = [this] { Text2_GotFocus(); };
+    Text2->GotFocus = [this] { Text2_GotFocus(); };
     Text2->EnterHandler = [this] { focusNextChild(); };
-    Text2->LostFocusHandler = [this](QWidget* next) {
+    Text2->LostFocus = [this] {
         if (closing_ || !FormLoaded) return;
         if (Text2->text().size() >= 5) {
             Text2_LostFocus();
@@ -238,7 +233,7 @@ void Frm5Tone::ConnectHandlers() {
         }
         // The refusal waits until the focus change is over, and is not shown when the user
         // is leaving the page with Cancel or has come back to the box meanwhile.
-        if (next == CommandCancel || ownIdCheckPending_) return;
+        if (QApplication::focusWidget() == CommandCancel || ownIdCheckPending_) return;
         ownIdCheckPending_ = true;
         QTimer::singleShot(0, this, [this] {
             ownIdCheckPending_ = false;
@@ -248,7 +243,7 @@ void Frm5Tone::ConnectHandlers() {
         });
     };
     for (int i = 0; i < 2; ++i) {
-        Text4[static_cast<size_t>(i)]->LostFocusHandler = [this, i](QWidget*) {
+        Text4[static_cast<size_t>(i)]->LostFocus = [this, i] {
             if (!closing_) Text4_LostFocus(i);
         };
         Text4[static_cast<size_t>(i)]->EnterHandler = [this] { focusNextChild(); };
@@ -268,11 +263,11 @@ void Frm5Tone::ConnectHandlers() {
         connect(Combo1[static_cast<size_t>(i)], &QComboBox::activated, this,
                 [this, i] { Combo1_Click(i); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
-    OnComboEnter(Combo2, [this] {
+    OnEnterKey(Combo2, [this] {
         int key = 13;
         Combo2_KeyPress(key);
     });
-    OnComboEnter(Combo3, [this] {
+    OnEnterKey(Combo3, [this] {
         int key = 13;
         Combo3_KeyPress(key);
     });

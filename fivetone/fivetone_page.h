@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/controls.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -18,7 +20,6 @@ class QPushButton;
 
 namespace meridant {
 
-class FilteredTextBox;
 class FiveToneGrid;
 
 class Frm5Tone : public QDialog {
@@ -30,7 +31,7 @@ public:
     // ---- Controls, by their names in the program ----
     // Settings: Label1(0) labels Text2, Label1(n) labels Combo1(n); there is no Combo1(0).
     std::array<QLabel*, 13> Label1{};
-    FilteredTextBox* Text2 = nullptr;  // own ID
+    TextBox* Text2 = nullptr;  // own ID
     std::array<QComboBox*, 13> Combo1{};
     QCheckBox* Check1 = nullptr;      // side tone
     QPushButton* Command1 = nullptr;  // special call for the current code-list row
@@ -38,14 +39,14 @@ public:
     QPlainTextEdit* Text1 = nullptr;  // standards panel
     // The code list and its cell editors (children of the grid's viewport).
     FiveToneGrid* MSHFlexGrid1 = nullptr;
-    FilteredTextBox* Text3 = nullptr;  // code
-    QComboBox* Combo2 = nullptr;       // standard
-    QComboBox* Combo3 = nullptr;       // duration
-    FilteredTextBox* Text6 = nullptr;  // name
+    TextBox* Text3 = nullptr;     // code
+    QComboBox* Combo2 = nullptr;  // standard
+    QComboBox* Combo3 = nullptr;  // duration
+    TextBox* Text6 = nullptr;     // name
     // PTT-ID begin (0) and end (1) codes.
     std::array<QGroupBox*, 2> Frame1{};
     std::array<QLabel*, 2> Label2{};
-    std::array<FilteredTextBox*, 2> Text4{};
+    std::array<TextBox*, 2> Text4{};
     std::array<QComboBox*, 2> Combo4{};
     std::array<QComboBox*, 2> Combo5{};
     QPushButton* Command2 = nullptr;
@@ -57,8 +58,8 @@ public:
     QGroupBox* Frame3 = nullptr;
     std::array<QLabel*, 4> Label4{};
     std::array<QComboBox*, 2> Combo7{};  // function, response
-    FilteredTextBox* Text5 = nullptr;    // code
-    FilteredTextBox* Text7 = nullptr;    // name
+    TextBox* Text5 = nullptr;            // code
+    TextBox* Text7 = nullptr;            // name
     QPushButton* CommandOK = nullptr;
     QPushButton* CommandCancel = nullptr;
 

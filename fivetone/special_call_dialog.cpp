@@ -9,11 +9,11 @@
 
 #include "fivetone/fivetone_codes.h"
 #include "fivetone/fivetone_grid.h"
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/records.h"
+#include "platform/controls.h"
 #include "platform/message_box.h"
 
 namespace meridant {
@@ -22,7 +22,6 @@ int16_t SpecialCallTarget = 0;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kLabelGap = 100;
 constexpr int kRowHeight = 315;
 constexpr int kIdLength = 5;
@@ -31,16 +30,13 @@ constexpr int kIdLength = 5;
 constexpr int kListMessageLength = 16;
 constexpr int kPttIdMessageLength = 8;
 
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-QLabel* NewLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
+// A called ID: digits and "A" ("a" raised).
+bool IsCalledIdChar(QChar c) { return IsDigitChar(c) || c == u'A' || c == u'a'; }
 
 QComboBox* NewList(QWidget* parent, const QRect& geometry) {
     auto* list = new QComboBox(parent);
@@ -52,9 +48,14 @@ QComboBox* NewList(QWidget* parent, const QRect& geometry) {
 
 void SetLabel(QLabel* label, const QString& caption, const QWidget* control) {
     label->setText(caption);
-    label->adjustSize();
-    label->move(control->x() - label->width() - Px(kLabelGap),
-                control->y() + (control->height() - label->height()) / 2);
+    PlaceLabelBefore(label, control, kLabelGap);
+}
+
+TextBox* NewCodeBox(QWidget* parent, int maxTyped, bool (*accepts)(QChar), const QRect& geometry) {
+    auto* box = new TextBox(parent, maxTyped, TextBox::AcceptingRaised(accepts));
+    box->SetClipboardKeysSwallowed(true);
+    box->setGeometry(geometry);
+    return box;
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ FrmSpecial::FrmSpecial(Frm5Tone* page) : QDialog(page), page_(page), target_(Spe
 void FrmSpecial::CreateControls() {
     setFixedSize(Px(5600), Px(3250));
     for (int i = 0; i < 2; ++i) {
-        Label1[static_cast<size_t>(i)] = NewLabel(this);
+        Label1[static_cast<size_t>(i)] = NewCaptionLabel(this, QStringLiteral("Label1_%1").arg(i));
         Combo1[static_cast<size_t>(i)] =
             NewList(this, Twips(2100, 200 + i * 420, 1200 + i * 600, kRowHeight));
     }
@@ -78,38 +79,37 @@ void FrmSpecial::CreateControls() {
 
     Frame2 = new QGroupBox(this);
     Frame2->setGeometry(panel);
-    Label2[0] = NewLabel(Frame2);
-    Text1[0] = new FilteredTextBox(kIdLength, FilteredTextBox::CalledIdChar, true, true, Frame2);
-    Text1[0]->setGeometry(Twips(1900, 330, 1400, kRowHeight));
-    Label3 = NewLabel(Frame2);
+    Label2[0] = NewCaptionLabel(Frame2, QStringLiteral("Label2_0"));
+    Text1[0] = NewCodeBox(Frame2, kIdLength, IsCalledIdChar, Twips(1900, 330, 1400, kRowHeight));
+    Label3 = NewCaptionLabel(Frame2, QStringLiteral("Label3"));
     const int messageLength = target_ == 0 ? kListMessageLength : kPttIdMessageLength;
-    Text2 = new FilteredTextBox(messageLength, FilteredTextBox::MessageChar, true, true, Frame2);
-    Text2->setGeometry(Twips(1900, 780, 3100, kRowHeight));
+    Text2 =
+        NewCodeBox(Frame2, messageLength, IsLetterOrDigitChar, Twips(1900, 780, 3100, kRowHeight));
 
     Frame4 = new QGroupBox(this);
     Frame4->setGeometry(panel);
-    Label5 = NewLabel(Frame4);
+    Label5 = NewCaptionLabel(Frame4, QStringLiteral("Label5"));
     Combo3 = NewList(Frame4, Twips(1900, 330, 1400, kRowHeight));
-    Label2[1] = NewLabel(Frame4);
-    Text1[1] = new FilteredTextBox(kIdLength, FilteredTextBox::CalledIdChar, true, true, Frame4);
-    Text1[1]->setGeometry(Twips(1900, 780, 1400, kRowHeight));
+    Label2[1] = NewCaptionLabel(Frame4, QStringLiteral("Label2_1"));
+    Text1[1] = NewCodeBox(Frame4, kIdLength, IsCalledIdChar, Twips(1900, 780, 1400, kRowHeight));
 
     Frame3 = new QGroupBox(this);
     Frame3->setGeometry(panel);
-    Label4 = NewLabel(Frame3);
+    Label4 = NewCaptionLabel(Frame3, QStringLiteral("Label4"));
     Combo2 = NewList(Frame3, Twips(1900, 330, 1400, kRowHeight));
 
     CommandOK = new QPushButton(this);
     CommandOK->setGeometry(Twips(2050, 2600, 1600, 375));
     CommandCancel = new QPushButton(this);
     CommandCancel->setGeometry(Twips(3800, 2600, 1600, 375));
-    NoDefaultButtons(this);
+    ClearDefaultButtons(this);
 
     for (int i = 0; i < 2; ++i) {
-        FilteredTextBox* box = Text1[static_cast<size_t>(i)];
+        TextBox* box = Text1[static_cast<size_t>(i)];
         box->EnterHandler = [this] { focusNextChild(); };
-        box->GotFocusHandler = [this, i] { Text1_GotFocus(i); };
-        box->LostFocusHandler = [this, i](QWidget* next) {
+        box->GotFocus = [this, i] { Text1_GotFocus(i); };
+        box->LostFocus = [this, i] {
+            QWidget* next = QApplication::focusWidget();
             // The refusal waits until the focus change is over; OK reports a short ID itself
             // and Cancel leaves the dialog.
             if (closing_ || next == CommandOK || next == CommandCancel) return;
@@ -120,7 +120,7 @@ void FrmSpecial::CreateControls() {
         };
     }
     Text2->EnterHandler = [this] { focusNextChild(); };
-    Text2->GotFocusHandler = [this] { Text2_GotFocus(); };
+    Text2->GotFocus = [this] { Text2_GotFocus(); };
     connect(Combo1[1], &QComboBox::activated, this, [this] { Combo1_Click(1); });
     connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
     connect(CommandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });

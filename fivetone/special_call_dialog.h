@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/controls.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -13,7 +15,6 @@ class QPushButton;
 
 namespace meridant {
 
-class FilteredTextBox;
 class Frm5Tone;
 
 // What the special-call dialog edits: 0 a row of the code list, 1 the PTT-ID begin code,
@@ -31,10 +32,10 @@ public:
     std::array<QComboBox*, 2> Combo1{};  // row list, kind list
     QGroupBox* Frame2 = nullptr;         // data message
     std::array<QLabel*, 2> Label2{};
-    std::array<FilteredTextBox*, 2> Text1{};  // called IDs of the data message and of ANI
+    std::array<TextBox*, 2> Text1{};  // called IDs of the data message and of ANI
     QLabel* Label3 = nullptr;
-    FilteredTextBox* Text2 = nullptr;  // message
-    QGroupBox* Frame4 = nullptr;       // ANI
+    TextBox* Text2 = nullptr;     // message
+    QGroupBox* Frame4 = nullptr;  // ANI
     QLabel* Label5 = nullptr;
     QComboBox* Combo3 = nullptr;  // separator
     QGroupBox* Frame3 = nullptr;  // a list of numbers that no kind shows

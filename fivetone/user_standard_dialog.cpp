@@ -6,22 +6,21 @@
 #include <limits>
 #include <optional>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_standards.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/records.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 
 namespace meridant {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr double kLowestTone = 288.5;  // Hz
 constexpr double kHighestTone = 3106.0;
 
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 }  // namespace
 
@@ -42,18 +41,19 @@ Frm5ToneDefTS::Frm5ToneDefTS(QWidget* parent) : QDialog(parent) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(Px(150 + column * 2200), Px(top), Px(400), Px(315));
         Label1[static_cast<size_t>(i)] = label;
-        auto* box = new FilteredTextBox(6, FilteredTextBox::DecimalChar, false, true, this);
+        auto* box = new TextBox(this, 6, TextBox::Accepting(IsDecimalChar));
+        box->SetClipboardKeysSwallowed(true);
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         box->setGeometry(Px(650 + column * 2200), Px(top), Px(1350), Px(315));
         box->EnterHandler = [this] { focusNextChild(); };
-        box->GotFocusHandler = [this, i] { Text1_GotFocus(i); };
-        box->LostFocusHandler = [this, i](QWidget*) {
+        box->GotFocus = [this, i] { Text1_GotFocus(i); };
+        box->LostFocus = [this, i] {
             focusedBox_ = -1;
             Text1_LostFocus(i);
         };
         Text1[static_cast<size_t>(i)] = box;
     }
-    NoDefaultButtons(this);
+    ClearDefaultButtons(this);
     connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
     connect(CommandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });
     Form_Load();
@@ -79,13 +79,13 @@ void Frm5ToneDefTS::ShowUserStdTones() {
 void Frm5ToneDefTS::Text1_GotFocus(int Index) {
     if (Index < 0 || Index >= kFiveToneDigitCount) return;
     focusedBox_ = Index;
-    FilteredTextBox* box = Text1[static_cast<size_t>(Index)];
+    TextBox* box = Text1[static_cast<size_t>(Index)];
     if (!box->text().isEmpty()) box->selectAll();
 }
 
 void Frm5ToneDefTS::Text1_LostFocus(int Index) {
     if (Index < 0 || Index >= kFiveToneDigitCount) return;
-    FilteredTextBox* box = Text1[static_cast<size_t>(Index)];
+    TextBox* box = Text1[static_cast<size_t>(Index)];
     const std::optional<double> value = ParseNumber(box->text());
     if (!value || *value < kLowestTone) {
         box->setText(QStringLiteral("288.5"));

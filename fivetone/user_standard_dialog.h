@@ -6,12 +6,12 @@
 #include <QDialog>
 #include <array>
 
+#include "platform/controls.h"
+
 class QLabel;
 class QPushButton;
 
 namespace meridant {
-
-class FilteredTextBox;
 
 class Frm5ToneDefTS : public QDialog {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
 
     // ---- Controls, by their names in the program ----
     std::array<QLabel*, 16> Label1{};
-    std::array<FilteredTextBox*, 16> Text1{};
+    std::array<TextBox*, 16> Text1{};
     QPushButton* CommandOK = nullptr;
     QPushButton* CommandCancel = nullptr;
 

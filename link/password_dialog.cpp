@@ -9,14 +9,14 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/modal_service.h"
 
 namespace meridant {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 }  // namespace
 
@@ -24,9 +24,8 @@ FrmPassWord::FrmPassWord(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPassWord"));
     setFixedSize(Px(4320), Px(1680));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1 = NewCaptionLabel(this, QStringLiteral("Label1"));
+    // The password always comes from this box, so the limit never cuts a text set by code.
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMaxLength(4);
@@ -50,9 +49,7 @@ void FrmPassWord::Form_Load() {
     PasswordEntered = false;
     setWindowTitle(LangText(3100));
     Label1->setText(LangText(3101));
-    // The label ends 50 twips left of the box.
-    const int width = Label1->sizeHint().width();
-    Label1->setGeometry(Text1->x() - width - Px(50), Text1->y(), width, Text1->height());
+    PlaceLabelBefore(Label1, Text1, 50);
     SetOkCancelCaptions(this);
     Text1->setText(ProgrammingPassword);
 }

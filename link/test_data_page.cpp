@@ -1,14 +1,11 @@
 #include "link/test_data_page.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QValidator>
 
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal_service.h"
 
@@ -16,8 +13,7 @@ namespace meridant {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 constexpr int kBoxWidth = 600;
 constexpr int kBoxHeight = 315;
@@ -57,28 +53,9 @@ const TestLabel kLabels[kTestDataSize] = {
 // Bytes carried by the page but not shown.
 bool IsHiddenByte(int index) { return index == 0 || index == 1 || index == 15; }
 
-bool IsHexDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
 QString HexByteText(uint8_t value) {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
-
-// The rule of the key filter for every other way text gets in (paste, drag and drop, input
-// methods): at most two hexadecimal digits, lower case raised.
-class HexByteValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*pos*/) const override {
-        if (input.size() > 2) return Invalid;
-        for (const QChar c : input) {
-            if (!IsHexDigit(c)) return Invalid;
-        }
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 }  // namespace
 
@@ -99,15 +76,14 @@ FrmTestData::FrmTestData(QWidget* parent) : QDialog(parent) {
             column = i == 15 ? kRightColumn : kLeftColumn;
             row = 7;
         }
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* box = new QLineEdit(this);
+        QLabel* label = NewCaptionLabel(this, QStringLiteral("Label1_%1").arg(i));
+        // Two hexadecimal digits, lower case raised; copy, paste and cut do nothing, and Enter
+        // moves on as Tab does.
+        auto* box = new TextBox(this, 2, TextBox::AcceptingRaised(IsHexDigitChar));
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        box->setMaxLength(2);
-        box->setValidator(new HexByteValidator(box));
+        box->SetClipboardKeysSwallowed(true);
+        box->EnterHandler = [this] { focusNextChild(); };
         box->setGeometry(Px(column), Px(kTop + row * kRowPitch), Px(kBoxWidth), Px(kBoxHeight));
-        box->installEventFilter(this);
         if (IsHiddenByte(i)) {
             label->setVisible(false);
             box->setVisible(false);
@@ -169,12 +145,8 @@ void FrmTestData::SetCaptions() {
         Label1[static_cast<size_t>(i)]->setText(LabelText(i, LangIndex));
     SetOkCancelCaptions(this);
     // Every label ends 50 twips left of its box.
-    for (int i = 0; i < kTestDataSize; ++i) {
-        QLabel* label = Label1[static_cast<size_t>(i)];
-        const QLineEdit* box = Text1[static_cast<size_t>(i)];
-        const int width = label->sizeHint().width();
-        label->setGeometry(box->x() - width - Px(kLabelGap), box->y(), width, box->height());
-    }
+    for (int i = 0; i < kTestDataSize; ++i)
+        PlaceLabelBefore(Label1[static_cast<size_t>(i)], Text1[static_cast<size_t>(i)], kLabelGap);
 }
 
 void FrmTestData::ShowCopy() {
@@ -184,7 +156,7 @@ void FrmTestData::ShowCopy() {
 
 void FrmTestData::TakeCopyFromBoxes() {
     for (int i = 0; i < kTestDataSize; ++i) {
-        QLineEdit* box = Text1[static_cast<size_t>(i)];
+        TextBox* box = Text1[static_cast<size_t>(i)];
         bool ok = false;
         const uint value = box->text().toUInt(&ok, 16);
         if (ok && value <= 0xFF) {
@@ -219,43 +191,5 @@ void FrmTestData::CommandOK_Click() {
 }
 
 void FrmTestData::CommandCancel_Click() { reject(); }
-
-bool FrmTestData::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box == nullptr) return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
-        // Entering a box that holds text selects all of it (after the click has placed the
-        // cursor).
-        if (!box->text().isEmpty()) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-        key->matches(QKeySequence::Cut)) {
-        return true;
-    }
-    if ((key->modifiers() & Qt::ControlModifier) != 0 &&
-        (key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_X)) {
-        return true;
-    }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // Enter moves on as Tab does and is not inserted.
-        focusNextChild();
-        return true;
-    }
-    const QString text = key->text();
-    if (text.size() != 1) return false;
-    const QChar c = text.at(0);
-    if (c.unicode() > 127) return true;
-    if (c.unicode() < 32 || c.unicode() == 127) return false;  // Backspace and the like pass
-    if (!IsHexDigit(c)) return true;
-    if (c >= u'a' && c <= u'f') {
-        box->insert(QString(c.toUpper()));
-        return true;
-    }
-    return false;
-}
 
 }  // namespace meridant

@@ -7,9 +7,9 @@
 #include <array>
 
 #include "link/test_data.h"
+#include "platform/controls.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace meridant {
@@ -21,7 +21,7 @@ public:
 
     // Controls, by their names in the program: one box and one label per test byte, the
     // Load (0) and Save (1) buttons.
-    std::array<QLineEdit*, kTestDataSize> Text1{};
+    std::array<TextBox*, kTestDataSize> Text1{};
     std::array<QLabel*, kTestDataSize> Label1{};
     std::array<QPushButton*, 2> Command1{};
     QPushButton* CommandOK = nullptr;
@@ -42,9 +42,6 @@ public:
     // The built-in label of test byte `index` in language `langIndex` (2 Chinese, English
     // otherwise); empty for byte 0.
     static QString LabelText(int index, int langIndex);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetCaptions();

@@ -13,7 +13,6 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
-#include <QValidator>
 #include <algorithm>
 
 #include "mainwin/layout.h"
@@ -461,58 +460,13 @@ void FlexGrid::PaintCorner() {
 
 namespace meridant {
 
-// Applies the box's character and length rules to text that arrives other than by a typed
-// key: paste (menu, Shift+Insert, middle button), drag and drop, input methods.
-class GridTextValidator : public QValidator {
-public:
-    explicit GridTextValidator(GridTextBox* box) : QValidator(box), box_(box) {}
-
-    State validate(QString& input, int&) const override {
-        if (box_->settingByCode_) return Acceptable;
-        const QString& before = box_->acceptedText_;
-        // A character the box refuses may stay where it stood (a text set by code), but no
-        // more of it may come in.
-        for (const QChar c : input) {
-            if (!box_->Accepts(c) && input.count(c) > before.count(c)) return Invalid;
-        }
-        // A text longer than the limit (set by code) may still get shorter.
-        if (input.size() > box_->maxTyped_ && input.size() >= before.size()) return Invalid;
-        return Acceptable;
-    }
-
-private:
-    GridTextBox* box_;
-};
-
-namespace {
-
-// Ctrl+C, Ctrl+V and Ctrl+X, which the editors swallow.
-bool IsClipboardKey(const QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier)) return false;
-    const int key = event->key();
-    return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X;
-}
-
-bool IsEnterKey(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-}  // namespace
-
 GridTextBox::GridTextBox(int maxLength, CharRule rule, QWidget* parent)
-    : QLineEdit(parent), maxTyped_(maxLength), rule_(std::move(rule)) {
-    setValidator(new GridTextValidator(this));
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& text) { acceptedText_ = text; });
+    : TextBox(parent, maxLength,
+              rule ? TextBox::Accepting([rule](QChar c) { return rule(c.unicode()); })
+                   : TextBox::CharRule()) {
+    SetClipboardKeysSwallowed(true);
+    EnterHandler = [] {};
     hide();
-}
-
-void GridTextBox::setText(const QString& text) {
-    settingByCode_ = true;
-    QLineEdit::setText(text);
-    settingByCode_ = false;
-    acceptedText_ = text;
 }
 
 bool GridTextBox::FrequencyChar(char16_t code) {
@@ -520,64 +474,6 @@ bool GridTextBox::FrequencyChar(char16_t code) {
 }
 
 bool GridTextBox::NameChar(char16_t code) { return code != u'\\' && code != u'~'; }
-
-bool GridTextBox::Accepts(QChar c) const {
-    const char16_t code = c.unicode();
-    if (code < 32 || code > 126) return false;
-    return !rule_ || rule_(code);
-}
-
-bool GridTextBox::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (IsClipboardKey(key) || IsEnterKey(key)) {
-            key->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
-}
-
-void GridTextBox::keyPressEvent(QKeyEvent* event) {
-    if (IsClipboardKey(event)) {
-        event->accept();
-        return;
-    }
-    if (IsEnterKey(event)) {
-        event->accept();
-        if (EnterHandler) EnterHandler();
-        return;
-    }
-    const QString typed = event->text();
-    bool printable = false;
-    for (const QChar c : typed) {
-        const char16_t code = c.unicode();
-        if (code > 127) {
-            event->accept();
-            return;
-        }
-        if (code >= 32 && code <= 126) {
-            if (rule_ && !rule_(code)) {
-                event->accept();
-                return;
-            }
-            printable = true;
-        }
-    }
-    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const qsizetype after = text().size() - selectedText().size() + typed.size();
-        if (after > maxTyped_) {
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void GridTextBox::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    if (!text().isEmpty()) selectAll();
-}
 
 // ---------------------------------------------------------------------------------------
 // Floating list
@@ -609,11 +505,12 @@ void GridComboBox::Choose(int index) {
 }
 
 void GridComboBox::keyPressEvent(QKeyEvent* event) {
-    if (IsClipboardKey(event)) {
+    const std::optional<int> code = KeyAsciiOf(event);
+    if (code && IsClipboardKey(*code)) {
         event->accept();
         return;
     }
-    if (IsEnterKey(event)) {
+    if (code == kKeyEnter) {
         event->accept();
         if (EnterHandler) EnterHandler();
         return;
@@ -636,7 +533,7 @@ void GridComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
 bool GridComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsEnterKey(key)) {
+        if (KeyAsciiOf(key) == kKeyEnter) {
             // The highlighted entry becomes the choice while the list still counts as dropped
             // down; then the list closes and Enter is handled as on the closed list.
             const int row = view()->currentIndex().isValid() ? view()->currentIndex().row() : -1;

@@ -12,13 +12,14 @@
 // vertical header, so that both stay in place while the body scrolls.
 #include <QColor>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTableWidget>
 #include <functional>
 #include <vector>
+
+#include "platform/controls.h"
 
 class QKeyEvent;
 
@@ -145,45 +146,21 @@ private:
     std::vector<Placement> placements_;
 };
 
-// A text box that floats over a grid cell. Characters are accepted by their codes: codes above
-// 127 are refused, codes 32..126 pass only when the box's rule accepts them, codes below 32
-// and 127 (Backspace and the other editing keys) pass. The most characters that can be typed
-// is a limit on typing only: a longer text set by code is kept whole. The same character and
-// length rules hold for every way text gets in (typing, paste, drag and drop, input methods).
-// Ctrl+C, Ctrl+V and Ctrl+X are swallowed; Enter runs EnterHandler and is consumed. Getting
-// the focus selects the whole text.
-class GridTextBox : public QLineEdit {
+// A text box that floats over a grid cell: the program's text box (TextBox) taking at most
+// `maxLength` typed characters that its rule accepts (printable ASCII only). Ctrl+C, Ctrl+V and
+// Ctrl+X are swallowed; Enter runs EnterHandler and never reaches the grid. It starts hidden.
+class GridTextBox : public TextBox {
     Q_OBJECT
 public:
+    // The rule of the grid's editors: true for a character code the box takes.
     using CharRule = std::function<bool(char16_t code)>;
 
     GridTextBox(int maxLength, CharRule rule, QWidget* parent = nullptr);
-
-    int MaxTyped() const { return maxTyped_; }
-    // True when the character may stand in the box's text.
-    bool Accepts(QChar c) const;
-    // Sets the text from code: it is kept whole, whatever its length and characters; the
-    // user's later changes may not add to what breaks the rules.
-    void setText(const QString& text);
-
-    std::function<void()> EnterHandler;
 
     // Digits and "." (frequency boxes).
     static bool FrequencyChar(char16_t code);
     // Any printable character except "\" and "~" (channel names).
     static bool NameChar(char16_t code);
-
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-
-private:
-    friend class GridTextValidator;
-    int maxTyped_;
-    CharRule rule_;
-    QString acceptedText_;  // the text as it stood before the change under test
-    bool settingByCode_ = false;
 };
 
 // A drop-down list that floats over a grid cell. Only an entry of the list can be chosen.

@@ -25,6 +25,7 @@
 #include "model/program_settings.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
+#include "report/report_pages.h"
 #include "settings/radio_info_page.h"
 #include "settings/settings_pages.h"
 #include "signalling/signalling_pages.h"
@@ -230,6 +231,7 @@ void frmMain::BuildMenus() {
     RegisterFiveTonePages(registerPage);
     RegisterSignallingPages(registerPage);
     RegisterSettingsPages(registerPage);
+    RegisterReportPages(registerPage);
 }
 
 void frmMain::BuildToolBar() {

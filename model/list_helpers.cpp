@@ -83,6 +83,23 @@ void AddComboItemOnce(QComboBox* combo, const QString& text) {
     combo->addItem(text);
 }
 
+void SelectIndexOr(QComboBox* combo, int index, int fallback) {
+    if (combo == nullptr) return;
+    if (index >= 0 && index < combo->count()) {
+        combo->setCurrentIndex(index);
+    } else if (fallback >= 0 && fallback < combo->count()) {
+        combo->setCurrentIndex(fallback);
+    } else {
+        combo->setCurrentIndex(-1);
+    }
+}
+
+void SelectTextOrFirst(QComboBox* combo, const QString& text) {
+    if (combo == nullptr) return;
+    const int found = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    SelectIndexOr(combo, found >= 0 ? found : 0);
+}
+
 void SetOkCancelCaptions(QWidget* window) {
     SetButtonCaption(window, "CommandOK", LangText(101));
     SetButtonCaption(window, "CommandCancel", LangText(102));

@@ -33,6 +33,13 @@ int ComboIndexOf(const QComboBox* combo, const QString& text, int defaultIndex);
 // Appends `text` unless an equal item is in the list.
 void AddComboItemOnce(QComboBox* combo, const QString& text);
 
+// Selects item `index` when it lies within the list, otherwise item `fallback`; the list gets
+// no selection when that too lies outside (an empty list).
+void SelectIndexOr(QComboBox* combo, int index, int fallback = 0);
+// Selects the first item equal to `text` (exact comparison), otherwise item 0; the list gets no
+// selection when it is empty.
+void SelectTextOrFirst(QComboBox* combo, const QString& text);
+
 // The window's buttons named "CommandOK" and "CommandCancel" get language texts 101 and 102.
 void SetOkCancelCaptions(QWidget* window);
 

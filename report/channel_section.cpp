@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <algorithm>
 #include <memory>
 
 #include "channels/channel_dialog.h"
@@ -80,8 +81,11 @@ QString SignallingText(const ChannelRec& c) {
     }
 }
 
+// The number of used entries of the channel table, held within the table.
+int UsedChannelCount() { return std::clamp<int>(ChannelCount, 0, kMaxChannels); }
+
 const ChannelRec& FirstChannelNumbered(int number) {
-    for (int i = 0; i < ChannelCount; ++i) {
+    for (int i = 0; i < UsedChannelCount(); ++i) {
         if (Channels[static_cast<size_t>(i)].Number == number)
             return Channels[static_cast<size_t>(i)];
     }
@@ -119,8 +123,7 @@ void PrintChannelBlock(int number) {
     row(e.Label2[13]->text(), item(e.Combo1[13], c.BusyLock), e.Label2[6]->text(),
         item(e.Combo1[6], c.ScramblerIndex));
     row(e.Check1->text(), SwitchText(c.TxInhibit), e.Check5->text(), SwitchText(c.Compander));
-    row(e.Check4[0]->text(), SwitchText(c.Reverse), e.Check4[1]->text(),
-        SwitchText(c.Talkaround));
+    row(e.Check4[0]->text(), SwitchText(c.Reverse), e.Check4[1]->text(), SwitchText(c.Talkaround));
     PrintRow({{10, e.Check6->text()}, {30, SwitchText(c.ScanSkip)}});
 }
 
@@ -135,7 +138,7 @@ void Prt_ChannelPage(const std::vector<int16_t>& numbers, int page, int count, i
 }
 
 void Prt_UHFChannel() {
-    const int count = ChannelCount;
+    const int count = UsedChannelCount();
     const int pages = count / kChannelsPerPage + (count % kChannelsPerPage != 0 ? 1 : 0);
 
     std::vector<int16_t> numbers(static_cast<size_t>(kMaxChannels), 0);

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "fivetone/fivetone_grid.h"
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "report/page_frame.h"
 #include "report/print_texts.h"

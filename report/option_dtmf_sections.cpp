@@ -6,13 +6,12 @@
 #include <QLineEdit>
 #include <memory>
 
+#include "platform/controls.h"
 #include "report/page_frame.h"
 #include "report/report_printer.h"
 #include "report/report_sections.h"
 #include "settings/option_page.h"
-#include "settings/page_kit.h"
 #include "signalling/dtmf_page.h"
-#include "signalling/page_kit.h"
 
 namespace meridant {
 

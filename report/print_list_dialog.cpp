@@ -83,8 +83,7 @@ void FrmPrintList::CreateControls() {
         const int i = kBoxOrder[row];
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        box->setGeometry(Px(kBoxLeft), Px(kBoxTop + row * kBoxStep), Px(kBoxWidth),
-                         Px(kBoxHeight));
+        box->setGeometry(Px(kBoxLeft), Px(kBoxTop + row * kBoxStep), Px(kBoxWidth), Px(kBoxHeight));
         box->setChecked(false);
         Check1[static_cast<size_t>(i)] = box;
     }
@@ -185,9 +184,8 @@ void FrmPrintList::PrintReport() {
         const struct {
             int item;
             Section print;
-        } sections[] = {{0, Prt_UHFChannel}, {3, Prt_Option},   {4, Prt_DTMF},
-                        {5, Prt_2Tone},      {6, Prt_5Tone},    {7, Prt_CommBook},
-                        {8, Prt_EMG},        {9, Prt_Alert}};
+        } sections[] = {{0, Prt_UHFChannel}, {3, Prt_Option},   {4, Prt_DTMF}, {5, Prt_2Tone},
+                        {6, Prt_5Tone},      {7, Prt_CommBook}, {8, Prt_EMG},  {9, Prt_Alert}};
         for (const auto& section : sections) {
             if (PrintSelect[static_cast<size_t>(section.item)] != 0) section.print();
         }

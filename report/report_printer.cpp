@@ -18,6 +18,13 @@ QStringList PrintedLines(const QString& text) {
 // ---- Painting --------------------------------------------------------------------------
 
 PainterReportPrinter::PainterReportPrinter() {
+    // The face printers default to on the program's home platform, or a face of the same
+    // metrics, or else the default sans-serif face (faces with taller lines would push the
+    // last rows of a full page past its footer). Characters the face lacks (Chinese) come
+    // from a fallback face.
+    font_.setFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+    font_.setStyleHint(QFont::SansSerif);
     font_.setPointSizeF(10);
     font_.setBold(false);
 }
@@ -40,6 +47,10 @@ double PainterReportPrinter::TextWidth(const QString& text) const {
 
 void PainterReportPrinter::PrintLine(const QString& text) {
     EnsurePainting();
+    if (pagePending_) {
+        StartDevicePage();
+        pagePending_ = false;
+    }
     const QFontMetricsF metrics(font_, device_);
     painter_.setFont(font_);
     for (const QString& line : PrintedLines(text)) {
@@ -47,6 +58,18 @@ void PainterReportPrinter::PrintLine(const QString& text) {
         x_ = 0;
         y_ += metrics.lineSpacing();
     }
+}
+
+void PainterReportPrinter::NewPage() {
+    EnsurePainting();
+    if (pagePending_) {
+        // The page asked for before holds nothing: it still counts, and is started now.
+        StartDevicePage();
+    }
+    pagePending_ = true;
+    ++page_;
+    x_ = 0;
+    y_ = 0;
 }
 
 void PainterReportPrinter::BeginPainting(QPaintDevice* device, double left, double top,
@@ -57,6 +80,7 @@ void PainterReportPrinter::BeginPainting(QPaintDevice* device, double left, doub
     width_ = width;
     height_ = height;
     page_ = 1;
+    pagePending_ = false;
     x_ = 0;
     y_ = 0;
     painter_.setPen(Qt::black);
@@ -66,9 +90,6 @@ void PainterReportPrinter::BeginPainting(QPaintDevice* device, double left, doub
 
 void PainterReportPrinter::PageStarted(QPaintDevice* device, double left, double top) {
     device_ = device;
-    ++page_;
-    x_ = 0;
-    y_ = 0;
     painter_.setPen(Qt::black);
     painter_.setFont(font_);
     painter_.resetTransform();
@@ -91,8 +112,7 @@ QPrinterReportPrinter::~QPrinterReportPrinter() {
     if (painter_.isActive()) Abort();
 }
 
-void QPrinterReportPrinter::NewPage() {
-    EnsurePainting();
+void QPrinterReportPrinter::StartDevicePage() {
     if (!printer_.newPage()) throw ReportPrintError("a new page cannot be started");
     PageStarted(&printer_, 0, 0);
 }

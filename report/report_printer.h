@@ -51,7 +51,8 @@ public:
     // inside the text ends a line as well, so "A" CR LF leaves one empty line below "A".
     virtual void PrintLine(const QString& text) = 0;
     // Ends the current page; the next output goes on a new page whose number is one higher,
-    // at position (0, 0).
+    // at position (0, 0). A page on which nothing is printed before EndDoc is not handed to
+    // the printer (a job ends on a new page without an empty sheet).
     virtual void NewPage() = 0;
     // Ends the job and hands it to the printer.
     virtual void EndDoc() = 0;
@@ -65,8 +66,10 @@ extern ReportPrinterApi* ReportPrinter;
 // The lines a printed text makes: it is cut at every CR LF pair and every lone LF.
 QStringList PrintedLines(const QString& text);
 
-// The painter logic shared by the surfaces that paint: the font, the position and the lines.
-// A subclass opens the painter on its device (BeginPainting) and starts further pages.
+// The painter logic shared by the surfaces that paint: the font (the printer's usual sans-serif
+// face; the report sets only its size and bold), the position, the lines and
+// the pages. A subclass opens the painter on its device (BeginPainting) and moves the device to
+// a new page when the first line of that page is printed (StartDevicePage).
 class PainterReportPrinter : public ReportPrinterApi {
 public:
     double FontSize() const override { return font_.pointSizeF(); }
@@ -82,18 +85,23 @@ public:
     int Page() const override { return page_; }
     double TextWidth(const QString& text) const override;
     void PrintLine(const QString& text) override;
+    void NewPage() override;
 
 protected:
     PainterReportPrinter();
 
     // Opens the painter on `device`; the page is the area of `width` x `height` whose top-left
     // corner is at (left, top) of the device. Throws when the painter cannot be opened.
-    void BeginPainting(QPaintDevice* device, double left, double top, double width,
-                       double height);
-    // After the device moved to a new page: counts it and puts the position at (0, 0).
+    void BeginPainting(QPaintDevice* device, double left, double top, double width, double height);
+    // Moves the device to its next page and calls PageStarted. Throws on failure.
+    virtual void StartDevicePage() = 0;
+    // After the device moved to a new page: the painter draws on `device` with the page's
+    // top-left corner at (left, top).
     void PageStarted(QPaintDevice* device, double left, double top);
     // Throws unless the painter is open.
     void EnsurePainting() const;
+    // True while a new page was asked for and nothing has been printed on it yet.
+    bool PagePending() const { return pagePending_; }
 
     QPainter painter_;
 
@@ -105,6 +113,7 @@ private:
     double width_ = 0;
     double height_ = 0;
     int page_ = 1;
+    bool pagePending_ = false;
 };
 
 // Paints the report on a printer: a real printer, or a PDF file when the printer's output
@@ -115,10 +124,12 @@ public:
     explicit QPrinterReportPrinter(QPrinter& printer);
     ~QPrinterReportPrinter() override;
 
-    void NewPage() override;
     void EndDoc() override;
     // Aborts the job; a PDF file begun for it is removed.
     void Abort() override;
+
+protected:
+    void StartDevicePage() override;
 
 private:
     QPrinter& printer_;

@@ -7,11 +7,11 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "report/page_frame.h"
 #include "report/report_printer.h"
 #include "report/report_sections.h"
-#include "signalling/page_kit.h"
 #include "signalling/signal_grid.h"
 #include "signalling/two_tone_page.h"
 

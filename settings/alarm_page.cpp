@@ -12,8 +12,8 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/value_texts.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
-#include "settings/page_kit.h"
 
 namespace meridant {
 
@@ -34,7 +34,7 @@ constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 constexpr int kPageWidth = kFrameLeft + kFrameWidth + 240;
 
-int Px(int twips) { return TwipsToPx(twips); }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
@@ -162,14 +162,14 @@ void FrmAlert::FillIdCodeList() {
             for (int n = 1; n <= kDtmfCodeCount; ++n) {
                 if (settings.Dtmf.Codes[n - 1].Len > 0) list->addItem(QStringLiteral("M%1").arg(n));
             }
-            ShowEntryText(list, QStringLiteral("M%1").arg(AlarmEdit.IdCode + 1));
+            SelectTextOrFirst(list, QStringLiteral("M%1").arg(AlarmEdit.IdCode + 1));
             break;
         case 2:  // 5-tone: the code entries in use
             for (int p = 0; p < kFiveToneEntryCount; ++p) {
                 if (settings.FiveTone.Entries[p].Empty == 0) list->addItem(IntText(p));
             }
             if (list->count() == 0) list->addItem(QStringLiteral("0"));
-            ShowEntryText(list, IntText(AlarmEdit.IdCode));
+            SelectTextOrFirst(list, IntText(AlarmEdit.IdCode));
             break;
         default:
             break;
@@ -207,23 +207,23 @@ void FrmAlert::Check1_Click() {
 }
 
 void FrmAlert::ShowAlertByData() {
-    ShowEntry(Combo1[0], AlarmEdit.AlarmType);
+    SelectIndexOr(Combo1[0], AlarmEdit.AlarmType);
     Combo1_Click(0);
-    ShowEntry(Combo1[1], AlarmEdit.IdSignalType);
+    SelectIndexOr(Combo1[1], AlarmEdit.IdSignalType);
     Combo1_Click(1);
-    ShowEntry(Combo1[3], AlarmEdit.AlarmTime - 1);
-    ShowEntry(Combo1[4], AlarmEdit.TxTime - 1);
-    ShowEntry(Combo1[5], AlarmEdit.RxTime - 1);
-    ShowEntry(Combo1[6], AlarmEdit.ChannelSelect);
+    SelectIndexOr(Combo1[3], AlarmEdit.AlarmTime - 1);
+    SelectIndexOr(Combo1[4], AlarmEdit.TxTime - 1);
+    SelectIndexOr(Combo1[5], AlarmEdit.RxTime - 1);
+    SelectIndexOr(Combo1[6], AlarmEdit.ChannelSelect);
     Combo1_Click(6);
-    ShowEntryText(Combo1[8], ChannelTextFromNo(AlarmEdit.EmergencyChannel + 1));
-    ShowEntry(Combo1[9], AlarmEdit.Cycle);
-    ShowEntryText(Combo1[10], IntText(CurData.RxAlarmTime));
+    SelectTextOrFirst(Combo1[8], ChannelTextFromNo(AlarmEdit.EmergencyChannel + 1));
+    SelectIndexOr(Combo1[9], AlarmEdit.Cycle);
+    SelectTextOrFirst(Combo1[10], IntText(CurData.RxAlarmTime));
     if (AlarmEdit.AutoDetect > 1) AlarmEdit.AutoDetect = 0;
     Check1->setChecked(AlarmEdit.AutoDetect == 1);
     Check1_Click();
-    ShowEntryText(Combo2[0], IntText(AlarmEdit.PreAlertTime));
-    ShowEntryText(Combo2[1], IntText(AlarmEdit.LoneWorkerTime));
+    SelectTextOrFirst(Combo2[0], IntText(AlarmEdit.PreAlertTime));
+    SelectTextOrFirst(Combo2[1], IntText(AlarmEdit.LoneWorkerTime));
 }
 
 void FrmAlert::CommandOK_Click() {

@@ -12,8 +12,8 @@
 
 #include "model/language.h"
 #include "model/list_helpers.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
-#include "settings/page_kit.h"
 
 namespace meridant {
 
@@ -55,7 +55,7 @@ constexpr int kPictureWidth = 2400;
 constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 
-int Px(int twips) { return TwipsToPx(twips); }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
@@ -261,7 +261,7 @@ void FrmKey::ShowKeyByData() {
         const int value = KeyEdit.*kComboWord[j];
         QComboBox* list = Combo1[j];
         if (IsPowerOnList(j)) {
-            ShowEntry(list, value);
+            SelectIndexOr(list, value);
             continue;
         }
         // A code outside the master list shows the first function. A known function that this
@@ -277,7 +277,7 @@ void FrmKey::ShowKeyByData() {
     }
     // Long-press time: the nearest of the five steps, else the first.
     const long step = std::lround(KeyEdit.LongPressTime / 5.0);
-    ShowEntry(Combo1[9], step >= 0 && step < Combo1[9]->count() ? static_cast<int>(step) : 0);
+    SelectIndexOr(Combo1[9], step >= 0 && step < Combo1[9]->count() ? static_cast<int>(step) : 0);
 }
 
 int16_t FrmKey::GetKeyFunctionIndex(QComboBox* master, QComboBox* keyList) {

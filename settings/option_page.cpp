@@ -13,9 +13,9 @@
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "model/value_texts.h"
+#include "platform/controls.h"
 #include "platform/main_window_api.h"
 #include "platform/numbers.h"
-#include "settings/page_kit.h"
 
 namespace meridant {
 
@@ -87,7 +87,7 @@ constexpr int kHiddenLists[] = {0, 1, 2, 9, 10, 13, 14, 18, 19, 21, 25, 26, 27, 
 constexpr int kFrameChecks[] = {3, 4, 6, 2, 7, 12, 13};
 constexpr int kHiddenChecks[] = {0, 1, 5, 8, 9, 10, 11};
 
-int Px(int twips) { return TwipsToPx(twips); }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
@@ -113,8 +113,8 @@ void FrmOption::CreateControls() {
     // Power-on text: two rows of six one-character boxes.
     Label2 = NewCaptionLabel(this, QStringLiteral("Label2"));
     for (int i = 0; i < 32; ++i) {
-        Text1[i] = new KeyHandledBox(
-            1, [](QChar c) { return IsPowerOnChar(c.unicode()); }, this);
+        Text1[i] = new TextBox(
+            this, 1, TextBox::Accepting([](QChar c) { return IsPowerOnChar(c.unicode()); }));
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[i]->setAlignment(Qt::AlignCenter);
         // The clipboard keys are refused; so is the context menu with its paste command.
@@ -187,8 +187,7 @@ void FrmOption::CreateControls() {
     Check2->setGeometry(TwipsRect(kHiddenLeft + 2400, 4200, kListWidth, kRowHeight));
     Check2->setVisible(false);
     Label3 = NewCaptionLabel(this, QStringLiteral("Label3"));
-    Text2 = new KeyHandledBox(
-        6, [](QChar c) { return c >= u'0' && c <= u'9'; }, this);
+    Text2 = new TextBox(this, 6, TextBox::Accepting(IsDigitChar));
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(TwipsRect(kHiddenLeft + 2400, 4650, kListWidth, kRowHeight));
     Text2->setVisible(false);
@@ -385,12 +384,12 @@ void FrmOption::ShowOptionByData() {
     // in OptionEdit until the user picks an item.
     for (const int i :
          {0, 18, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24}) {
-        ShowEntry(Combo1[i], OptionEdit.*kComboField[i]);
+        SelectIndexOr(Combo1[i], OptionEdit.*kComboField[i]);
     }
-    ShowEntry(Combo1[25], CurData.SubUnitVolume);
-    ShowEntry(Combo1[26], CurData.AmDisplay);
-    ShowEntry(Combo1[28], CurData.FmAmBand);
-    ShowEntry(Combo1[29], CurData.Pf1Function);
+    SelectIndexOr(Combo1[25], CurData.SubUnitVolume);
+    SelectIndexOr(Combo1[26], CurData.AmDisplay);
+    SelectIndexOr(Combo1[28], CurData.FmAmBand);
+    SelectIndexOr(Combo1[29], CurData.Pf1Function);
 
     if (Combo1[0]->currentIndex() == 1) {
         Combo1[1]->setEnabled(false);
@@ -402,12 +401,12 @@ void FrmOption::ShowOptionByData() {
     }
 
     // Channel references by channel text; an empty list has no selection.
-    ShowEntryText(Combo1[4], ChannelTextFromNo(OptionEdit.MemoryChannel1 + 1));
-    ShowEntryText(Combo1[5], ChannelTextFromNo(OptionEdit.MemoryChannel2 + 1));
+    SelectTextOrFirst(Combo1[4], ChannelTextFromNo(OptionEdit.MemoryChannel1 + 1));
+    SelectTextOrFirst(Combo1[5], ChannelTextFromNo(OptionEdit.MemoryChannel2 + 1));
     SelectComboText(Combo1[30], ChannelTextFromNo(CurData.PriorityChannel + 1));
 
-    ShowEntryText(Combo1[6], IntText(OptionEdit.FmChannelIndex));
-    ShowEntryText(Combo1[27], IntText(CurData.AmMemoryChannel));
+    SelectTextOrFirst(Combo1[6], IntText(OptionEdit.FmChannelIndex));
+    SelectTextOrFirst(Combo1[27], IntText(CurData.AmMemoryChannel));
 
     // Switches: any value but 0 shows ticked. Setting a box runs its click handling, which
     // writes Check1(0)..Check1(6) into OptionEdit.
@@ -429,7 +428,7 @@ void FrmOption::ShowOptionByData() {
     text = text.leftJustified(12, QLatin1Char(' '), true);
     for (int i = 0; i < 12; ++i) {
         const QChar c = text.at(i);
-        Text1[i]->SetTextByCode(c == QLatin1Char(' ') ? QString() : QString(c));
+        Text1[i]->setText(c == QLatin1Char(' ') ? QString() : QString(c));
     }
 }
 
@@ -453,17 +452,17 @@ void FrmOption::Combo1_Click(int Index) {
         const int mode = list->currentIndex();
         if (mode == 1) {
             for (const int i : {1, 2}) {
-                ShowEntry(Combo1[i], 1);
+                SelectIndexOr(Combo1[i], 1);
                 Combo1_Click(i);
                 Combo1[i]->setEnabled(false);
             }
         } else if (mode == 2 || mode == 0) {
             for (const int i : {1, 2}) {
-                ShowEntry(Combo1[i], mode == 2 ? 1 : 0);
+                SelectIndexOr(Combo1[i], mode == 2 ? 1 : 0);
                 Combo1_Click(i);
                 Combo1[i]->setEnabled(true);
             }
-            ShowEntry(Combo1[18], 0);
+            SelectIndexOr(Combo1[18], 0);
             Combo1_Click(18);
             Combo1[18]->setVisible(false);
         }

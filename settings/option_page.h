@@ -11,6 +11,7 @@
 #include <array>
 
 #include "model/records.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,8 +20,6 @@ class QLabel;
 class QPushButton;
 
 namespace meridant {
-
-class KeyHandledBox;
 
 // The working copy of the options page.
 extern OptionRec OptionEdit;
@@ -33,12 +32,12 @@ public:
     // ---- Controls, by their names in the program ----
     std::array<QLabel*, 31> Label1{};
     std::array<QComboBox*, 31> Combo1{};
-    QLabel* Label2 = nullptr;                // power-on text
-    std::array<KeyHandledBox*, 32> Text1{};  // 0..11 the power-on characters; 12..31 unused
+    QLabel* Label2 = nullptr;          // power-on text
+    std::array<TextBox*, 32> Text1{};  // 0..11 the power-on characters; 12..31 unused
     std::array<QCheckBox*, 14> Check1{};
     QCheckBox* Check2 = nullptr;  // power-on password switch: never read or stored
     QLabel* Label3 = nullptr;
-    KeyHandledBox* Text2 = nullptr;
+    TextBox* Text2 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* CommandOK = nullptr;
     QPushButton* CommandCancel = nullptr;

@@ -13,14 +13,14 @@
 #include "model/model_band.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "platform/controls.h"
 #include "platform/modal_service.h"
 
 namespace meridant {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 // Layout in twips.
 constexpr int kBoxLeft = 2400;  // left edge of the boxes of the main column
@@ -69,17 +69,14 @@ QLineEdit* NewBox(QWidget* parent, int index, int left, int top) {
 }
 
 QLabel* NewLabel(QWidget* parent, const QString& name, int top) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* label = NewCaptionLabel(parent, name);
     label->move(0, Px(top));
     return label;
 }
 
-// Right-aligns `label` so that it ends kLabelGap twips left of `boxLeft` (pixels).
+// Right-aligns `label` on its row so that it ends kLabelGap twips left of `boxLeft` (pixels).
 void PlaceLabel(QLabel* label, int boxLeft) {
-    const int width = label->sizeHint().width();
-    label->setGeometry(boxLeft - Px(kLabelGap) - width, label->y(), width, Px(kRowHeight));
+    PlaceLabelBefore(label, boxLeft, label->y(), Px(kRowHeight), kLabelGap);
 }
 
 }  // namespace

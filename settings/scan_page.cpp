@@ -11,8 +11,8 @@
 #include "model/code_texts.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
-#include "settings/page_kit.h"
 
 namespace meridant {
 
@@ -38,7 +38,7 @@ constexpr int kHiddenLeft = kPageWidth + 3000;  // controls that are never shown
 constexpr int kShownLists[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
 constexpr int kHiddenLists[] = {3, 5, 11, 12};
 
-int Px(int twips) { return TwipsToPx(twips); }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
@@ -224,7 +224,7 @@ void FrmScan::Combo1_Click(int Index) {
             const int stored =
                 ScanEdit.RevertChoice < kRevertChoiceCount ? ScanEdit.RevertChoice : 0;
             const int found = Combo1[6]->findData(stored);
-            ShowEntry(Combo1[6], found >= 0 ? found : 0);
+            SelectIndexOr(Combo1[6], found >= 0 ? found : 0);
             ScanEdit.RevertChoice = static_cast<uint8_t>(ShownRevertChoice());
             break;
         }
@@ -237,25 +237,25 @@ void FrmScan::Combo1_Click(int Index) {
 }
 
 void FrmScan::ShowScanByData() {
-    ShowEntry(Combo1[0], ScanEdit.ScanMode);
+    SelectIndexOr(Combo1[0], ScanEdit.ScanMode);
     Combo1_Click(0);
-    ShowEntry(Combo1[1], ScanEdit.PriorityMode);
+    SelectIndexOr(Combo1[1], ScanEdit.PriorityMode);
     Combo1_Click(1);
 
-    ShowEntryText(Combo1[2], IntText(ScanEdit.PriorityCh1));
-    ShowEntryText(Combo1[4], IntText(ScanEdit.PriorityCh2));
+    SelectTextOrFirst(Combo1[2], IntText(ScanEdit.PriorityCh1));
+    SelectTextOrFirst(Combo1[4], IntText(ScanEdit.PriorityCh2));
 
     for (int i = 2; i <= 5; ++i) Combo1[i]->setEnabled(false);
     InitRevertList();
     const int found = Combo1[6]->findData(static_cast<int>(ScanEdit.RevertChoice));
-    ShowEntry(Combo1[6], found >= 0 ? found : 0);
+    SelectIndexOr(Combo1[6], found >= 0 ? found : 0);
 
-    ShowEntry(Combo1[7], ScanEdit.ScanBackA);
-    ShowEntry(Combo1[8], ScanEdit.ScanBackB);
-    ShowEntry(Combo1[9], ScanEdit.RxResume);
-    ShowEntry(Combo1[10], ScanEdit.TxResume);
-    ShowEntry(Combo1[11], ScanEdit.ScanType);
-    ShowEntry(Combo1[12], ScanEdit.WaitTime - 2);
+    SelectIndexOr(Combo1[7], ScanEdit.ScanBackA);
+    SelectIndexOr(Combo1[8], ScanEdit.ScanBackB);
+    SelectIndexOr(Combo1[9], ScanEdit.RxResume);
+    SelectIndexOr(Combo1[10], ScanEdit.TxResume);
+    SelectIndexOr(Combo1[11], ScanEdit.ScanType);
+    SelectIndexOr(Combo1[12], ScanEdit.WaitTime - 2);
 
     if (ScanEdit.EntryTone > 1) ScanEdit.EntryTone = 0;
     Check1->setChecked(ScanEdit.EntryTone == 1);

@@ -9,10 +9,10 @@
 #include "model/message_tables.h"
 #include "model/new_document.h"
 #include "platform/binary_file.h"
+#include "platform/controls.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
-#include "signalling/page_kit.h"
 #include "signalling/signal_grid.h"
 
 namespace meridant {
@@ -20,6 +20,8 @@ namespace meridant {
 std::array<CommBookEntry, kCommBookCount> CommBookWork{};
 
 namespace {
+
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 constexpr int kGridRows = kCommBookCount + 1;
 constexpr int kCallIdColumn = 1;
@@ -73,8 +75,9 @@ FrmCommuBook::FrmCommuBook(QWidget* parent) : QDialog(parent) {
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setGeometry(Px(kGridLeft), Px(kGridTop), Px(kGridWidth), Px(kGridHeight));
 
-    Text1 = new CodeBox(MSFlexGrid1->viewport(), kCallIdLength,
+    Text1 = new TextBox(MSFlexGrid1->viewport(), kCallIdLength,
                         [this](QChar c) { return EditorChar(c); });
+    SetCodeBoxHabits(Text1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAlignment(Qt::AlignCenter);
 
@@ -196,7 +199,8 @@ void FrmCommuBook::MSFlexGrid1_EnterCell() {
 
 std::optional<QChar> FrmCommuBook::EditorChar(QChar c) const {
     const char16_t u = c.unicode();
-    if (CurBookEditCol == kCallIdColumn) return CodeBox::Digits(c);
+    if (CurBookEditCol == kCallIdColumn)
+        return IsDigitChar(c) ? std::optional<QChar>(c) : std::nullopt;
     if (u == u'\\' || u == u'~') return std::nullopt;
     if (u >= u'a' && u <= u'z') return QChar(u - u'a' + u'A');
     if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ') return c;

@@ -12,12 +12,11 @@
 #include <optional>
 
 #include "model/records.h"
+#include "platform/controls.h"
 
 class QPushButton;
 
 namespace meridant {
-
-class CodeBox;
 class SignalGrid;
 
 // The page's working copy of the book.
@@ -53,7 +52,7 @@ public:
     bool FreSaveBookFile();
 
     SignalGrid* MSFlexGrid1 = nullptr;
-    CodeBox* Text1 = nullptr;  // the in-place cell editor
+    TextBox* Text1 = nullptr;  // the in-place cell editor
     QPushButton* CommandInput = nullptr;
     QPushButton* CommandOutput = nullptr;
     QPushButton* CommandOK = nullptr;

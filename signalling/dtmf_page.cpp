@@ -10,15 +10,17 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/record_defaults.h"
+#include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
 #include "signalling/dtmf_special_dialog.h"
-#include "signalling/page_kit.h"
 
 namespace meridant {
 
 namespace {
+
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 // Layout in twips.
 constexpr int kMargin = 120;
@@ -115,8 +117,9 @@ FrmDTMF::FrmDTMF(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 20; ++i) {
         const auto at = static_cast<size_t>(i);
         QWidget* owner = i < kCodeMemoryCount ? static_cast<QWidget*>(Frame1) : this;
-        Label1[at] = NewLabel(owner, QStringLiteral("Label1_%1").arg(i));
-        Text2[at] = new CodeBox(owner, i >= kKill ? 14 : 24, DtmfSymbol);
+        Label1[at] = NewCaptionLabel(owner, QStringLiteral("Label1_%1").arg(i));
+        Text2[at] = new TextBox(owner, i >= kKill ? 14 : 24, DtmfSymbol);
+        SetCodeBoxHabits(Text2[at]);
         Text2[at]->setObjectName(QStringLiteral("Text2_%1").arg(i));
         if (i < kCodeMemoryCount) {
             const int column = i / 8;
@@ -147,7 +150,7 @@ FrmDTMF::FrmDTMF(QWidget* parent) : QDialog(parent) {
                                  1680,       2040,       2400, 2760,       3120, 3480};
     for (int i = 0; i < 13; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label3[at] = NewLabel(this, QStringLiteral("Label3_%1").arg(i));
+        Label3[at] = NewCaptionLabel(this, QStringLiteral("Label3_%1").arg(i));
         if (i == 4) continue;
         auto* combo = new QComboBox(this);
         combo->setObjectName(QStringLiteral("Combo1_%1").arg(i));
@@ -163,7 +166,8 @@ FrmDTMF::FrmDTMF(QWidget* parent) : QDialog(parent) {
         Label3[static_cast<size_t>(i)]->setVisible(false);
         Combo1[static_cast<size_t>(i)]->setVisible(false);
     }
-    Text3 = new CodeBox(this, 3, &CodeBox::Digits);
+    Text3 = new TextBox(this, 3, TextBox::Accepting(IsDigitChar));
+    SetCodeBoxHabits(Text3);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setGeometry(Px(kSettingLeft), Px(settingTops[4]), Px(kSettingWidth), Px(kBoxHeight));
     Text3->GotFocus = [this] { ownIdEditing_ = true; };
@@ -223,10 +227,9 @@ void FrmDTMF::InitDtmfPage() {
     // Every settings label ends 100 twips left of the send-time list.
     for (size_t i = 0; i < Label3.size(); ++i) {
         const QWidget* control = i == 4 ? static_cast<QWidget*>(Text3) : Combo1[i];
-        PlaceLabelLeftOf(Label3[i], control);
-        Label3[i]->move(Combo1[2]->x() - Px(100) - Label3[i]->width(), Label3[i]->y());
+        PlaceLabelBefore(Label3[i], Combo1[2]->x(), control->y(), control->height(), 100);
     }
-    for (size_t i = 0; i < Label1.size(); ++i) PlaceLabelLeftOf(Label1[i], Text2[i]);
+    for (size_t i = 0; i < Label1.size(); ++i) PlaceLabelBefore(Label1[i], Text2[i], 100);
 
     auto fill = [](QComboBox* combo, const QStringList& items) {
         combo->clear();
@@ -266,21 +269,21 @@ void FrmDTMF::ShowDtmfData() {
     DtmfBlock& d = CurData.SettingsData.Dtmf;
     // Values outside their ranges (negative ones too) are repaired in the block itself.
     if (d.AniMode < 0 || d.AniMode > 1) d.AniMode = 0;
-    SelectIndex(Combo1[1], d.AniMode);
+    SelectIndexOr(Combo1[1], d.AniMode);
     if (d.SendTimeIndex < 0 || d.SendTimeIndex > 4) d.SendTimeIndex = 0;
-    SelectIndex(Combo1[2], d.SendTimeIndex);
+    SelectIndexOr(Combo1[2], d.SendTimeIndex);
     if (d.PttIdMode < 0 || d.PttIdMode > 3) d.PttIdMode = 0;
-    SelectIndex(Combo1[3], d.PttIdMode);
+    SelectIndexOr(Combo1[3], d.PttIdMode);
 
     const QString ownId = TrimFixed(d.OwnId.Text());
     d.OwnId = IsDigits(ownId) ? PadRightWithZeros(ownId, 3) : QStringLiteral("000");
     Text3->setText(d.OwnId.Text());
 
     if (d.Separator < 10 || d.Separator > 15) d.Separator = 14;
-    SelectIndex(Combo1[5], d.Separator - 10);
+    SelectIndexOr(Combo1[5], d.Separator - 10);
     Combo1_Click(5);  // as a choice; the code boxes are still empty
     if (d.GroupCode < 10 || d.GroupCode > 15) d.GroupCode = 9;
-    SelectIndex(Combo1[6], d.GroupCode - 9);
+    SelectIndexOr(Combo1[6], d.GroupCode - 9);
 
     Text2[16]->setText(DtmfCodeText(d.BotCode.Code.Text(), d.BotCode.Len));
     Text2[17]->setText(DtmfCodeText(d.EotCode.Code.Text(), d.EotCode.Len));
@@ -292,19 +295,19 @@ void FrmDTMF::ShowDtmfData() {
     }
 
     if (d.DecodeResponse < 0 || d.DecodeResponse > 2) d.DecodeResponse = 0;
-    SelectIndex(Combo1[7], d.DecodeResponse);
+    SelectIndexOr(Combo1[7], d.DecodeResponse);
     if (d.FirstDigitDelay < 0 || d.FirstDigitDelay > 250) d.FirstDigitDelay = 0;
-    SelectIndex(Combo1[8], d.FirstDigitDelay);
+    SelectIndexOr(Combo1[8], d.FirstDigitDelay);
 
     // A value that matches no item shows item 0 and stays as it is in the block.
-    SelectFoundItem(Combo1[9], IntText(d.PreSendDelay * 10));
-    SelectFoundItem(Combo1[10], FormatNumber(d.ResetTime / 10.0, QStringLiteral("#0.0")));
-    SelectFoundItem(Combo1[11], IntText(d.PostSendDelay * 10));
+    SelectTextOrFirst(Combo1[9], IntText(d.PreSendDelay * 10));
+    SelectTextOrFirst(Combo1[10], FormatNumber(d.ResetTime / 10.0, QStringLiteral("#0.0")));
+    SelectTextOrFirst(Combo1[11], IntText(d.PostSendDelay * 10));
 
     if (d.PauseTime > 4) {
-        SelectFoundItem(Combo1[12], IntText(d.PauseTime));  // above 75: the off item
+        SelectTextOrFirst(Combo1[12], IntText(d.PauseTime));  // above 75: the off item
     } else {
-        SelectIndex(Combo1[12], 0);
+        SelectIndexOr(Combo1[12], 0);
         d.PauseTime = 0;
     }
 
@@ -321,7 +324,7 @@ void FrmDTMF::Combo1_Click(int Index) {
     const QString separator = Combo1[5]->currentText();
     const QString ownId = Text3->text();
     for (int i = 0; i < kRewrittenBoxes; ++i) {
-        CodeBox* box = Text2[static_cast<size_t>(i)];
+        TextBox* box = Text2[static_cast<size_t>(i)];
         box->setText(ReplaceDtmfSeparator(box->text(), separator, ownId));
     }
 }
@@ -336,7 +339,7 @@ void FrmDTMF::Text3_LostFocus() {
     Text3->setText(ownId);
     const QString separator = Combo1[5]->currentText();
     for (int i = 0; i < kRewrittenBoxes; ++i) {
-        CodeBox* box = Text2[static_cast<size_t>(i)];
+        TextBox* box = Text2[static_cast<size_t>(i)];
         box->setText(ReplaceDtmfOwnId(box->text(), separator, ownId));
     }
 }

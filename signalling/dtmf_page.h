@@ -8,6 +8,7 @@
 #include <array>
 
 #include "model/records.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,8 +17,6 @@ class QLabel;
 class QPushButton;
 
 namespace meridant {
-
-class CodeBox;
 
 class FrmDTMF : public QDialog {
     Q_OBJECT
@@ -32,12 +31,12 @@ public:
     // Controls, by their names in the program. Combo1 has no element 4 (Text3 stands there).
     QGroupBox* Frame1 = nullptr;
     std::array<QLabel*, 20> Label1{};  // "M1".."M16", PTT-ID begin and end, kill, stun
-    std::array<CodeBox*, 20> Text2{};  // the code boxes
+    std::array<TextBox*, 20> Text2{};  // the code boxes
     QLabel* Label2 = nullptr;          // input hint
     QPushButton* CommandSpecial = nullptr;
     std::array<QLabel*, 13> Label3{};
     std::array<QComboBox*, 13> Combo1{};  // element 4 is nullptr
-    CodeBox* Text3 = nullptr;             // own ID
+    TextBox* Text3 = nullptr;             // own ID
     QCheckBox* Check1 = nullptr;          // side tone
     QPushButton* CommandOK = nullptr;
     QPushButton* CommandCancel = nullptr;

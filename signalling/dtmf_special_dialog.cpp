@@ -8,11 +8,12 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "signalling/dtmf_page.h"
-#include "signalling/page_kit.h"
 
 namespace meridant {
 
 namespace {
+
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QString CalledCode(QString text) {
     while (text.size() < 3) text.append(QLatin1Char('0'));
@@ -24,7 +25,7 @@ QString CalledCode(QString text) {
 FrmDTMFSpecial::FrmDTMFSpecial(FrmDTMF& page, QWidget* parent) : QDialog(parent), page_(page) {
     setObjectName(QStringLiteral("FrmDTMFSpecial"));
 
-    Label1 = NewLabel(this, QStringLiteral("Label1"));
+    Label1 = NewCaptionLabel(this, QStringLiteral("Label1"));
     Combo1[0] = new QComboBox(this);
     Combo1[0]->setObjectName(QStringLiteral("Combo1_0"));
     Combo1[0]->setGeometry(Px(2040), Px(240), Px(1800), Px(315));
@@ -34,8 +35,9 @@ FrmDTMFSpecial::FrmDTMFSpecial(FrmDTMF& page, QWidget* parent) : QDialog(parent)
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(Px(120), Px(720), Px(3960), Px(780));
-    Label2 = NewLabel(Frame1, QStringLiteral("Label2"));
-    Text1 = new CodeBox(Frame1, 3, &CodeBox::Digits);
+    Label2 = NewCaptionLabel(Frame1, QStringLiteral("Label2"));
+    Text1 = new TextBox(Frame1, 3, TextBox::Accepting(IsDigitChar));
+    SetCodeBoxHabits(Text1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(Px(1920), Px(300), Px(1000), Px(300));
     Text1->setText(QStringLiteral("000"));
@@ -58,9 +60,9 @@ FrmDTMFSpecial::FrmDTMFSpecial(FrmDTMF& page, QWidget* parent) : QDialog(parent)
     TranslateForm(this);  // the language's font
     setWindowTitle(QStringLiteral("DTMF Special Call"));
     Label1->setText(OptionText(QStringLiteral("60064")));
-    PlaceLabelLeftOf(Label1, Combo1[0]);
+    PlaceLabelBefore(Label1, Combo1[0], 100);
     Label2->setText(OptionText(QStringLiteral("60076")));
-    PlaceLabelLeftOf(Label2, Text1);
+    PlaceLabelBefore(Label2, Text1, 100);
     Combo1[0]->setCurrentIndex(0);
     Frame1->setVisible(true);
     SetOkCancelCaptions(this);

@@ -5,14 +5,14 @@
 #include <QDialog>
 #include <array>
 
+#include "platform/controls.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 
 namespace meridant {
-
-class CodeBox;
 class FrmDTMF;
 
 class FrmDTMFSpecial : public QDialog {
@@ -26,7 +26,7 @@ public:
     std::array<QComboBox*, 1> Combo1{};  // call type: "ANI"
     QGroupBox* Frame1 = nullptr;
     QLabel* Label2 = nullptr;
-    CodeBox* Text1 = nullptr;  // called code
+    TextBox* Text1 = nullptr;  // called code
     QPushButton* CommandOK = nullptr;
     QPushButton* CommandCancel = nullptr;
 

@@ -12,14 +12,16 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
-#include "signalling/page_kit.h"
 
 namespace meridant {
 
 MskBlock MskWork{};
 
 namespace {
+
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 constexpr int kIdLength = 4;
 constexpr int kMessageLength = 18;
@@ -54,9 +56,10 @@ QString TrimRightBlanks(QString text) {
     return text;
 }
 
-CodeBox* NewBox(QWidget* parent, const QString& name, int maxTyped, CodeBox::CharRule rule,
+TextBox* NewBox(QWidget* parent, const QString& name, int maxTyped, TextBox::CharRule rule,
                 int left, int top, int width) {
-    auto* box = new CodeBox(parent, maxTyped, std::move(rule));
+    auto* box = new TextBox(parent, maxTyped, std::move(rule));
+    SetCodeBoxHabits(box);
     box->setObjectName(name);
     box->setGeometry(Px(left), Px(top), Px(width), Px(kRowHeight));
     return box;
@@ -111,7 +114,7 @@ FrmMSK::FrmMSK(QWidget* parent) : QDialog(parent) {
     SSTab1->addTab(settings, QString());
 
     // Tab 0: the entry number and the frame of the shown entry.
-    Label1[0] = NewLabel(entries, QStringLiteral("Label1_0"));
+    Label1[0] = NewCaptionLabel(entries, QStringLiteral("Label1_0"));
     Combo1[0] = NewList(entries, QStringLiteral("Combo1_0"), 2400, 240, 900);
     Frame1 = new QGroupBox(entries);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -119,17 +122,16 @@ FrmMSK::FrmMSK(QWidget* parent) : QDialog(parent) {
     Check2 = new QCheckBox(Frame1);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(Px(kEntryLeft), Px(300), Px(2400), Px(kRowHeight));
-    Label1[1] = NewLabel(Frame1, QStringLiteral("Label1_1"));
+    Label1[1] = NewCaptionLabel(Frame1, QStringLiteral("Label1_1"));
     Combo1[1] = NewList(Frame1, QStringLiteral("Combo1_1"), kEntryLeft, 720, 2400);
     const int entryLengths[4] = {kIdLength, kIdLength, kMessageLength, 6};
     const int entryWidths[4] = {1200, 1200, 3400, 1500};
     for (int i = 0; i < 4; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label4[at] = NewLabel(Frame1, QStringLiteral("Label4_%1").arg(i));
-        Text1[at] =
-            NewBox(Frame1, QStringLiteral("Text1_%1").arg(i), entryLengths[i],
-                   i < 2 ? CodeBox::CharRule(IdChar) : CodeBox::CharRule(&CodeBox::AnyPrintable),
-                   kEntryLeft, 1140 + 420 * i, entryWidths[i]);
+        Label4[at] = NewCaptionLabel(Frame1, QStringLiteral("Label4_%1").arg(i));
+        Text1[at] = NewBox(Frame1, QStringLiteral("Text1_%1").arg(i), entryLengths[i],
+                           i < 2 ? TextBox::CharRule(IdChar) : TextBox::CharRule(), kEntryLeft,
+                           1140 + 420 * i, entryWidths[i]);
         Text1[at]->LostFocus = [this, i] { Text1_LostFocus(i); };
     }
 
@@ -137,16 +139,16 @@ FrmMSK::FrmMSK(QWidget* parent) : QDialog(parent) {
     const int settingLengths[3] = {6, 6, 3};
     for (int i = 0; i < 3; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label3[at] = NewLabel(settings, QStringLiteral("Label3_%1").arg(i));
+        Label3[at] = NewCaptionLabel(settings, QStringLiteral("Label3_%1").arg(i));
         Text2[at] = NewBox(settings, QStringLiteral("Text2_%1").arg(i), settingLengths[i],
-                           i < 2 ? CodeBox::CharRule(IdChar) : CodeBox::CharRule(&CodeBox::Digits),
+                           i < 2 ? TextBox::CharRule(IdChar) : TextBox::Accepting(IsDigitChar),
                            kSettingLeft, 240 + 400 * i, i < 2 ? 1200 : 800);
         Text2[at]->LostFocus = [this, i] { Text2_LostFocus(i); };
     }
     const int listWidths[4] = {1200, 2400, 2400, 1200};
     for (int i = 0; i < 4; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label2[at] = NewLabel(settings, QStringLiteral("Label2_%1").arg(i));
+        Label2[at] = NewCaptionLabel(settings, QStringLiteral("Label2_%1").arg(i));
         Combo2[at] = NewList(settings, QStringLiteral("Combo2_%1").arg(i), kSettingLeft,
                              1440 + 400 * i, listWidths[i]);
     }
@@ -196,10 +198,10 @@ void FrmMSK::InitMskPage() {
     Check2->setText(LangText(7511));
     Check1->setText(LangText(7525));
 
-    for (size_t i = 0; i < Label1.size(); ++i) PlaceLabelLeftOf(Label1[i], Combo1[i]);
-    for (size_t i = 0; i < Label4.size(); ++i) PlaceLabelLeftOf(Label4[i], Text1[i]);
-    for (size_t i = 0; i < Label3.size(); ++i) PlaceLabelLeftOf(Label3[i], Text2[i]);
-    for (size_t i = 0; i < Label2.size(); ++i) PlaceLabelLeftOf(Label2[i], Combo2[i]);
+    for (size_t i = 0; i < Label1.size(); ++i) PlaceLabelBefore(Label1[i], Combo1[i], 100);
+    for (size_t i = 0; i < Label4.size(); ++i) PlaceLabelBefore(Label4[i], Text1[i], 100);
+    for (size_t i = 0; i < Label3.size(); ++i) PlaceLabelBefore(Label3[i], Text2[i], 100);
+    for (size_t i = 0; i < Label2.size(); ++i) PlaceLabelBefore(Label2[i], Combo2[i], 100);
     SetOkCancelCaptions(this);
 }
 
@@ -224,12 +226,12 @@ void FrmMSK::ShowMskData() {
     Text2[0]->setText(p.OwnId.Text());
     Text2[1]->setText(p.GroupId.Text());
     Text2[2]->setText(IntText(p.HopFreq));
-    SelectFoundItem(Combo2[0], FormatNumber(p.TxDelay / 100.0, QStringLiteral("0.00")));
-    SelectIndex(Combo2[1], p.PttId, 0);
-    SelectIndex(Combo2[2], p.DecodeResponse, 0);
-    SelectFoundItem(Combo2[3], FormatNumber(p.AutoReset / 10.0, QStringLiteral("#0.0")));
+    SelectTextOrFirst(Combo2[0], FormatNumber(p.TxDelay / 100.0, QStringLiteral("0.00")));
+    SelectIndexOr(Combo2[1], p.PttId, 0);
+    SelectIndexOr(Combo2[2], p.DecodeResponse, 0);
+    SelectTextOrFirst(Combo2[3], FormatNumber(p.AutoReset / 10.0, QStringLiteral("#0.0")));
     Check1->setChecked(p.SideTone > 0);
-    SelectIndex(Combo1[0], CurMskEntry, 0);
+    SelectIndexOr(Combo1[0], CurMskEntry, 0);
     FrmMSK_Combo1_Click(0);  // as a choice: the number is the shown one, nothing changes
     ShowMskEntry();
 }
@@ -240,7 +242,7 @@ void FrmMSK::ShowMskEntry() {
     Frame1->setTitle(LangText(7510) + QLatin1Char(' ') + IntText(n));
     // The call type is shown before the enabling rules run, so that they follow the shown
     // entry's call type and not the one shown before it.
-    SelectIndex(Combo1[1], e.CallType, 0);
+    SelectIndexOr(Combo1[1], e.CallType, 0);
     const int valid = e.Valid > 0 ? 1 : 0;
     Check2->setChecked(valid == 1);
     EnableMskEntryFields(valid);
@@ -254,7 +256,7 @@ void FrmMSK::ShowMskEntry() {
 void FrmMSK::EnableMskEntryFields(int valid) {
     const bool enabled = valid != 0;
     Combo1[1]->setEnabled(enabled);
-    for (CodeBox* box : Text1) box->setEnabled(enabled);
+    for (TextBox* box : Text1) box->setEnabled(enabled);
     EnableMskIdFields(Combo1[1]->currentIndex(), enabled);
 }
 
@@ -294,14 +296,14 @@ void FrmMSK::FrmMSK_Combo1_Click(int Index) {
 
 void FrmMSK::Text1_LostFocus(int Index) {
     if (Index == 0 || Index == 1) {
-        CodeBox* box = Text1[static_cast<size_t>(Index)];
+        TextBox* box = Text1[static_cast<size_t>(Index)];
         box->setText(NormalizeMskId(box->text()));
     }
 }
 
 void FrmMSK::Text2_LostFocus(int Index) {
     if (Index == 0 || Index == 1) {
-        CodeBox* box = Text2[static_cast<size_t>(Index)];
+        TextBox* box = Text2[static_cast<size_t>(Index)];
         box->setText(NormalizeMskId(box->text()));
     } else if (Index == 2) {
         Text2[2]->setText(IntText(ClampHopFreq(Text2[2]->text())));

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "model/records.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,8 +20,6 @@ class QPushButton;
 class QTabWidget;
 
 namespace meridant {
-
-class CodeBox;
 
 // The page's working copy of the MSK block.
 extern MskBlock MskWork;
@@ -51,10 +50,10 @@ public:
     QGroupBox* Frame1 = nullptr;
     QCheckBox* Check2 = nullptr;  // entry valid
     std::array<QLabel*, 4> Label4{};
-    std::array<CodeBox*, 4> Text1{};  // individual ID, group ID, message code, name
+    std::array<TextBox*, 4> Text1{};  // individual ID, group ID, message code, name
     // Tab 1: settings.
     std::array<QLabel*, 3> Label3{};
-    std::array<CodeBox*, 3> Text2{};  // own ID, group ID, hop frequency
+    std::array<TextBox*, 3> Text2{};  // own ID, group ID, hop frequency
     std::array<QLabel*, 4> Label2{};
     std::array<QComboBox*, 4> Combo2{};  // TX delay, PTT ID, decode response, auto reset
     QCheckBox* Check1 = nullptr;         // side tone

@@ -6,11 +6,13 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "signalling/page_kit.h"
+#include "platform/controls.h"
 
 namespace meridant {
 
 namespace {
+
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 constexpr int kDefaultRowTwips = 300;
 

@@ -9,15 +9,18 @@
 
 #include "model/channel_table.h"
 #include "model/language.h"
+#include "model/list_helpers.h"
 #include "model/records.h"
 #include "model/value_texts.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
-#include "signalling/page_kit.h"
 #include "signalling/signal_grid.h"
 
 namespace meridant {
 
 namespace {
+
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 constexpr int kGridRows = kTwoToneEntryCount + 1;
 constexpr int kGridCols = 4;
@@ -115,7 +118,7 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
     const int listTops[5] = {600, 1080, 1560, 2040, 2520};
     for (int i = 0; i < 5; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label1[at] = NewLabel(encode, QStringLiteral("Label1_%1").arg(i));
+        Label1[at] = NewCaptionLabel(encode, QStringLiteral("Label1_%1").arg(i));
         Combo1[at] = NewList(encode, QStringLiteral("Combo1_%1").arg(i), 3480, listTops[i], 855);
         Combo1[at]->setProperty("HelpContextID", 3403 + i);
     }
@@ -128,21 +131,20 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setGeometry(Px(kGridLeft), Px(kGridTop - kTabTop), Px(kGridWidth),
                               Px(kGridHeight));
-    Text1 = new CodeBox(MSHFlexGrid1->viewport(), 6, &CodeBox::DigitsAndPoint);
+    Text1 = new TextBox(MSHFlexGrid1->viewport(), 6, TextBox::Accepting(IsDecimalChar));
     Text1->setObjectName(QStringLiteral("Text1"));
+    SetCodeBoxHabits(Text1);
     Text1->EnterHandler = [this] { Text1_KeyPress(13); };
-    Text3 = new CodeBox(MSHFlexGrid1->viewport(), kNameLength, [](QChar c) -> std::optional<QChar> {
-        if (c == u'\\' || c == u'~') return std::nullopt;
-        return c;
-    });
+    Text3 = new TextBox(MSHFlexGrid1->viewport(), kNameLength, TextBox::Accepting(IsNameChar));
     Text3->setObjectName(QStringLiteral("Text3"));
+    SetCodeBoxHabits(Text3);
     Text3->setProperty("HelpContextID", 3413);
     Text3->EnterHandler = [this] { Text3_KeyPress(13); };
 
     // Tab 1: sequence, decode response and tones A..D.
     for (int i = 0; i < 2; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label2[at] = NewLabel(decode, QStringLiteral("Label2_%1").arg(i));
+        Label2[at] = NewCaptionLabel(decode, QStringLiteral("Label2_%1").arg(i));
         Combo2[at] = NewList(decode, QStringLiteral("Combo2_%1").arg(i), 2880, 720 + 480 * i,
                              i == 0 ? 1335 : 2535);
         Combo2[at]->setProperty("HelpContextID", 3414 + i);
@@ -150,9 +152,10 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
     }
     for (int i = 0; i < 4; ++i) {
         const auto at = static_cast<size_t>(i);
-        Label3[at] = NewLabel(decode, QStringLiteral("Label3_%1").arg(i));
-        Text2[at] = new CodeBox(decode, 6, &CodeBox::DigitsAndPoint);
+        Label3[at] = NewCaptionLabel(decode, QStringLiteral("Label3_%1").arg(i));
+        Text2[at] = new TextBox(decode, 6, TextBox::Accepting(IsDecimalChar));
         Text2[at]->setObjectName(QStringLiteral("Text2_%1").arg(i));
+        SetCodeBoxHabits(Text2[at]);
         Text2[at]->setGeometry(Px(2880), Px(2160 + 360 * i - kTabTop), Px(1335), Px(330));
         Text2[at]->setProperty("HelpContextID", 3416 + i);
         Text2[at]->LostFocus = [this, i] { Text2_LostFocus(i); };
@@ -203,9 +206,9 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
     Combo2[1]->clear();
     Combo2[1]->addItems({OptionText(60057), OptionText(60058), OptionText(60059)});
 
-    for (size_t i = 0; i < Label1.size(); ++i) PlaceLabelLeftOf(Label1[i], Combo1[i]);
-    for (size_t i = 0; i < Label2.size(); ++i) PlaceLabelLeftOf(Label2[i], Combo2[i]);
-    for (size_t i = 0; i < Label3.size(); ++i) PlaceLabelLeftOf(Label3[i], Text2[i]);
+    for (size_t i = 0; i < Label1.size(); ++i) PlaceLabelBefore(Label1[i], Combo1[i], 100);
+    for (size_t i = 0; i < Label2.size(); ++i) PlaceLabelBefore(Label2[i], Combo2[i], 100);
+    for (size_t i = 0; i < Label3.size(); ++i) PlaceLabelBefore(Label3[i], Text2[i], 100);
 
     FillTwoToneLists();
     InitTwoToneGrid();
@@ -271,14 +274,14 @@ void Frm2Tone::ShowTwoToneData() {
 
     TwoToneSettings& p = SettingsWork.TwoTone.Params;
     // A byte outside its list selects the list's fallback item.
-    SelectIndex(Combo2[0], p.Sequence, 0);
+    SelectIndexOr(Combo2[0], p.Sequence, 0);
     Combo2_Click(0);  // as a choice
-    SelectIndex(Combo2[1], p.DecodeResponse, 0);
-    SelectIndex(Combo1[0], p.Duration1 - 5, 0);
-    SelectIndex(Combo1[1], p.Duration2 - 5, 0);
-    SelectIndex(Combo1[2], p.Duration3 - 5, 5);
-    SelectIndex(Combo1[3], p.TimeIndex, 10);
-    SelectIndex(Combo1[4], p.DelayIndex, 0);
+    SelectIndexOr(Combo2[1], p.DecodeResponse, 0);
+    SelectIndexOr(Combo1[0], p.Duration1 - 5, 0);
+    SelectIndexOr(Combo1[1], p.Duration2 - 5, 0);
+    SelectIndexOr(Combo1[2], p.Duration3 - 5, 5);
+    SelectIndexOr(Combo1[3], p.TimeIndex, 10);
+    SelectIndexOr(Combo1[4], p.DelayIndex, 0);
 
     if (p.SideTone > 1) p.SideTone = 0;
     Check1->setChecked(p.SideTone == 1);
@@ -295,7 +298,7 @@ void Frm2Tone::ShowTwoToneData() {
 }
 
 void Frm2Tone::EnableSequenceBoxes(int sequence) {
-    for (CodeBox* box : Text2) box->setEnabled(false);
+    for (TextBox* box : Text2) box->setEnabled(false);
     if (sequence < 0 || sequence >= 15) return;
     const Sequence& s = kSequences[sequence];
     Text2[static_cast<size_t>(s.tone1)]->setEnabled(true);
@@ -309,7 +312,7 @@ void Frm2Tone::Combo2_Click(int Index) {
 
 void Frm2Tone::Text2_LostFocus(int Index) {
     if (Index < 0 || Index >= static_cast<int>(Text2.size())) return;
-    CodeBox* box = Text2[static_cast<size_t>(Index)];
+    TextBox* box = Text2[static_cast<size_t>(Index)];
     // An empty text, or one that is no number (a lone point), counts as 0.
     const double hz = ParseNumber(box->text()).value_or(0.0);
     box->setText(ShortestNumberText(ClampTone(hz, kToneMin)));
@@ -319,7 +322,7 @@ void Frm2Tone::SSTab1_Click() {
     SSTab1->setProperty("HelpContextID", 3401 + SSTab1->currentIndex());
 }
 
-void Frm2Tone::ClampTwoToneBox(CodeBox* box) {
+void Frm2Tone::ClampTwoToneBox(TextBox* box) {
     const std::optional<double> hz = ParseNumber(box->text());
     box->setText(ShortestNumberText(hz ? ClampTone(*hz, kOkToneMin) : 2000.0));
 }
@@ -333,7 +336,7 @@ void Frm2Tone::SaveTwoToneSettings() {
     p.Duration2 = static_cast<uint8_t>(Combo1[1]->currentIndex() + 5);
     p.DelayIndex = static_cast<uint8_t>(Combo1[4]->currentIndex());
     p.SideTone = Check1->isChecked() ? 1 : 0;
-    for (CodeBox* box : Text2) ClampTwoToneBox(box);
+    for (TextBox* box : Text2) ClampTwoToneBox(box);
     const int sequence = std::max(0, Combo2[0]->currentIndex());
     p.Sequence = static_cast<uint8_t>(sequence);
 
@@ -385,7 +388,7 @@ void Frm2Tone::MSHFlexGrid1_EnterCell() {
     CurTone2Col = col;
     MSHFlexGrid1->HideEditor(Text1);
     MSHFlexGrid1->HideEditor(Text3);
-    CodeBox* editor = nullptr;
+    TextBox* editor = nullptr;
     if (col == kTone1Column || col == kTone2Column) {
         editor = Text1;
         editor->setProperty("HelpContextID", 3410 + col);

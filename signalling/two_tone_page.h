@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <array>
 
+#include "platform/controls.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,8 +17,6 @@ class QPushButton;
 class QTabWidget;
 
 namespace meridant {
-
-class CodeBox;
 class SignalGrid;
 
 class Frm2Tone : public QDialog {
@@ -32,13 +32,13 @@ public:
     std::array<QComboBox*, 5> Combo1{};
     QCheckBox* Check1 = nullptr;
     SignalGrid* MSHFlexGrid1 = nullptr;
-    CodeBox* Text1 = nullptr;  // frequency editor of the grid (columns 1 and 2)
-    CodeBox* Text3 = nullptr;  // name editor of the grid (column 3)
+    TextBox* Text1 = nullptr;  // frequency editor of the grid (columns 1 and 2)
+    TextBox* Text3 = nullptr;  // name editor of the grid (column 3)
     // Tab 1 (decode).
     std::array<QLabel*, 2> Label2{};
     std::array<QComboBox*, 2> Combo2{};
     std::array<QLabel*, 4> Label3{};
-    std::array<CodeBox*, 4> Text2{};  // tones A..D in Hz
+    std::array<TextBox*, 4> Text2{};  // tones A..D in Hz
     QPushButton* CommandOK = nullptr;
     QPushButton* CommandCancel = nullptr;
 
@@ -71,7 +71,7 @@ private:
     void ShowTwoToneData();
     void ShowTwoToneList();
     void EnableSequenceBoxes(int sequence);
-    void ClampTwoToneBox(CodeBox* box);
+    void ClampTwoToneBox(TextBox* box);
     void SaveTwoToneSettings();
 };
 

@@ -4,10 +4,7 @@
 // files, a recording main window and a message-box script that fails on any box not expected.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QStringList>
 #include <memory>
 
@@ -21,10 +18,7 @@
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/widget_input.h"
 
 namespace meridant::test {
 
@@ -94,48 +88,5 @@ protected:
     std::unique_ptr<FakeMainWindow> main_;
     std::unique_ptr<MsgBoxScript> boxes_;
 };
-
-// Lets the event loop run for a moment.
-inline void Settle(int ms = 20) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (timer.elapsed() < ms);
-}
-
-// Shows a window and makes it the active window, so that focus and key events reach it.
-inline void ShowActive(QWidget* window) {
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->activateWindow();
-    Settle(30);
-}
-
-// A key pressed and released on `target`, with the text it types.
-inline void KeyClick(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                     const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(target, &release);
-}
-
-// Types `text` character by character into the control that has the focus when the text
-// moves it on, or into `target` otherwise.
-inline void TypeText(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-        KeyClick(target, key, Qt::NoModifier, QString(c));
-    }
-}
-
-inline void PressEnter(QWidget* target) {
-    KeyClick(target, Qt::Key_Return, {}, QStringLiteral("\r"));
-}
-
-inline void PressCtrl(QWidget* target, int letterKey) {
-    KeyClick(target, letterKey, Qt::ControlModifier);
-}
 
 }  // namespace meridant::test

@@ -4,11 +4,7 @@
 // drive the pages as a user does.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <memory>
 #include <set>
 #include <vector>
@@ -24,11 +20,7 @@
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
-
-// Texts in test messages as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/widget_input.h"
 
 namespace meridant::test {
 
@@ -58,54 +50,6 @@ inline QString FiveToneLanguageFile(const QString& prefix, const std::set<int>& 
     return text;
 }
 
-inline void Settle(int ms = 20) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (timer.elapsed() < ms);
-}
-
-// A key pressed and released on `target`, with the text it types.
-inline void KeyClick(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                     const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(target, &release);
-}
-
-inline void TypeText(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-        KeyClick(target, key, Qt::NoModifier, QString(c));
-    }
-}
-
-inline void PressEnter(QWidget* target) {
-    KeyClick(target, Qt::Key_Return, {}, QStringLiteral("\r"));
-}
-
-// Replaces a box's whole text by typing, as a user does.
-inline void TypeOver(QWidget* box, const QString& text) {
-    KeyClick(box, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    KeyClick(box, Qt::Key_Backspace, {}, QStringLiteral("\b"));
-    TypeText(box, text);
-}
-
-// Chooses item `index` of a list as the user does (the list's choice event).
-inline void Choose(QComboBox* list, int index) {
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-inline void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at,
-                      Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
 inline QPoint CellCentre(FiveToneGrid* grid, int row, int col) {
     grid->ShowCell(row, col);
     return grid->CellRect(row, col).center();
@@ -113,25 +57,12 @@ inline QPoint CellCentre(FiveToneGrid* grid, int row, int col) {
 
 // Press and release on a cell.
 inline void ClickCell(FiveToneGrid* grid, int row, int col) {
-    const QPoint at = CellCentre(grid, row, col);
-    SendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ClickAt(grid->viewport(), CellCentre(grid, row, col));
 }
 
-// The whole sequence of a double click: press, release, double click, release.
+// The whole sequence of a double click on a cell.
 inline void DoubleClickCell(FiveToneGrid* grid, int row, int col) {
-    const QPoint at = CellCentre(grid, row, col);
-    SendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-
-inline void ShowActive(QWidget* window) {
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->activateWindow();
-    Settle(30);
+    DoubleClickAt(grid->viewport(), CellCentre(grid, row, col));
 }
 
 class FiveToneTest : public ::testing::Test {

@@ -5,9 +5,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone_fixture.h"
+#include "platform/controls.h"
 
 namespace meridant::test {
 namespace {

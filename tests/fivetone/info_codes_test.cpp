@@ -4,9 +4,9 @@
 
 #include <QGroupBox>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone_fixture.h"
+#include "platform/controls.h"
 
 namespace meridant::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone_fixture.h"
 #include "model/channel_table.h"
 #include "model/data_files.h"
+#include "platform/controls.h"
 
 namespace meridant::test {
 namespace {

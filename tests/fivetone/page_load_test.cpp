@@ -10,12 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/fivetone_pages.h"
 #include "fivetone/fivetone_standards.h"
 #include "fivetone_fixture.h"
 #include "model/data_files.h"
+#include "platform/controls.h"
 
 namespace meridant::test {
 namespace {

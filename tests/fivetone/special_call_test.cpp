@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/special_call_dialog.h"
 #include "fivetone_fixture.h"
+#include "platform/controls.h"
 
 namespace meridant::test {
 namespace {

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "fivetone/fivetone_inputs.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/fivetone_standards.h"
 #include "fivetone/user_standard_dialog.h"
 #include "fivetone_fixture.h"
+#include "platform/controls.h"
 
 namespace meridant::test {
 namespace {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,9 +16,13 @@
 #include "platform/file_dialogs.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
+#include "support/widget_input.h"
 
 namespace meridant {
 namespace {
+
+using test::KeyClick;
+using test::TypeText;
 
 TestBytes Bytes(uint8_t first) {
     TestBytes bytes{};
@@ -29,22 +32,6 @@ TestBytes Bytes(uint8_t first) {
 
 QByteArray ToByteArray(const TestBytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), kTestDataSize);
-}
-
-// One key press (and release) as the keyboard gives it.
-void Press(QWidget* box, int key, const QString& text = QString(),
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(box, &release);
-}
-
-void Type(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.isLetter() && c.unicode() < 128 ? c.toUpper().unicode() : c.unicode();
-        Press(box, key, QString(c));
-    }
 }
 
 class TestDataPageTest : public ::testing::Test {
@@ -124,23 +111,23 @@ TEST_F(TestDataPageTest, BoxesTakeOnlyTwoHexDigitsRaisedToUpperCase) {
     FrmTestData page;
     QLineEdit* box = page.Text1[4];
     box->clear();
-    Type(box, QStringLiteral("g-a"));
+    TypeText(box, QStringLiteral("g-a"));
     EXPECT_EQ(box->text(), "A");
-    Type(box, QStringLiteral("é1f"));
+    TypeText(box, QStringLiteral("é1f"));
     EXPECT_EQ(box->text(), "A1");  // the third character does not fit
-    Press(box, Qt::Key_Backspace);
+    KeyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), "A");
 
     // Enter is not inserted and does not close the page; cut and paste do nothing.
     int closed = 0;
     QObject::connect(&page, &QDialog::finished, [&closed] { ++closed; });
-    Press(box, Qt::Key_Return, QStringLiteral("\r"));
+    KeyClick(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(box->text(), "A");
     box->setText(QStringLiteral("7B"));
     box->selectAll();
-    Press(box, Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
-    Press(box, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    KeyClick(box, Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+    KeyClick(box, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
     EXPECT_EQ(box->text(), "7B");
 
     // Text that comes in by other ways (paste, drag and drop) follows the same rule.

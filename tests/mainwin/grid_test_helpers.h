@@ -2,9 +2,6 @@
 // Driving the grids as a user does: clicks and double clicks on cells with the real mouse
 // sequence, typing into editors, and a shown, active window so that focus can be checked.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -15,15 +12,9 @@
 #include "model/band_checks.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
+#include "support/widget_input.h"
 
 namespace meridant::test {
-
-inline void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at,
-                      Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
 
 // Scrolls the cell into view and gives its centre in viewport coordinates.
 inline QPoint CellCentre(FlexGrid* grid, int row, int col) {
@@ -33,55 +24,12 @@ inline QPoint CellCentre(FlexGrid* grid, int row, int col) {
 
 // Press and release on a cell: the current cell moves there, then the click.
 inline void ClickCell(FlexGrid* grid, int row, int col) {
-    const QPoint at = CellCentre(grid, row, col);
-    SendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ClickAt(grid->viewport(), CellCentre(grid, row, col));
 }
 
-// The whole sequence of a double click: press, release, double click, release.
+// The whole sequence of a double click on a cell.
 inline void DoubleClickCell(FlexGrid* grid, int row, int col) {
-    const QPoint at = CellCentre(grid, row, col);
-    SendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-
-// A key pressed and released on `target`, with the text it types.
-inline void KeyClick(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                     const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(target, &release);
-}
-
-// Types `text` character by character (printable ASCII and other characters alike).
-inline void TypeText(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-        KeyClick(target, key, Qt::NoModifier, QString(c));
-    }
-}
-
-inline void PressEnter(QWidget* target) {
-    KeyClick(target, Qt::Key_Return, {}, QStringLiteral("\r"));
-}
-
-// Replaces an editor's whole text by typing, as a user does after the editor selected it.
-inline void TypeOver(QWidget* editor, const QString& text) {
-    KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    KeyClick(editor, Qt::Key_Backspace, {}, QStringLiteral("\b"));
-    TypeText(editor, text);
-}
-
-// Lets the event loop run for a moment (popups showing and hiding).
-inline void Settle(int ms = 20) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (timer.elapsed() < ms);
+    DoubleClickAt(grid->viewport(), CellCentre(grid, row, col));
 }
 
 // A top-level window holding one widget per grid place, shown and active.
@@ -99,12 +47,7 @@ public:
         window_->resize(1100, 700);
     }
     QWidget* Place(int i) const { return places_.at(static_cast<size_t>(i)); }
-    void Show() {
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        window_->activateWindow();
-        Settle(30);
-    }
+    void Show() { ShowActive(window_.get()); }
     QWidget* Window() const { return window_.get(); }
 
 private:

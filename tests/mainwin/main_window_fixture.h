@@ -17,11 +17,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/modal_service.h"
 #include "support/temp_program_folder.h"
-
-// Texts in test messages as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/widget_input.h"
 
 namespace meridant::test {
 

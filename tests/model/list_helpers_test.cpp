@@ -91,6 +91,33 @@ TEST(ListLookups, SelectComboTextSelectsByPosition) {
     EXPECT_EQ(empty.currentIndex(), -1);
 }
 
+TEST(ListLookups, SelectIndexOrAndSelectTextOrFirstFallBackByPosition) {
+    QComboBox combo;
+    Fill(combo, {"a", "", "b"});
+    const struct {
+        int index;
+        int fallback;
+        int selected;
+    } byIndex[] = {{2, 0, 2}, {3, 0, 0}, {-1, 1, 1}, {5, 7, -1}, {-4, -1, -1}};
+    for (const auto& c : byIndex) {
+        combo.setCurrentIndex(0);
+        SelectIndexOr(&combo, c.index, c.fallback);
+        EXPECT_EQ(combo.currentIndex(), c.selected) << c.index << " " << c.fallback;
+    }
+    SelectTextOrFirst(&combo, QStringLiteral("b"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+    SelectTextOrFirst(&combo, QString());  // an empty item is an item like any other
+    EXPECT_EQ(combo.currentIndex(), 1);
+    SelectTextOrFirst(&combo, QStringLiteral("B"));  // exact comparison: the first item
+    EXPECT_EQ(combo.currentIndex(), 0);
+
+    QComboBox empty;
+    SelectIndexOr(&empty, 0);
+    EXPECT_EQ(empty.currentIndex(), -1);
+    SelectTextOrFirst(&empty, QStringLiteral("a"));
+    EXPECT_EQ(empty.currentIndex(), -1);
+}
+
 TEST(ListLookups, AddComboItemOnceKeepsItemsUnique) {
     QComboBox combo;
     AddComboItemOnce(&combo, QStringLiteral("a"));

@@ -81,11 +81,28 @@ TEST_F(ChannelSectionTest, NoChannelPrintsTheHeadingAndOneEmptyLineOnly) {
     EXPECT_EQ(LivePages(), QStringList());
 }
 
+TEST_F(ChannelSectionTest, ADamagedChannelCountIsHeldWithinTheTable) {
+    UseChannels({4, 2});
+    ChannelCount = -3;
+    PrintSection();
+    EXPECT_EQ(log.newPages, 1);
+    EXPECT_TRUE(ChannelLines(1).isEmpty());
+
+    Channels.fill(ChannelRec{});
+    for (int i = 0; i < kMaxChannels; ++i)
+        Channels[static_cast<size_t>(i)].Number = static_cast<int16_t>(i + 1);
+    ChannelCount = 300;
+    PrintSection();
+    EXPECT_EQ(log.newPages, 42);
+    EXPECT_EQ(ChannelLines(42), QStringList{QStringLiteral("Channel VFO")});
+}
+
 TEST_F(ChannelSectionTest, ChannelsPrintInOrderOfNumberWithTheReportsOwnLabels) {
     UseChannels({12, 3, 204});
     PrintSection();
-    EXPECT_EQ(ChannelLines(1), (QStringList{QStringLiteral("Channel 2"), QStringLiteral("Channel 11"),
-                                            QStringLiteral("Channel PA")}));
+    EXPECT_EQ(ChannelLines(1),
+              (QStringList{QStringLiteral("Channel 2"), QStringLiteral("Channel 11"),
+                           QStringLiteral("Channel PA")}));
 
     UseChannels({206, 201, 205, 1, 202, 203});
     PrintSection();
@@ -178,8 +195,8 @@ TEST_F(ChannelSectionTest, ToneTexts) {
         {3, 5, 5, 0, QStringLiteral("None")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << ' ' << c.ctcss << ' ' << c.dcs << ' '
-                                        << c.inverted);
+        SCOPED_TRACE(testing::Message()
+                     << c.type << ' ' << c.ctcss << ' ' << c.dcs << ' ' << c.inverted);
         UseChannels({1});
         Channels[0].EnToneType = static_cast<int16_t>(c.type);
         Channels[0].EnCtcssIndex = static_cast<int16_t>(c.ctcss);

@@ -25,7 +25,8 @@ TEST_F(PageFrameTest, TitleBlockIsCentredBoldAndItsRowsShareTheirLines) {
     const PrintedLine& date = log.lines[1];
     const QString expectedDate =
         QLocale::system().toString(FixedReportTime().date(), QLocale::ShortFormat);
-    EXPECT_TRUE(date.text.startsWith(expectedDate + QStringLiteral("    "))) << date.text.toStdString();
+    EXPECT_TRUE(date.text.startsWith(expectedDate + QStringLiteral("    ")))
+        << date.text.toStdString();
     EXPECT_TRUE(date.text.contains(QStringLiteral("07:09"))) << date.text.toStdString();
     EXPECT_TRUE(date.text.endsWith(kCrLf));
     EXPECT_EQ(Percent(date.x), 75);
@@ -108,7 +109,8 @@ TEST_F(PageFrameTest, RowColumnsGoBackToTheRoundedLineTop) {
     for (const double top : {1234.5, 1235.5, 1234.4}) {
         log.lines.clear();
         ReportPrinter->SetCurrentY(top);
-        PrintRow({{10, QStringLiteral("Label")}, {30, QString()}, {55, QStringLiteral("x") + kCrLf}});
+        PrintRow(
+            {{10, QStringLiteral("Label")}, {30, QString()}, {55, QStringLiteral("x") + kCrLf}});
         const int32_t rounded = static_cast<int32_t>(std::nearbyint(top));  // halves to even
         SCOPED_TRACE(top);
         EXPECT_EQ(PrintLineY, rounded);
@@ -129,7 +131,8 @@ TEST_F(PageFrameTest, SwitchWordsFollowTheLanguageAndOddValuesPrintAsNumbers) {
         int lang;
         int value;
         const char* word;
-    } cases[] = {{1, 0, "OFF"}, {1, 1, "ON"}, {2, 0, "关"}, {2, 1, "开"}, {1, 2, "2"}, {2, -1, "-1"}};
+    } cases[] = {{1, 0, "OFF"}, {1, 1, "ON"}, {2, 0, "关"},
+                 {2, 1, "开"},  {1, 2, "2"},  {2, -1, "-1"}};
     for (const auto& c : cases) {
         SetLanguage(c.lang);
         EXPECT_EQ(SwitchText(c.value), QString::fromUtf8(c.word)) << c.lang << ' ' << c.value;

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <set>
 
+#include "platform/controls.h"
 #include "report/report_sections.h"
 #include "report_fixture.h"
 #include "settings/alarm_page.h"
 #include "settings/option_page.h"
 #include "signalling/dtmf_page.h"
-#include "signalling/page_kit.h"
 
 namespace meridant::test {
 namespace {
@@ -59,12 +59,14 @@ TEST_F(PageSectionTest, OptionsPrintTwentyTwoRowsOfThePagesTexts) {
     EXPECT_EQ(rows[0], Cells({{10, page.Label2->text()}, {35, QStringLiteral("HELLO W")}}));
     // Display mode at list position 1: the hidden variant list's text follows directly.
     ASSERT_EQ(page.Combo1[0]->currentIndex(), 1);
-    EXPECT_EQ(rows[1], Cells({{10, page.Label1[0]->text()},
-                              {50, page.Combo1[0]->currentText() + page.Combo1[18]->currentText()}}));
+    EXPECT_EQ(rows[1],
+              Cells({{10, page.Label1[0]->text()},
+                     {50, page.Combo1[0]->currentText() + page.Combo1[18]->currentText()}}));
     const int listed[] = {1, 2, 3, 5, 8, 9, 10, 11, 12, 14, 16, 17, 19, 20, 21, 22, 23};
     for (size_t k = 0; k < std::size(listed); ++k) {
         const auto i = static_cast<size_t>(listed[k]);
-        EXPECT_EQ(rows[2 + k], Cells({{10, page.Label1[i]->text()}, {50, page.Combo1[i]->currentText()}}))
+        EXPECT_EQ(rows[2 + k],
+                  Cells({{10, page.Label1[i]->text()}, {50, page.Combo1[i]->currentText()}}))
             << listed[k];
     }
     const char* words[] = {"ON", "OFF", "ON"};
@@ -140,15 +142,17 @@ TEST_F(PageSectionTest, RadioInformationPrintsFourteenRowsInItsOrder) {
     EXPECT_EQ(HeadingOf(log, 1), QStringLiteral("Embedded Message"));
     const auto rows = BodyRows();
     ASSERT_EQ(rows.size(), 14u);
-    const QStringList labels = {"Area Code",       "Manufacture Code", "User Code",
-                                "Radio Type",      "Frequency",        "Serial Number",
-                                "Producted Date",  "Maintained Date",  "Version",
-                                "Maintained Description", "Dealer Code", "Stock Date",
-                                "Sell Date",       "Seller"};
-    const QStringList values = {"86",         "MC01",       "U7",         ModelDisplayName,
-                                BandTextOf(0), "SN12345",   "2023-01-02", "2024-02-03",
-                                "V100",       "battery",    "D1",         "2023-05-06",
-                                "2023-07-08", "Lee"};
+    const QStringList labels = {"Area Code",      "Manufacture Code",
+                                "User Code",      "Radio Type",
+                                "Frequency",      "Serial Number",
+                                "Producted Date", "Maintained Date",
+                                "Version",        "Maintained Description",
+                                "Dealer Code",    "Stock Date",
+                                "Sell Date",      "Seller"};
+    const QStringList values = {"86",          "MC01",    "U7",         ModelDisplayName,
+                                BandTextOf(0), "SN12345", "2023-01-02", "2024-02-03",
+                                "V100",        "battery", "D1",         "2023-05-06",
+                                "2023-07-08",  "Lee"};
     for (size_t i = 0; i < 14; ++i) {
         EXPECT_EQ(rows[i], Cells({{10, labels[static_cast<qsizetype>(i)]},
                                   {35, values[static_cast<qsizetype>(i)]}}))
@@ -175,7 +179,8 @@ TEST_F(PageSectionTest, AlarmPrintsNineSettingsAndTheLoneWorkerBlock) {
     size_t r = 0;
     for (size_t i = 0; i <= 9; ++i) {
         if (i == 7) continue;
-        EXPECT_EQ(rows[r++], Cells({{10, page.Label1[i]->text()}, {45, page.Combo1[i]->currentText()}}))
+        EXPECT_EQ(rows[r++],
+                  Cells({{10, page.Label1[i]->text()}, {45, page.Combo1[i]->currentText()}}))
             << i;
     }
     EXPECT_EQ(rows[9], Cells({{10, page.Frame1->title()}}));

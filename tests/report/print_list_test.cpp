@@ -107,7 +107,8 @@ TEST_F(PrintListTest, NothingPrintableTickedWarnsAndKeepsTheDialogOpen) {
         {"select all, then every shown box unticked",
          [](FrmPrintList& d) {
              d.CommandSelAll->click();
-             for (int i : {0, 3, 4, 5, 6, 7, 8, 9}) d.Check1[static_cast<size_t>(i)]->setChecked(false);
+             for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
+                 d.Check1[static_cast<size_t>(i)]->setChecked(false);
          }},
     };
     for (const auto& c : cases) {
@@ -149,8 +150,8 @@ TEST_F(PrintListTest, SetMakesTheLaterPrinterDialogTheSetUpForm) {
     dialogAnswer = true;
     Tick(dialog, {7});
     dialog.Command1->click();
-    EXPECT_EQ(forms, (std::vector<PrinterDialogForm>{PrinterDialogForm::Setup,
-                                                      PrinterDialogForm::Setup}));
+    EXPECT_EQ(forms,
+              (std::vector<PrinterDialogForm>{PrinterDialogForm::Setup, PrinterDialogForm::Setup}));
     EXPECT_TRUE(PrintDone);
     EXPECT_GT(log.lines.size(), printedBefore);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@
 #include "report/printer_dialog.h"
 #include "report/report_printer.h"
 #include "support/message_box_script.h"
+
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace meridant::test {
 
@@ -65,13 +73,13 @@ struct PrintLog {
         return none;
     }
     int Count(const QString& text) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&](const PrintedLine& l) { return l.text == text; }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.text == text; }));
     }
 };
 
-// A printer with a page of 10000 x 14000 units (or another height), a line height of 20 units a point and a text
-// width of 10 units a point for every character.
+// A printer with a page of 10000 x 14000 units (or another height), a line height of 20 units a
+// point and a text width of 10 units a point for every character.
 class RecordingPrinter : public ReportPrinterApi {
 public:
     static constexpr double kWidth = 10000;
@@ -123,8 +131,7 @@ private:
 inline double Percent(double x) { return std::round(x / RecordingPrinter::kWidth * 10000) / 100; }
 
 // The cells of the row that holds the line `line`: (percent, text) in printing order.
-inline std::vector<std::pair<double, QString>> RowOf(const PrintLog& log,
-                                                     const PrintedLine& line) {
+inline std::vector<std::pair<double, QString>> RowOf(const PrintLog& log, const PrintedLine& line) {
     std::vector<std::pair<double, QString>> cells;
     for (const PrintedLine& l : log.lines)
         if (l.page == line.page && l.y == line.y) cells.emplace_back(Percent(l.x), l.text);
@@ -157,9 +164,7 @@ inline std::vector<PrintedLine> BodyOf(const PrintLog& log, int page) {
     return lines;
 }
 
-inline QDateTime FixedReportTime() {
-    return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-}
+inline QDateTime FixedReportTime() { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); }
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -170,6 +175,11 @@ protected:
         NewData();
         InitPrintText();
         SetReportClock(FixedReportTime);
+        // A real printer dialog would wait for a user: a test that reaches one fails.
+        SetPrinterDialogHook([](QPrinter&, PrinterDialogForm) {
+            ADD_FAILURE() << "a printer dialog the test did not expect";
+            return false;
+        });
         boxes = std::make_unique<MsgBoxScript>();
     }
     void TearDown() override {

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "settings/page_kit.h"
+#include "platform/controls.h"
 #include "settings_page_fixture.h"
 
 namespace meridant::test {

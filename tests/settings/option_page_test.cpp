@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "model/list_helpers.h"
-#include "settings/page_kit.h"
+#include "platform/controls.h"
 #include "settings_page_fixture.h"
 
 namespace meridant::test {
@@ -496,7 +496,7 @@ TEST_F(OptionPageTest, CancelLeavesTheConfigurationAndReopeningShowsStoredValues
         Choose(page.Combo1[0], 1);
         page.Check1[3]->click();
         page.Check1[7]->click();
-        page.Text1[0]->SetTextByCode(QStringLiteral("Q"));
+        page.Text1[0]->setText(QStringLiteral("Q"));
         page.CommandCancel->click();
         EXPECT_EQ(page.result(), QDialog::Rejected);
     }

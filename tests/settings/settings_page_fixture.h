@@ -4,11 +4,8 @@
 // and the user's ways of working a page: picking a list entry, clicking, typing keys.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QStringList>
 #include <initializer_list>
@@ -23,6 +20,7 @@
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
+#include "support/widget_input.h"
 
 namespace meridant::test {
 
@@ -84,60 +82,6 @@ inline QStringList Numbers(int first, int last) {
     QStringList items;
     for (int n = first; n <= last; ++n) items << QString::number(n);
     return items;
-}
-
-// The user picks entry `index` from the list's popup.
-inline void Choose(QComboBox* list, int index) {
-    ASSERT_TRUE(index >= 0 && index < list->count()) << index;
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-// The user picks the entry with this text.
-inline void ChooseText(QComboBox* list, const QString& text) {
-    const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ASSERT_GE(index, 0) << text.toStdString();
-    Choose(list, index);
-}
-
-// A key pressed and released on `target`, with the text it types.
-inline void KeyClick(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                     const QString& text = QString()) {
-    QKeyEvent shortcut(QEvent::ShortcutOverride, key, mods, text);
-    QCoreApplication::sendEvent(target, &shortcut);
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(target, &release);
-}
-
-// Types one character into the widget that has the focus.
-inline void TypeChar(QChar c) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-    KeyClick(target, key, Qt::NoModifier, QString(c));
-}
-
-inline void PressEnter(QWidget* target) {
-    KeyClick(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-}
-
-// Lets the event loop run for a moment.
-inline void Settle(int ms = 20) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (timer.elapsed() < ms);
-}
-
-// Shows the page as the active window, so that the focus can be followed.
-inline void ShowActive(QDialog& page) {
-    page.show();
-    QApplication::setActiveWindow(&page);
-    page.activateWindow();
-    Settle(30);
 }
 
 // The right edge of a label plus one, i.e. where its caption ends.

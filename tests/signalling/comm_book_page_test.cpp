@@ -7,7 +7,7 @@
 
 #include "model/comm_book.h"
 #include "model/record_defaults.h"
-#include "signalling/page_kit.h"
+#include "platform/controls.h"
 #include "signalling_fixture.h"
 
 namespace meridant::test {

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "model/code_texts.h"
+#include "platform/controls.h"
 #include "signalling/dtmf_special_dialog.h"
-#include "signalling/page_kit.h"
 #include "signalling_fixture.h"
 
 namespace meridant::test {
@@ -78,7 +78,7 @@ TEST_F(DtmfPageTest, LoadingHiddenFillsCaptionsListsAndTheDefaultBlock) {
     EXPECT_EQ(page.Combo1[11]->currentText(), "200");
     EXPECT_EQ(page.Combo1[12]->currentText(), "10");
     EXPECT_FALSE(page.Check1->isChecked());
-    for (const CodeBox* box : page.Text2) EXPECT_EQ(box->text(), "");
+    for (const TextBox* box : page.Text2) EXPECT_EQ(box->text(), "");
 }
 
 TEST_F(DtmfPageTest, LoadingRepairsOutOfRangeValuesInTheBlockEvenWhenCancelled) {

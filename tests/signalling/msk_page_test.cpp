@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "signalling/page_kit.h"
+#include "platform/controls.h"
 #include "signalling_fixture.h"
 
 namespace meridant::test {
@@ -50,7 +50,7 @@ TEST_F(MskPageTest, LoadingShowsCaptionsListsAndTheDefaults) {
     EXPECT_EQ(page.Text2[2]->text(), "145");
     EXPECT_FALSE(page.Check2->isChecked());
     EXPECT_FALSE(page.Combo1[1]->isEnabled());
-    for (const CodeBox* box : page.Text1) EXPECT_FALSE(box->isEnabled());
+    for (const TextBox* box : page.Text1) EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(page.Text1[0]->text(), "0000");
     EXPECT_EQ(page.Text1[2]->text(), "");
 }
@@ -197,7 +197,7 @@ TEST_F(MskPageTest, EnablingFollowsTheValidFlagAndTheCallType) {
     TypeInto(page.Text1[3], "KEEP");
     page.Check2->click();
     EXPECT_FALSE(page.Combo1[1]->isEnabled());
-    for (const CodeBox* box : page.Text1) EXPECT_FALSE(box->isEnabled());
+    for (const TextBox* box : page.Text1) EXPECT_FALSE(box->isEnabled());
     page.CommandOK->click();
     EXPECT_EQ(Entry(2).Valid, 0);
     EXPECT_EQ(Entry(2).Name.Trimmed(), "KEEP");

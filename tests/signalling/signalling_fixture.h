@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTableWidget>
 #include <memory>
 
@@ -26,6 +22,7 @@
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
+#include "support/widget_input.h"
 
 namespace meridant::test {
 
@@ -68,65 +65,9 @@ protected:
     std::unique_ptr<MsgBoxScript> boxes;
 };
 
-// ---- Driving controls --------------------------------------------------------------------
-
-inline void KeyClick(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                     const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(target, &release);
-}
-
-// Types `text` character by character.
-inline void TypeText(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-        KeyClick(target, key, Qt::NoModifier, QString(c));
-    }
-}
-
-inline void PressEnter(QWidget* target) {
-    KeyClick(target, Qt::Key_Return, {}, QStringLiteral("\r"));
-}
-
-// The focus arrives at or leaves a control (its handlers run as for the user).
-inline void FocusIn(QWidget* target) {
-    QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(target, &event);
-}
-inline void FocusOut(QWidget* target) {
-    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-// Enters a text box, replaces its text by typing, and leaves it.
-inline void TypeInto(QWidget* box, const QString& text) {
-    FocusIn(box);
-    KeyClick(box, Qt::Key_A, Qt::ControlModifier);
-    KeyClick(box, Qt::Key_Backspace, {}, QStringLiteral("\b"));
-    TypeText(box, text);
-    FocusOut(box);
-}
-
-// Chooses item `index` of a drop-down list with the keyboard (Home, then Down).
-inline void ChooseItem(QComboBox* combo, int index) {
-    KeyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) KeyClick(combo, Qt::Key_Down);
-}
-
-inline void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at,
-                      Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
 // Press and release on a body cell of a shown grid.
 inline void ClickCell(SignalGrid* grid, int row, int col) {
-    const QPoint at = grid->CellRect(row, col).center();
-    SendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ClickAt(grid->viewport(), grid->CellRect(row, col).center());
 }
 
 // Shows a page on the offscreen screen so that its grid is laid out.

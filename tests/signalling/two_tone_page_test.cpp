@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "signalling/page_kit.h"
+#include "platform/controls.h"
 #include "signalling_fixture.h"
 
 namespace meridant::test {
@@ -31,7 +31,7 @@ protected:
     // Opens the editor of a cell with a click, types over its text and leaves it with Enter.
     static void EnterCellText(Frm2Tone& page, int row, int col, const QString& text) {
         ClickCell(page.MSHFlexGrid1, row, col);
-        CodeBox* editor = col == 3 ? page.Text3 : page.Text1;
+        TextBox* editor = col == 3 ? page.Text3 : page.Text1;
         ASSERT_FALSE(editor->isHidden());
         KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
         KeyClick(editor, Qt::Key_Backspace, {}, QStringLiteral("\b"));
@@ -103,7 +103,7 @@ TEST_F(TwoTonePageTest, StoredValuesTheListsCannotShowShowTheirFallbacks) {
     EXPECT_EQ(page.Combo1[4]->currentText(), "0.0");
     EXPECT_EQ(page.Combo2[1]->currentIndex(), 0);
     EXPECT_EQ(page.Combo2[0]->currentText(), "A-B");
-    for (const CodeBox* box : page.Text2) EXPECT_FALSE(box->isEnabled());
+    for (const TextBox* box : page.Text2) EXPECT_FALSE(box->isEnabled());
     EXPECT_FALSE(page.Check1->isChecked());
     EXPECT_EQ(SettingsWork.TwoTone.Params.SideTone, 0);
     EXPECT_EQ(page.Text2[0]->text(), "321.7");

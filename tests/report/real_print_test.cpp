@@ -1,0 +1,146 @@
+// Real print runs of the whole report in both languages: to a PDF file through the printer
+// surface, and to PNG pages. Set MERIDANT_REPORT_PAGES to a folder to keep the PNG pages for a
+// look.
+#include <QCheckBox>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "image_report_printer.h"
+#include "report/print_list_dialog.h"
+#include "report_fixture.h"
+
+namespace meridant::test {
+namespace {
+
+class RealPrintTest : public ReportTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        SetLanguage(GetParam());
+        ASSERT_TRUE(dir.isValid());
+        // Something in every section.
+        CurData.CommBook[0].CallId = "12345";
+        CurData.CommBook[0].Name = "Office";
+        CurData.SettingsData.FiveTone.Entries[0].CodeLen = 5;
+        CurData.SettingsData.FiveTone.Entries[0].Code = "12E45";
+        CurData.SettingsData.FiveTone.Entries[0].Duration = 70;
+    }
+
+    // Select All, then OK.
+    void PrintEverything() {
+        FrmPrintList dialog;
+        dialog.CommandSelAll->click();
+        dialog.Command1->click();
+    }
+
+    QTemporaryDir dir;
+};
+
+int PdfPageCount(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
+// Share of the sheet's pixels that are not white, within the rows `top` to `bottom`.
+double InkIn(const QImage& image, int top, int bottom) {
+    long long ink = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) ++ink;
+        }
+    }
+    return static_cast<double>(ink) / (static_cast<double>(image.width()) * (bottom - top));
+}
+
+TEST_P(RealPrintTest, WholeReportToPdf) {
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    SetPrinterDialogHook([&](QPrinter& printer, PrinterDialogForm) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    PrintEverything();
+
+    ASSERT_TRUE(PrintDone);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // Two channel pages and one page for each other section; no empty sheet at the end.
+    EXPECT_EQ(PdfPageCount(bytes), 9);
+}
+
+TEST_P(RealPrintTest, WholeReportToPngPages) {
+    const QByteArray keep = qgetenv("MERIDANT_REPORT_PAGES");
+    const QString folder =
+        keep.isEmpty() ? dir.filePath(QStringLiteral("pages"))
+                       : QString::fromLocal8Bit(keep) + QStringLiteral("/lang%1").arg(GetParam());
+    SetPrinterDialogHook([](QPrinter&, PrinterDialogForm) { return true; });
+    SetReportPrinterHook([&](QPrinter&) -> std::unique_ptr<ReportPrinterApi> {
+        return std::make_unique<ImageReportPrinter>(folder);
+    });
+    PrintEverything();
+
+    ASSERT_TRUE(PrintDone);
+    for (int page = 1; page <= 9; ++page) {
+        SCOPED_TRACE(page);
+        const QImage image(QDir(folder).filePath(
+            QStringLiteral("page-%1.png").arg(page, 2, 10, QLatin1Char('0'))));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), ImageReportPrinter::kSheetWidth);
+        const int h = image.height();
+        EXPECT_GT(InkIn(image, 0, h / 10), 0.002);           // the title block
+        EXPECT_GT(InkIn(image, h / 5, h * 9 / 10), 0.0005);  // the section's rows
+        EXPECT_GT(InkIn(image, h * 95 / 100, h), 0.00005);   // the footer
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("page-10.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RealPrintTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 2 ? std::string("Chinese")
+                                                    : std::string("English");
+                         });
+
+TEST(PrinterSurfaceTest, AbortedPdfJobLeavesNoFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("abandoned.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    {
+        QPrinterReportPrinter surface(printer);
+        EXPECT_GT(surface.PageWidth(), 0);
+        EXPECT_GT(surface.PageHeight(), surface.PageWidth());
+        surface.PrintLine(QStringLiteral("first page"));
+        surface.NewPage();
+        EXPECT_EQ(surface.Page(), 2);
+        surface.PrintLine(QStringLiteral("second"));
+        surface.Abort();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(PrinterSurfaceTest, LinesMoveDownByTheFontsLineHeight) {
+    QTemporaryDir dir;
+    ImageReportPrinter surface(dir.path());
+    surface.SetFontSize(10);
+    surface.SetCurrentX(100);
+    surface.PrintLine(QStringLiteral("one\r\n"));
+    const double tenPointLines = surface.CurrentY();
+    EXPECT_EQ(surface.CurrentX(), 0);
+    EXPECT_GT(tenPointLines, 2 * 10 * ImageReportPrinter::kDpi / 72.0 * 0.9);
+    surface.SetFontSize(25);
+    const double before = surface.CurrentY();
+    surface.PrintLine(QStringLiteral("two"));
+    EXPECT_GT(surface.CurrentY() - before, tenPointLines / 2 * 2);
+    EXPECT_GT(surface.TextWidth(QStringLiteral("wide text")),
+              surface.TextWidth(QStringLiteral("w")));
+    surface.Abort();
+}
+
+}  // namespace
+}  // namespace meridant::test
