@@ -4,12 +4,12 @@
 #include <QComboBox>
 
 #include "fivetone/fivetone_codes.h"
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/fivetone_standards.h"
 #include "model/code_texts.h"
 #include "model/language.h"
 #include "model/records.h"
+#include "platform/flex_grid.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
@@ -85,7 +85,7 @@ void Frm5Tone::ShowFiveToneData() {
 void Frm5Tone::ShowEntryRow(int row) {
     FiveToneBlock& f = SettingsWork.FiveTone;
     FiveToneEntry& e = f.Entries[static_cast<size_t>(row - 1)];
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     if (e.CodeLen > kEntryCodeRoom) e.CodeLen = 0;
     if (e.Standard >= kFiveToneStandardCount) e.Standard = 0;
     if (!IsDuration(e.Duration)) e.Duration = 70;
@@ -170,7 +170,7 @@ void Frm5Tone::SaveFiveToneData() {
         e.Duration = static_cast<uint8_t>(Selected(Combo5[i]) + kShortestDuration);
     }
 
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     for (int row = 1; row <= kFiveToneEntryCount; ++row) {
         FiveToneEntry& e = f.Entries[static_cast<size_t>(row - 1)];
         const QString code = SavedEntryCode(e.Code.Text(), ownId);
@@ -197,7 +197,7 @@ void Frm5Tone::Text2_LostFocus() {
     f.OwnId = Text2->text();
     if (!Text3->isHidden()) {
         CommitGridEditor(CurTone5Row, CurTone5Col);
-        HideEditor(Text3);
+        MSHFlexGrid1->HideEditor(Text3);
         CurTone5Row = 0;
     }
     SaveFiveToneData();

@@ -3,13 +3,13 @@
 // the working copy when the current cell changes, the grid scrolls, or the page saves.
 #include <QComboBox>
 
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_page.h"
 #include "fivetone/fivetone_standards.h"
 #include "model/code_texts.h"
 #include "model/fixed_text.h"
 #include "model/list_helpers.h"
 #include "model/records.h"
+#include "platform/flex_grid.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
@@ -24,16 +24,9 @@ constexpr int kNameCol = 5;
 
 }  // namespace
 
-void Frm5Tone::HideEditor(QWidget* editor) {
-    if (editor->hasFocus()) MSHFlexGrid1->setFocus();
-    editor->hide();
-}
-
 void Frm5Tone::HideCellEditors() {
-    HideEditor(Text3);
-    HideEditor(Combo2);
-    HideEditor(Combo3);
-    HideEditor(Text6);
+    for (QWidget* editor : std::initializer_list<QWidget*>{Text3, Combo2, Combo3, Text6})
+        MSHFlexGrid1->HideEditor(editor);
 }
 
 int Frm5Tone::NextRow() const {
@@ -44,7 +37,7 @@ int Frm5Tone::NextRow() const {
 void Frm5Tone::CommitGridEditor(int16_t& row, int16_t& col) {
     if (col <= 1 || row <= 0 || row > kFiveToneEntryCount) return;
     FiveToneEntry& e = SettingsWork.FiveTone.Entries[static_cast<size_t>(row - 1)];
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     // Only an editor still open is stored: one that a scroll already stored and closed would
     // otherwise write its old text over what changed in the entry since.
     switch (col) {
@@ -89,7 +82,7 @@ void Frm5Tone::CommitGridEditor(int16_t& row, int16_t& col) {
 
 void Frm5Tone::MSHFlexGrid1_EnterCell() {
     if (!FormLoaded) return;
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     const int row = grid->Row();
     const int col = grid->Col();
     if (row == CurTone5Row && col == CurTone5Col) return;
@@ -105,14 +98,13 @@ void Frm5Tone::MSHFlexGrid1_EnterCell() {
     CurTone5Col = static_cast<int16_t>(col);
     HideCellEditors();
 
-    const QRect cell = grid->CellRect(row, col);
     const QString text = grid->TextMatrix(row, col);
     switch (col) {
         case kCodeCol:
         case kNameCol: {
             TextBox* box = col == kCodeCol ? Text3 : Text6;
             box->setText(text);
-            box->setGeometry(cell);
+            grid->PlaceOverCell(box, row, col, true);
             box->show();
             box->setFocus();
             box->selectAll();
@@ -124,7 +116,7 @@ void Frm5Tone::MSHFlexGrid1_EnterCell() {
             // An empty cell starts from the first item, which counts as a choice of the
             // standard; the cell's own value is selected without presetting anything.
             list->setCurrentIndex(text.isEmpty() ? 0 : list->findText(FindComboItem(list, text)));
-            list->setGeometry(cell.x(), cell.y(), cell.width(), list->sizeHint().height());
+            grid->PlaceOverCell(list, row, col, false);
             list->show();
             list->setFocus();
             if (text.isEmpty() && col == kStandardCol) Combo2_Click();
@@ -141,7 +133,7 @@ void Frm5Tone::MSHFlexGrid1_Click() {
 
 void Frm5Tone::MSHFlexGrid1_DblClick() {
     if (!FormLoaded) return;
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     const int row = grid->Row();
     if (grid->Col() != kCodeCol || grid->TextMatrix(row, 1).isEmpty()) return;
     if (MsgBox(QStringLiteral("Reset Special Call of this channel,OK or Not?"),
@@ -164,7 +156,7 @@ void Frm5Tone::MSHFlexGrid1_Scroll() {
 void Frm5Tone::Text3_KeyPress(int& KeyAscii) {
     if (KeyAscii != 13) return;
     KeyAscii = 0;
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     if (!Text3->text().isEmpty()) {
         grid->SetCol(grid->Col() + 1);
     } else {

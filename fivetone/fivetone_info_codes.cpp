@@ -9,6 +9,7 @@
 #include "model/code_texts.h"
 #include "model/language.h"
 #include "model/records.h"
+#include "platform/flex_grid.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 
@@ -104,7 +105,7 @@ void Frm5Tone::OpenSpecialCall(int16_t target) {
 void Frm5Tone::Command1_Click() {
     if (!Text3->isHidden()) {
         CommitGridEditor(CurTone5Row, CurTone5Col);
-        HideEditor(Text3);
+        MSHFlexGrid1->HideEditor(Text3);
         CurTone5Row = 0;
     }
     OpenSpecialCall(0);

@@ -6,14 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_standards.h"
 #include "fivetone/user_standard_dialog.h"
 #include "model/channel_table.h"
@@ -21,6 +18,7 @@
 #include "model/list_helpers.h"
 #include "model/records.h"
 #include "platform/controls.h"
+#include "platform/flex_grid.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 
@@ -190,20 +188,17 @@ void Frm5Tone::CreateControls() {
     // The code list and its cell editors.
     Command1 = NewButton(this, QStringLiteral("Command1"),
                          Twips(kLeftWidth + 150 - 1700, kGridTop - 450, 1700, kButtonHeight));
-    MSHFlexGrid1 = new FiveToneGrid(kFiveToneEntryCount + 1, 6, 2, this);
+    MSHFlexGrid1 = new FlexGrid(kFiveToneEntryCount + 1, 6, 2, this);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setGeometry(Twips(150, kGridTop, kLeftWidth, kGridHeight));
     QWidget* cells = MSHFlexGrid1->viewport();
-    Text3 = new TextBox(cells, 40, TextBox::AcceptingRaised(IsHexDigitChar));
-    Text3->SetClipboardKeysSwallowed(true);
+    Text3 = new GridTextBox(40, TextBox::AcceptingRaised(IsHexDigitChar), cells);
     Text3->setObjectName(QStringLiteral("Text3"));
     Combo2 = NewList(cells, QStringLiteral("Combo2"));
     Combo2->addItems(FiveToneStandardNames());
     Combo3 = NewList(cells, QStringLiteral("Combo3"));
-    Text6 = new TextBox(cells, 7, TextBox::Accepting(IsNameChar));
-    Text6->SetClipboardKeysSwallowed(true);
+    Text6 = new GridTextBox(7, TextBox::Accepting(IsNameChar), cells);
     Text6->setObjectName(QStringLiteral("Text6"));
-    Text6->hide();
 
     // The standards panel.
     Text1 = new QPlainTextEdit(this);
@@ -275,10 +270,10 @@ void Frm5Tone::ConnectHandlers() {
     for (int i = 0; i < 2; ++i)
         connect(Combo7[static_cast<size_t>(i)], &QComboBox::activated, this,
                 [this, i] { Combo7_Click(i); });
-    connect(MSHFlexGrid1, &FiveToneGrid::EnterCell, this, [this] { MSHFlexGrid1_EnterCell(); });
-    connect(MSHFlexGrid1, &FiveToneGrid::CellClick, this, [this] { MSHFlexGrid1_Click(); });
-    connect(MSHFlexGrid1, &FiveToneGrid::DblClick, this, [this] { MSHFlexGrid1_DblClick(); });
-    connect(MSHFlexGrid1, &FiveToneGrid::Scroll, this, [this] { MSHFlexGrid1_Scroll(); });
+    connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, [this] { MSHFlexGrid1_EnterCell(); });
+    connect(MSHFlexGrid1, &FlexGrid::CellClick, this, [this] { MSHFlexGrid1_Click(); });
+    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, [this] { MSHFlexGrid1_DblClick(); });
+    connect(MSHFlexGrid1, &FlexGrid::Scroll, this, [this] { MSHFlexGrid1_Scroll(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -323,7 +318,7 @@ void Frm5Tone::Form_Unload() {
 }
 
 void Frm5Tone::SetCaptions() {
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     Command4->setText(LangText(3104));
     setWindowTitle(OptionText(60052));
     CommandOK->setText(OptionText(60024));
@@ -407,7 +402,7 @@ void Frm5Tone::FillFiveToneLists() {
 }
 
 void Frm5Tone::InitFiveToneGrid() {
-    FiveToneGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     grid->SetRowHeight(0, 500);
     const int widths[6] = {400, 1200, 4300, 1600, 1800, 1050};
     for (int c = 0; c < 6; ++c) {
@@ -415,7 +410,6 @@ void Frm5Tone::InitFiveToneGrid() {
         grid->SetColAlignment(c, Qt::AlignHCenter | Qt::AlignVCenter);
         grid->SetCellForeColor(0, c, QColor(0, 0, 155));
     }
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     for (int r = 1; r <= kFiveToneEntryCount; ++r) {
         grid->SetTextMatrix(r, 0, QString::number(r - 1));
         grid->SetCellForeColor(r, 0, QColor(0, 0, 255));

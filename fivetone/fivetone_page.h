@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/controls.h"
+#include "platform/grid_editors.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ class QPushButton;
 
 namespace meridant {
 
-class FiveToneGrid;
+class FlexGrid;
 
 class Frm5Tone : public QDialog {
     Q_OBJECT
@@ -38,11 +39,11 @@ public:
     QPushButton* Command4 = nullptr;  // user-defined standard
     QPlainTextEdit* Text1 = nullptr;  // standards panel
     // The code list and its cell editors (children of the grid's viewport).
-    FiveToneGrid* MSHFlexGrid1 = nullptr;
-    TextBox* Text3 = nullptr;     // code
-    QComboBox* Combo2 = nullptr;  // standard
-    QComboBox* Combo3 = nullptr;  // duration
-    TextBox* Text6 = nullptr;     // name
+    FlexGrid* MSHFlexGrid1 = nullptr;
+    GridTextBox* Text3 = nullptr;  // code
+    QComboBox* Combo2 = nullptr;   // standard
+    QComboBox* Combo3 = nullptr;   // duration
+    GridTextBox* Text6 = nullptr;  // name
     // PTT-ID begin (0) and end (1) codes.
     std::array<QGroupBox*, 2> Frame1{};
     std::array<QLabel*, 2> Label2{};
@@ -128,8 +129,6 @@ private:
     void ShowEntryRow(int row);
     void ShowPttIdCode(int index);
     void HideCellEditors();
-    // Hides one cell editor; the grid takes the focus when the editor had it.
-    void HideEditor(QWidget* editor);
     // Moves the grid's current cell to the next row (row 1 after the last), keeping the column.
     int NextRow() const;
     // Text2 was left holding fewer than five characters: the message and the focus back.

@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "fivetone/fivetone_codes.h"
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_page.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/records.h"
 #include "platform/controls.h"
+#include "platform/flex_grid.h"
 #include "platform/message_box.h"
 
 namespace meridant {
@@ -236,7 +236,7 @@ void FrmSpecial::CommandOK_Click() {
     const SpecialCallCodes codes =
         ComposeSpecialCall(kind, id, separator, Text2->text(), own, OptionText(60084));
     if (target_ == 0) {
-        FiveToneGrid* grid = page_->MSHFlexGrid1;
+        FlexGrid* grid = page_->MSHFlexGrid1;
         const int cell = grid->Cols() * (r + 1) + 1;
         grid->SetTextArray(cell + 1, codes.codeCell);
         FiveToneEntry& e = SettingsWork.FiveTone.Entries[static_cast<size_t>(r)];

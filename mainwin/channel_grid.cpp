@@ -7,13 +7,14 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "mainwin/grid_adapter.h"
 #include "mainwin/list_grids.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "model/record_defaults.h"
 #include "model/value_texts.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 #include "platform/numbers.h"
 
 namespace meridant {

@@ -156,7 +156,6 @@ private:
     bool CheckRowHasRxFre(int row);
     void OpenTextEditor(GridTextBox* box);
     void OpenList(GridComboBox* list, int index);
-    void HideEditor(QWidget* editor);
     void CommitRxFreq(int n, const QString& text);
     void CheckPastedFreq(int n);
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "mainwin/channel_grid.h"
-#include "mainwin/grid_adapter.h"
 #include "mainwin/page_service.h"
 #include "model/band_checks.h"
 #include "model/channel_table.h"
@@ -14,6 +13,8 @@
 #include "model/program_settings.h"
 #include "model/record_defaults.h"
 #include "model/value_texts.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
@@ -68,10 +69,8 @@ bool InsideBands(double freq) {
 // Editors
 
 GridTextBox* ChannelGridController::MakeTextBox(int maxLength, bool frequency) {
-    auto* box = new GridTextBox(maxLength,
-                                frequency ? GridTextBox::CharRule(&GridTextBox::FrequencyChar)
-                                          : GridTextBox::CharRule(&GridTextBox::NameChar),
-                                grid_->viewport());
+    auto* box = new GridTextBox(
+        maxLength, TextBox::Accepting(frequency ? IsDecimalChar : IsNameChar), grid_->viewport());
     box->EnterHandler = [this] {
         // Enter commits and closes the editor; the keyboard goes on in the grid.
         SaveOldData();
@@ -278,7 +277,7 @@ void ChannelGridController::SaveOldData() {
         if (CurGridCol == kRxCol && TextFreRx->text() != openedText_) {
             CommitRxFreq(n, TextFreRx->text());
         }
-        HideEditor(TextFreRx);
+        grid_->HideEditor(TextFreRx);
         return;
     }
     if (!TextFreTx->isHidden()) {
@@ -286,7 +285,7 @@ void ChannelGridController::SaveOldData() {
             WriteCell(n, TextFreTx->text(), kTxCol, 0);
             ReShowGrid(n);
         }
-        HideEditor(TextFreTx);
+        grid_->HideEditor(TextFreTx);
         return;
     }
     if (!TextName->isHidden()) {
@@ -294,7 +293,7 @@ void ChannelGridController::SaveOldData() {
             WriteCell(n, TextName->text(), kNameCol, 0);
             ReShowGrid(n);
         }
-        HideEditor(TextName);
+        grid_->HideEditor(TextName);
         return;
     }
     // A list has written its value when it was chosen; closing it writes nothing.
@@ -303,17 +302,10 @@ void ChannelGridController::SaveOldData() {
           ComboEn_CTC_Type, ComboEn_CTCSS, ComboEn_CDCSS, ComboOptSig}) {
         if (!list->isHidden()) {
             list->hidePopup();
-            HideEditor(list);
+            grid_->HideEditor(list);
             return;
         }
     }
-}
-
-void ChannelGridController::HideEditor(QWidget* editor) {
-    // The keyboard stays in the grid when the editor that had it closes.
-    const bool focused = editor->hasFocus();
-    editor->hide();
-    if (focused) grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void ChannelGridController::CommitRxFreq(int n, const QString& text) {

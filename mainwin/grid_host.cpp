@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "mainwin/channel_grid.h"
-#include "mainwin/grid_adapter.h"
 #include "mainwin/layout.h"
 #include "mainwin/list_grids.h"
 #include "mainwin/main_window.h"
+#include "platform/flex_grid.h"
 
 namespace meridant {
 

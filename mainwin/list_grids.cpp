@@ -4,13 +4,14 @@
 #include <QWidget>
 
 #include "mainwin/channel_grid.h"
-#include "mainwin/grid_adapter.h"
 #include "model/band_checks.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/record_defaults.h"
 #include "model/records.h"
 #include "model/value_texts.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
@@ -62,9 +63,9 @@ ListGridsController::ListGridsController(QWidget* fmParent, QWidget* amParent,
     fmGrid_ = MakeGrid(kFmGridRows, fmParent, QStringLiteral("MSFlexGrid1_2_grid"));
     amGrid_ = MakeGrid(kAmGridRows, amParent, QStringLiteral("MSFlexGrid1_3_grid"));
 
-    Text2 = new GridTextBox(6, &GridTextBox::FrequencyChar, fmGrid_->viewport());
+    Text2 = new GridTextBox(6, TextBox::Accepting(IsDecimalChar), fmGrid_->viewport());
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text3 = new GridTextBox(8, &GridTextBox::FrequencyChar, amGrid_->viewport());
+    Text3 = new GridTextBox(8, TextBox::Accepting(IsDecimalChar), amGrid_->viewport());
     Text3->setObjectName(QStringLiteral("Text3"));
     Text2->EnterHandler = [this] { MoveToNextRow(kFmGrid); };
     Text3->EnterHandler = [this] { MoveToNextRow(kAmGrid); };
@@ -182,11 +183,11 @@ void ListGridsController::MoveToNextRow(int index) {
     if (index == kFmGrid) {
         const int next = RadioGridRow >= 1 && RadioGridRow < kFmLastRow ? RadioGridRow + 1 : 1;
         fmGrid_->SetCurrentCell(next, RadioGridCol >= 1 ? RadioGridCol : 1);
-        fmGrid_->scrollToItem(fmGrid_->item(next - 1, 0));
+        fmGrid_->ShowCell(next, 1);
     } else {
         const int next = AmGridRow >= 1 && AmGridRow < kAmLastRow ? AmGridRow + 1 : 1;
         amGrid_->SetCurrentCell(next, AmGridCol >= 1 ? AmGridCol : 1);
-        amGrid_->scrollToItem(amGrid_->item(next - 1, 0));
+        amGrid_->ShowCell(next, 1);
     }
 }
 

@@ -10,12 +10,12 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_page.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "platform/controls.h"
+#include "platform/flex_grid.h"
 #include "platform/numbers.h"
 #include "report/page_frame.h"
 #include "report/print_texts.h"

@@ -6,6 +6,7 @@
 
 #include "model/language.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/message_box.h"
 #include "report/print_texts.h"
 #include "report/report_printer.h"
@@ -17,9 +18,6 @@ std::array<int16_t, kPrintItemCount> PrintSelect{};
 bool PrintDone = false;
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
 // Design size of the client area, in twips.
 constexpr int kClientWidth = 6795;
@@ -55,7 +53,8 @@ public:
 QPushButton* NewButton(QWidget* parent, const char* name, int left, int top) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(Px(left), Px(top), Px(kButtonWidth), Px(kButtonHeight));
+    button->setGeometry(TwipsToPx(left), TwipsToPx(top), TwipsToPx(kButtonWidth),
+                        TwipsToPx(kButtonHeight));
     return button;
 }
 
@@ -78,18 +77,19 @@ FrmPrintList::FrmPrintList(QWidget* parent) : QDialog(parent) {
 FrmPrintList::~FrmPrintList() = default;
 
 void FrmPrintList::CreateControls() {
-    setFixedSize(Px(kClientWidth), Px(kClientHeight));
+    setFixedSize(TwipsToPx(kClientWidth), TwipsToPx(kClientHeight));
     for (int row = 0; row < kPrintItemCount; ++row) {
         const int i = kBoxOrder[row];
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        box->setGeometry(Px(kBoxLeft), Px(kBoxTop + row * kBoxStep), Px(kBoxWidth), Px(kBoxHeight));
+        box->setGeometry(TwipsToPx(kBoxLeft), TwipsToPx(kBoxTop + row * kBoxStep),
+                         TwipsToPx(kBoxWidth), TwipsToPx(kBoxHeight));
         box->setChecked(false);
         Check1[static_cast<size_t>(i)] = box;
     }
     // Placed below the client area and never shown.
-    Check1[1]->move(Px(kBoxLeft), Px(kClientHeight + 120));
-    Check1[2]->move(Px(kBoxLeft), Px(kClientHeight + 120 + kBoxStep));
+    Check1[1]->move(TwipsToPx(kBoxLeft), TwipsToPx(kClientHeight + 120));
+    Check1[2]->move(TwipsToPx(kBoxLeft), TwipsToPx(kClientHeight + 120 + kBoxStep));
     Check1[1]->setVisible(false);
     Check1[2]->setVisible(false);
 

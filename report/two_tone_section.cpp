@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "platform/controls.h"
+#include "platform/flex_grid.h"
 #include "platform/numbers.h"
 #include "report/page_frame.h"
 #include "report/report_printer.h"
 #include "report/report_sections.h"
-#include "signalling/signal_grid.h"
 #include "signalling/two_tone_page.h"
 
 namespace meridant {
@@ -53,7 +53,7 @@ void Prt_2Tone() {
 
     // Code list: the entries whose tone-1 cell is filled, the first, third ... of them on the
     // left half of a line and the second, fourth ... on the right half of the same line.
-    const SignalGrid& grid = *page->MSHFlexGrid1;
+    const FlexGrid& grid = *page->MSHFlexGrid1;
     const int rows = grid.Rows();
     const int cols = grid.Cols();
     int16_t printed = 0;

@@ -11,9 +11,9 @@
 #include "platform/binary_file.h"
 #include "platform/controls.h"
 #include "platform/file_dialogs.h"
+#include "platform/flex_grid.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
-#include "signalling/signal_grid.h"
 
 namespace meridant {
 
@@ -71,12 +71,12 @@ bool WriteBookFile(const QString& path, const std::array<CommBookEntry, kCommBoo
 FrmCommuBook::FrmCommuBook(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmCommuBook"));
 
-    MSFlexGrid1 = new SignalGrid(kGridRows, 3, this);
+    MSFlexGrid1 = new FlexGrid(kGridRows, 3, this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setGeometry(Px(kGridLeft), Px(kGridTop), Px(kGridWidth), Px(kGridHeight));
 
-    Text1 = new TextBox(MSFlexGrid1->viewport(), kCallIdLength,
-                        [this](QChar c) { return EditorChar(c); });
+    Text1 = new GridTextBox(
+        kCallIdLength, [this](QChar c) { return EditorChar(c); }, MSFlexGrid1->viewport());
     SetCodeBoxHabits(Text1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAlignment(Qt::AlignCenter);
@@ -97,8 +97,8 @@ FrmCommuBook::FrmCommuBook(QWidget* parent) : QDialog(parent) {
     CommandCancel = buttons[3];
     setFixedSize(Px(kButtonLeft + kButtonWidth + 240), Px(kGridTop + kGridHeight + 240));
 
-    connect(MSFlexGrid1, &SignalGrid::EnterCell, this, &FrmCommuBook::MSFlexGrid1_EnterCell);
-    connect(MSFlexGrid1, &SignalGrid::Click, this, &FrmCommuBook::MSFlexGrid1_Click);
+    connect(MSFlexGrid1, &FlexGrid::EnterCell, this, &FrmCommuBook::MSFlexGrid1_EnterCell);
+    connect(MSFlexGrid1, &FlexGrid::CellClick, this, &FrmCommuBook::MSFlexGrid1_Click);
     connect(CommandInput, &QPushButton::clicked, this, &FrmCommuBook::CommandInput_Click);
     connect(CommandOutput, &QPushButton::clicked, this, &FrmCommuBook::CommandOutput_Click);
     connect(CommandOK, &QPushButton::clicked, this, &FrmCommuBook::CommandOK_Click);
@@ -191,7 +191,7 @@ void FrmCommuBook::MSFlexGrid1_EnterCell() {
     if (col != kCallIdColumn && col != kNameColumn) return;
     Text1->setText(MSFlexGrid1->TextMatrix(row, col));
     Text1->SetMaxTyped(col == kCallIdColumn ? kCallIdLength : kNameLength);
-    MSFlexGrid1->PlaceOverCell(Text1, row, col);
+    MSFlexGrid1->PlaceOverCell(Text1, row, col, true);
     Text1->setVisible(true);
     Text1->setFocus();
     Text1->selectAll();

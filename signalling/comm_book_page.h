@@ -13,11 +13,12 @@
 
 #include "model/records.h"
 #include "platform/controls.h"
+#include "platform/grid_editors.h"
 
 class QPushButton;
 
 namespace meridant {
-class SignalGrid;
+class FlexGrid;
 
 // The page's working copy of the book.
 extern std::array<CommBookEntry, kCommBookCount> CommBookWork;
@@ -51,8 +52,8 @@ public:
     // file-error message. True when the file was written.
     bool FreSaveBookFile();
 
-    SignalGrid* MSFlexGrid1 = nullptr;
-    TextBox* Text1 = nullptr;  // the in-place cell editor
+    FlexGrid* MSFlexGrid1 = nullptr;
+    GridTextBox* Text1 = nullptr;  // the in-place cell editor
     QPushButton* CommandInput = nullptr;
     QPushButton* CommandOutput = nullptr;
     QPushButton* CommandOK = nullptr;

@@ -13,8 +13,8 @@
 #include "model/records.h"
 #include "model/value_texts.h"
 #include "platform/controls.h"
+#include "platform/flex_grid.h"
 #include "platform/numbers.h"
-#include "signalling/signal_grid.h"
 
 namespace meridant {
 
@@ -127,15 +127,15 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
     Check1->setGeometry(Px(1920), Px(3000 - kTabTop), Px(2295), Px(255));
     Check1->setProperty("HelpContextID", 3408);
 
-    MSHFlexGrid1 = new SignalGrid(kGridRows, kGridCols, encode);
+    MSHFlexGrid1 = new FlexGrid(kGridRows, kGridCols, encode);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setGeometry(Px(kGridLeft), Px(kGridTop - kTabTop), Px(kGridWidth),
                               Px(kGridHeight));
-    Text1 = new TextBox(MSHFlexGrid1->viewport(), 6, TextBox::Accepting(IsDecimalChar));
+    Text1 = new GridTextBox(6, TextBox::Accepting(IsDecimalChar), MSHFlexGrid1->viewport());
     Text1->setObjectName(QStringLiteral("Text1"));
     SetCodeBoxHabits(Text1);
     Text1->EnterHandler = [this] { Text1_KeyPress(13); };
-    Text3 = new TextBox(MSHFlexGrid1->viewport(), kNameLength, TextBox::Accepting(IsNameChar));
+    Text3 = new GridTextBox(kNameLength, TextBox::Accepting(IsNameChar), MSHFlexGrid1->viewport());
     Text3->setObjectName(QStringLiteral("Text3"));
     SetCodeBoxHabits(Text3);
     Text3->setProperty("HelpContextID", 3413);
@@ -171,9 +171,9 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
     setFixedSize(Px(9615), Px(5760));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
-    connect(MSHFlexGrid1, &SignalGrid::EnterCell, this, &Frm2Tone::MSHFlexGrid1_EnterCell);
-    connect(MSHFlexGrid1, &SignalGrid::Click, this, &Frm2Tone::MSHFlexGrid1_Click);
-    connect(MSHFlexGrid1, &SignalGrid::Scroll, this, &Frm2Tone::MSHFlexGrid1_Scroll);
+    connect(MSHFlexGrid1, &FlexGrid::EnterCell, this, &Frm2Tone::MSHFlexGrid1_EnterCell);
+    connect(MSHFlexGrid1, &FlexGrid::CellClick, this, &Frm2Tone::MSHFlexGrid1_Click);
+    connect(MSHFlexGrid1, &FlexGrid::Scroll, this, &Frm2Tone::MSHFlexGrid1_Scroll);
     connect(CommandOK, &QPushButton::clicked, this, &Frm2Tone::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &Frm2Tone::CommandCancel_Click);
 
@@ -241,7 +241,7 @@ void Frm2Tone::FillTwoToneLists() {
 }
 
 void Frm2Tone::InitTwoToneGrid() {
-    SignalGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     grid->SetRowHeight(0, 500);
     grid->SetColWidth(0, 500);
     const int width = static_cast<int>(std::lround((kGridWidth - 500 - 300) / 3.0));
@@ -371,7 +371,7 @@ void Frm2Tone::CommandCancel_Click() { reject(); }
 
 void Frm2Tone::MSHFlexGrid1_EnterCell() {
     if (!FormLoaded) return;
-    SignalGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     const int row = grid->Row();
     const int col = grid->Col();
     if ((col == kTone2Column || col == kNameColumn) &&
@@ -397,7 +397,7 @@ void Frm2Tone::MSHFlexGrid1_EnterCell() {
     }
     if (editor == nullptr) return;
     editor->setText(grid->TextMatrix(row, col));
-    grid->PlaceOverCell(editor, row, col);
+    grid->PlaceOverCell(editor, row, col, true);
     editor->setVisible(true);
     editor->setFocus();
     editor->selectAll();
@@ -415,7 +415,7 @@ void Frm2Tone::MSHFlexGrid1_Scroll() {
 
 void Frm2Tone::Text1_KeyPress(int KeyAscii) {
     if (KeyAscii != 13) return;
-    SignalGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     if (CurTone2Col == kTone1Column && Text1->text().isEmpty()) {
         const int row = grid->Row();
         grid->SetRow(row >= kGridRows - 1 ? 1 : row + 1);
@@ -433,7 +433,7 @@ void Frm2Tone::Text3_KeyPress(int KeyAscii) {
 
 void Frm2Tone::SaveTwoToneCell(int row, int col) {
     if (row < 1 || col < 1 || row >= kGridRows) return;
-    SignalGrid* grid = MSHFlexGrid1;
+    FlexGrid* grid = MSHFlexGrid1;
     TwoToneDecodeEntry& e = SettingsWork.TwoTone.Entries[static_cast<size_t>(row - 1)];
     if (col >= kNameColumn) {
         const QString name = TrimFixed(Text3->text());

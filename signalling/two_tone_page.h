@@ -9,6 +9,7 @@
 #include <array>
 
 #include "platform/controls.h"
+#include "platform/grid_editors.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace meridant {
-class SignalGrid;
+class FlexGrid;
 
 class Frm2Tone : public QDialog {
     Q_OBJECT
@@ -31,9 +32,9 @@ public:
     std::array<QLabel*, 5> Label1{};
     std::array<QComboBox*, 5> Combo1{};
     QCheckBox* Check1 = nullptr;
-    SignalGrid* MSHFlexGrid1 = nullptr;
-    TextBox* Text1 = nullptr;  // frequency editor of the grid (columns 1 and 2)
-    TextBox* Text3 = nullptr;  // name editor of the grid (column 3)
+    FlexGrid* MSHFlexGrid1 = nullptr;
+    GridTextBox* Text1 = nullptr;  // frequency editor of the grid (columns 1 and 2)
+    GridTextBox* Text3 = nullptr;  // name editor of the grid (column 3)
     // Tab 1 (decode).
     std::array<QLabel*, 2> Label2{};
     std::array<QComboBox*, 2> Combo2{};

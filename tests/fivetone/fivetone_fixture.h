@@ -9,15 +9,16 @@
 #include <set>
 #include <vector>
 
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_page.h"
 #include "model/band_checks.h"
 #include "model/language.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "platform/flex_grid.h"
 #include "platform/modal_service.h"
 #include "support/fake_main_window.h"
+#include "support/grid_input.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
 #include "support/widget_input.h"
@@ -48,21 +49,6 @@ inline QString FiveToneLanguageFile(const QString& prefix, const std::set<int>& 
     }
     text += QStringLiteral("[MSG]\n900C=%1-900C\n").arg(prefix);
     return text;
-}
-
-inline QPoint CellCentre(FiveToneGrid* grid, int row, int col) {
-    grid->ShowCell(row, col);
-    return grid->CellRect(row, col).center();
-}
-
-// Press and release on a cell.
-inline void ClickCell(FiveToneGrid* grid, int row, int col) {
-    ClickAt(grid->viewport(), CellCentre(grid, row, col));
-}
-
-// The whole sequence of a double click on a cell.
-inline void DoubleClickCell(FiveToneGrid* grid, int row, int col) {
-    DoubleClickAt(grid->viewport(), CellCentre(grid, row, col));
 }
 
 class FiveToneTest : public ::testing::Test {

@@ -42,7 +42,7 @@ protected:
     std::pair<int, int> Current() const { return {grid_->Row(), grid_->Col()}; }
 
     std::unique_ptr<Frm5Tone> page_;
-    FiveToneGrid* grid_ = nullptr;
+    FlexGrid* grid_ = nullptr;
 };
 
 TEST_F(FiveToneGridEditing, EachColumnOpensItsEditorOverTheCell) {

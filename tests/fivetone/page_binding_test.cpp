@@ -165,7 +165,7 @@ TEST_F(FiveTonePageBinding, StoredValuesOutsideTheirListsAreCorrected) {
              f.Entries[4].Empty = 1;
          },
          [](Frm5Tone& p) {
-             const FiveToneGrid* g = p.MSHFlexGrid1;
+             const FlexGrid* g = p.MSHFlexGrid1;
              return g->TextMatrix(5, 3) + "|" + g->TextMatrix(5, 4) + "|" + g->TextMatrix(5, 5);
          },
          "ZVEI1|70|", [&] { return f.Entries[4].Standard * 1000 + f.Entries[4].Duration; }, 70},
@@ -239,7 +239,7 @@ TEST_F(FiveTonePageBinding, KindsOfCodeListEntries) {
     SetEntry(4, QStringLiteral("12345A12345"));
     SetEntry(5, QStringLiteral("E2E4680"));  // tied to the own ID, shown plain
     Frm5Tone page;
-    const FiveToneGrid* grid = page.MSHFlexGrid1;
+    const FlexGrid* grid = page.MSHFlexGrid1;
     const QStringList kinds = {"ANI", "", "Eo60073", "PTTID", "ANI", ""};
     const QStringList codes = {"11223", "7", "12345        Eo60084AB", "", "12345A", "E2E4680"};
     for (int r = 1; r <= 6; ++r) {
@@ -267,7 +267,7 @@ TEST_F(FiveTonePageBinding, ChangingTheOwnIdRewritesTheCodesThatCarryIt) {
     TypeOver(page.Text2, QStringLiteral("24680"));
     page.Combo1[3]->setFocus();  // leaving the box applies the new own ID
 
-    const FiveToneGrid* grid = page.MSHFlexGrid1;
+    const FlexGrid* grid = page.MSHFlexGrid1;
     EXPECT_EQ(grid->TextMatrix(1, 1), "ANI");
     EXPECT_EQ(grid->TextMatrix(1, 2), "98765");
     EXPECT_EQ(grid->TextMatrix(2, 1), "PTTID");

@@ -92,7 +92,7 @@ TEST_F(FiveTonePageLoad, NumericListsHoldTheirValues) {
 
 TEST_F(FiveTonePageLoad, TheCodeListGrid) {
     Frm5Tone page;
-    FiveToneGrid* grid = page.MSHFlexGrid1;
+    FlexGrid* grid = page.MSHFlexGrid1;
     EXPECT_EQ(grid->Rows(), 101);
     EXPECT_EQ(grid->Cols(), 6);
     EXPECT_EQ(grid->RowHeight(0), 500);
@@ -100,7 +100,7 @@ TEST_F(FiveTonePageLoad, TheCodeListGrid) {
     const int widths[6] = {400, 1200, 4300, 1600, 1800, 1050};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(grid->ColWidth(c), widths[c]);
-        EXPECT_EQ(grid->columnWidth(c), widths[c] / 15);
+        EXPECT_EQ(grid->ColumnsWidthPixels(c, c), widths[c] / 15);
         EXPECT_EQ(grid->ColAlignment(c), Qt::AlignHCenter | Qt::AlignVCenter);
         EXPECT_EQ(grid->CellForeColor(0, c), QColor(0, 0, 155));
     }

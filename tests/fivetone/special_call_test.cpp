@@ -55,7 +55,7 @@ TEST_F(FiveToneSpecialCall, ADataMessageForACodeListRow) {
         d.CommandOK->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
     });
-    const FiveToneGrid* grid = page.MSHFlexGrid1;
+    const FlexGrid* grid = page.MSHFlexGrid1;
     EXPECT_EQ(grid->TextMatrix(58, 1), "Eo60073");
     EXPECT_EQ(grid->TextMatrix(58, 2), "12345 Eo60084HI");
     const FiveToneEntry& e = Work().Entries[57];

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "mainwin/grid_adapter.h"
 #include "mainwin/grid_host.h"
 #include "mainwin/list_grids.h"
 #include "mainwin/main_window.h"
@@ -18,6 +17,8 @@
 #include "model/channel_table.h"
 #include "model/language.h"
 #include "model/value_texts.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"

@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "mainwin/channel_grid.h"
-#include "mainwin/grid_adapter.h"
 #include "model/language.h"
 #include "model/records.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"

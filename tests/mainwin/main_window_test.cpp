@@ -16,12 +16,13 @@
 #include "main_window_fixture.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/channel_grid.h"
-#include "mainwin/grid_adapter.h"
 #include "mainwin/grid_host.h"
 #include "mainwin/list_grids.h"
 #include "model/records.h"
 #include "model/value_texts.h"
 #include "platform/app_services.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 #include "support/message_box_script.h"
 
 namespace meridant::test {

@@ -9,9 +9,10 @@
 
 #include "main_window_fixture.h"
 #include "mainwin/channel_grid.h"
-#include "mainwin/grid_adapter.h"
 #include "mainwin/grid_host.h"
 #include "model/data_files.h"
+#include "platform/flex_grid.h"
+#include "platform/grid_editors.h"
 
 namespace meridant::test {
 namespace {

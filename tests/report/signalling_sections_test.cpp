@@ -5,12 +5,11 @@
 #include <QLabel>
 #include <QTabWidget>
 
-#include "fivetone/fivetone_grid.h"
 #include "fivetone/fivetone_page.h"
 #include "platform/controls.h"
+#include "platform/flex_grid.h"
 #include "report/report_sections.h"
 #include "report_fixture.h"
-#include "signalling/signal_grid.h"
 #include "signalling/two_tone_page.h"
 
 namespace meridant::test {
@@ -69,7 +68,7 @@ TEST_F(SignallingSectionTest, TwoTonePrintsBothTabsThenTheUsedEntriesTwoToALine)
     Print(Prt_2Tone);
 
     Frm2Tone page;
-    const SignalGrid& grid = *page.MSHFlexGrid1;
+    const FlexGrid& grid = *page.MSHFlexGrid1;
     const QString heading = page.windowTitle() + kCrLf + kCrLf;
     EXPECT_EQ(Percent(log.Find(heading).x), 5);
     const std::vector<Cells> rows = RowsAfter(heading);

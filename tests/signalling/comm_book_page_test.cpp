@@ -55,7 +55,7 @@ TEST_F(CommBookPageTest, LoadingShowsTheBookInTheGrid) {
     SetEntry(CurData.CommBook, 127, QStringLiteral("7") + QChar(0) + "xy ",
              QStringLiteral("AB") + QChar(0) + "C");
     FrmCommuBook page;
-    SignalGrid* grid = page.MSFlexGrid1;
+    FlexGrid* grid = page.MSFlexGrid1;
     EXPECT_EQ(page.windowTitle(), LangText(1800));
     EXPECT_EQ(grid->Rows(), 129);
     EXPECT_EQ(grid->Cols(), 3);
@@ -94,7 +94,7 @@ TEST_F(CommBookPageTest, LoadingShowsTheBookInTheGrid) {
 TEST_F(CommBookPageTest, EditingCellsStoresTheFieldsOfTheWorkingCopy) {
     FrmCommuBook page;
     ShowPage(&page);
-    SignalGrid* grid = page.MSFlexGrid1;
+    FlexGrid* grid = page.MSFlexGrid1;
 
     ClickCell(grid, 1, 1);
     ASSERT_FALSE(page.Text1->isHidden());

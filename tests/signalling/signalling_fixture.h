@@ -17,9 +17,10 @@
 #include "model/records.h"
 #include "platform/app_services.h"
 #include "platform/file_dialogs.h"
+#include "platform/flex_grid.h"
 #include "platform/modal_service.h"
-#include "signalling/signal_grid.h"
 #include "support/fake_main_window.h"
+#include "support/grid_input.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
 #include "support/widget_input.h"
@@ -64,11 +65,6 @@ protected:
     std::unique_ptr<FakeMainWindow> window;
     std::unique_ptr<MsgBoxScript> boxes;
 };
-
-// Press and release on a body cell of a shown grid.
-inline void ClickCell(SignalGrid* grid, int row, int col) {
-    ClickAt(grid->viewport(), grid->CellRect(row, col).center());
-}
 
 // Shows a page on the offscreen screen so that its grid is laid out.
 inline void ShowPage(QWidget* page) {

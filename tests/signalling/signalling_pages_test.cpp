@@ -1,5 +1,4 @@
-// The signalling pages' grid (cells and current-cell events) and the registration of the
-// pages.
+// The registration of the signalling pages.
 #include "signalling/signalling_pages.h"
 
 #include <map>
@@ -12,34 +11,6 @@
 
 namespace meridant::test {
 namespace {
-
-TEST(SignalGridTest, CellsAndTheCurrentCell) {
-    SignalGrid grid(4, 3);
-    int entered = 0;
-    QObject::connect(&grid, &SignalGrid::EnterCell, [&entered] { ++entered; });
-    EXPECT_EQ(grid.Row(), 1);
-    EXPECT_EQ(grid.Col(), 1);
-    grid.SetTextMatrix(0, 0, "corner");
-    grid.SetTextMatrix(0, 2, "head");
-    grid.SetTextMatrix(3, 0, "row");
-    grid.SetTextMatrix(2, 1, "body");
-    grid.SetTextMatrix(9, 9, "outside");
-    EXPECT_EQ(grid.TextMatrix(0, 0), "corner");
-    EXPECT_EQ(grid.TextArray(2), "head");
-    EXPECT_EQ(grid.TextArray(9), "row");
-    EXPECT_EQ(grid.TextArray(2 * 3 + 1), "body");
-    EXPECT_EQ(grid.TextMatrix(9, 9), "");
-    EXPECT_EQ(grid.TextArray(-1), "");
-
-    grid.SetCol(2);
-    grid.SetRow(3);
-    grid.SetCurrentCell(3, 2);  // the cell it already is
-    grid.SetCurrentCell(0, 1);  // fixed and outside cells are never current
-    grid.SetCurrentCell(4, 1);
-    EXPECT_EQ(entered, 2);
-    EXPECT_EQ(grid.Row(), 3);
-    EXPECT_EQ(grid.Col(), 2);
-}
 
 using SignallingPagesTest = SignallingTest;
 

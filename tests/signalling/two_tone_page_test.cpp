@@ -248,7 +248,7 @@ TEST_F(TwoTonePageTest, GridLayoutAndTheEntriesItShows) {
     Entry(4).Tone1Divider = 1;
     Entry(4).Tone1Freq = 5000;
     Frm2Tone page;
-    SignalGrid* grid = page.MSHFlexGrid1;
+    FlexGrid* grid = page.MSHFlexGrid1;
     EXPECT_EQ(grid->Rows(), 33);
     EXPECT_EQ(grid->Cols(), 4);
     EXPECT_EQ(grid->ColWidth(0), 500);
@@ -276,7 +276,7 @@ TEST_F(TwoTonePageTest, GridLayoutAndTheEntriesItShows) {
 TEST_F(TwoTonePageTest, ToneCellsCommitTheirBytesAndEnterMovesOn) {
     Frm2Tone page;
     ShowPage(&page);
-    SignalGrid* grid = page.MSHFlexGrid1;
+    FlexGrid* grid = page.MSHFlexGrid1;
 
     // Column 2 or 3 of an empty row puts the editor into column 1.
     for (int col : {2, 3}) {
@@ -314,7 +314,7 @@ TEST_F(TwoTonePageTest, ToneCellsCommitTheirBytesAndEnterMovesOn) {
 TEST_F(TwoTonePageTest, ClearingTonesEmptiesTheEntryOrItsToneTwo) {
     Frm2Tone page;
     ShowPage(&page);
-    SignalGrid* grid = page.MSHFlexGrid1;
+    FlexGrid* grid = page.MSHFlexGrid1;
     EnterCellText(page, 1, 3, "ONE");
     EnterCellText(page, 1, 2, "");  // clearing tone 2 of entry 0 (commits the name first)
     ClickCell(grid, 2, 1);
@@ -337,7 +337,7 @@ TEST_F(TwoTonePageTest, ClearingTonesEmptiesTheEntryOrItsToneTwo) {
 TEST_F(TwoTonePageTest, EnterOnTheLastRowWrapsToTheFirst) {
     Frm2Tone page;
     ShowPage(&page);
-    SignalGrid* grid = page.MSHFlexGrid1;
+    FlexGrid* grid = page.MSHFlexGrid1;
     ClickCell(grid, 32, 1);
     PressEnter(page.Text1);  // empty tone 1: next row, column 1
     EXPECT_EQ(grid->Row(), 1);
@@ -366,7 +366,7 @@ TEST_F(TwoTonePageTest, NameWithANulIsStoredShortenedWhenItsCellIsPassed) {
 TEST_F(TwoTonePageTest, OkCommitsTheOpenCellAndScrollingCommitsAndHidesTheEditor) {
     Frm2Tone page;
     ShowPage(&page);
-    SignalGrid* grid = page.MSHFlexGrid1;
+    FlexGrid* grid = page.MSHFlexGrid1;
     EnterCellText(page, 3, 1, "1000");
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     EXPECT_TRUE(page.Text1->isHidden());

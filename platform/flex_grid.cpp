@@ -1,7 +1,6 @@
-#include "mainwin/grid_adapter.h"
+#include "platform/flex_grid.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -13,9 +12,10 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <algorithm>
 
-#include "mainwin/layout.h"
+#include "platform/controls.h"
 
 namespace meridant {
 
@@ -28,6 +28,9 @@ constexpr int kStandardColWidth = 885;
 // The widest text a column of standard width shows, and the room beside it, pixels.
 const char* const kWidestStandardText = "000.00000";
 constexpr int kTextRoom = 12;
+
+// Pixels to twips, the way back of TwipsToPx (15 twips to the pixel).
+constexpr int PxToTwips(int pixels) { return pixels * 15; }
 
 // A header text as it is drawn: a CR LF pair breaks the line.
 QString DrawnText(const QString& text) {
@@ -76,14 +79,20 @@ bool IsNavigationKey(int key) {
 
 }  // namespace
 
-FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
+FlexGrid::FlexGrid(int rows, int cols, QWidget* parent) : FlexGrid(rows, cols, 1, parent) {}
+
+FlexGrid::FlexGrid(int rows, int cols, int fixedCols, QWidget* parent)
     : QTableWidget(std::max(rows, 2) - 1, std::max(cols, 2) - 1, parent),
       rows_(std::max(rows, 2)),
       cols_(std::max(cols, 2)),
+      fixedCols_(std::clamp(fixedCols, 1, cols_ - 1)),
       texts_(static_cast<size_t>(rows_ * cols_)),
       fore_(static_cast<size_t>(rows_ * cols_)),
       back_(static_cast<size_t>(rows_ * cols_)),
-      sized_(static_cast<size_t>(cols_), false) {
+      alignments_(static_cast<size_t>(cols_), Qt::AlignCenter),
+      colTwips_(static_cast<size_t>(cols_), -1),
+      sized_(static_cast<size_t>(cols_), false),
+      rowTwips_(static_cast<size_t>(rows_), -1) {
     const QSignalBlocker blocker(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,9 +102,12 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
     setWordWrap(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A new current cell is brought into view here, quietly, not by the view's own code.
+    setAutoScroll(false);
     setGridStyle(Qt::SolidLine);
     // The grid takes the application's style, with its own line colour.
     setStyle(SharedGridStyle());
+    fixedBack_ = palette().color(QPalette::Button);
 
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setSectionsClickable(false);
@@ -105,10 +117,10 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
         header->setMinimumSectionSize(0);
         header->setDefaultAlignment(Qt::AlignCenter);
     }
-    verticalHeader()->setDefaultSectionSize(TwipsToPixels(kStandardRowHeight));
+    verticalHeader()->setDefaultSectionSize(TwipsToPx(kStandardRowHeight));
     horizontalHeader()->setDefaultSectionSize(StandardColWidthPixels());
-    horizontalHeader()->setFixedHeight(TwipsToPixels(kStandardRowHeight));
-    verticalHeader()->setFixedWidth(TwipsToPixels(kStandardColWidth));
+    horizontalHeader()->setFixedHeight(TwipsToPx(kStandardRowHeight));
+    verticalHeader()->setFixedWidth(TwipsToPx(kStandardColWidth));
 
     for (int c = 1; c < cols_; ++c) {
         auto* header = new QTableWidgetItem;
@@ -122,7 +134,12 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
         for (int c = 1; c < cols_; ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignCenter);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (IsFixedBodyColumn(c - 1)) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixedBack_);
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
             setItem(r - 1, c - 1, item);
         }
     }
@@ -131,25 +148,36 @@ FlexGrid::FlexGrid(int rows, int cols, QWidget* parent)
     corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
     if (corner_ != nullptr) corner_->installEventFilter(this);
 
-    // A new grid stands on its first body cell, as the grid control does; no cell entry is
-    // raised for it.
-    setCurrentCell(0, 0);
+    // A new grid stands on the first cell right of its fixed columns, as the grid control
+    // does; no cell entry is raised for it.
+    setCurrentCell(0, fixedCols_ - 1);
 
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrolled(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrolled(); });
     auto reposition = [this] { RepositionEditors(); };
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, reposition);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, reposition);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, reposition);
     connect(verticalHeader(), &QHeaderView::sectionResized, this, reposition);
+    // A cell the mouse made current comes into view only once a double click can no longer
+    // follow: the cell must not move away from under the mouse between the two clicks.
+    showCurrentLater_ = new QTimer(this);
+    showCurrentLater_->setSingleShot(true);
+    connect(showCurrentLater_, &QTimer::timeout, this, [this] { ShowCell(Row(), Col()); });
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int currentRow, int currentColumn, int, int) {
-                if (currentRow >= 0 && currentColumn >= 0) emit EnterCell();
+                if (currentRow < 0 || currentColumn < 0) return;
+                if (pressing_) {
+                    showCurrentLater_->start(QApplication::doubleClickInterval() + 100);
+                } else {
+                    ShowCell(currentRow + 1, currentColumn + 1);
+                }
+                emit EnterCell();
             });
 }
 
 FlexGrid::~FlexGrid() = default;
 
 QTableWidgetItem* FlexGrid::ItemOf(int row, int col) const {
-    if (row == 0 && col == 0) return nullptr;
+    if (!Inside(row, col) || (row == 0 && col == 0)) return nullptr;
     if (row == 0) return horizontalHeaderItem(col - 1);
     if (col == 0) return verticalHeaderItem(row - 1);
     return item(row - 1, col - 1);
@@ -166,6 +194,16 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     if (stored == text) return;
     stored = text;
     ShowText(row, col, text);
+}
+
+QString FlexGrid::TextArray(int index) const {
+    if (index < 0) return QString();
+    return TextMatrix(index / cols_, index % cols_);
+}
+
+void FlexGrid::SetTextArray(int index, const QString& text) {
+    if (index < 0) return;
+    SetTextMatrix(index / cols_, index % cols_, text);
 }
 
 void FlexGrid::ShowText(int row, int col, const QString& text) {
@@ -202,12 +240,14 @@ void FlexGrid::ApplyColor(int row, int col, int role, const QColor& color) {
         if (corner_ != nullptr) corner_->update();
         return;
     }
-    if (QTableWidgetItem* cell = ItemOf(row, col)) {
-        if (color.isValid()) {
-            cell->setData(role, QBrush(color));
-        } else {
-            cell->setData(role, QVariant());
-        }
+    QTableWidgetItem* cell = ItemOf(row, col);
+    if (cell == nullptr) return;
+    if (color.isValid()) {
+        cell->setData(role, QBrush(color));
+    } else if (role == Qt::BackgroundRole && row > 0 && col > 0 && IsFixedBodyColumn(col - 1)) {
+        cell->setData(role, QBrush(fixedBack_));
+    } else {
+        cell->setData(role, QVariant());
     }
 }
 
@@ -227,6 +267,22 @@ QColor FlexGrid::CellBackColor(int row, int col) const {
     return Inside(row, col) ? back_[static_cast<size_t>(Index(row, col))] : QColor();
 }
 
+void FlexGrid::SetColAlignment(int col, Qt::Alignment alignment) {
+    if (col < 0 || col >= cols_) return;
+    alignments_[static_cast<size_t>(col)] = alignment;
+    if (col == 0 && corner_ != nullptr) corner_->update();
+    if (col > 0)
+        horizontalHeaderItem(col - 1)->setData(Qt::TextAlignmentRole, HeaderAlignment(col));
+    for (int row = 1; row < rows_; ++row) {
+        if (QTableWidgetItem* cell = ItemOf(row, col)) cell->setTextAlignment(alignment);
+    }
+}
+
+Qt::Alignment FlexGrid::ColAlignment(int col) const {
+    if (col < 0 || col >= cols_) return {};
+    return alignments_[static_cast<size_t>(col)];
+}
+
 void FlexGrid::SetRedraw(bool on) {
     if (redraw_ == on) return;
     redraw_ = on;
@@ -243,26 +299,37 @@ void FlexGrid::SetRow(int row) { SetCurrentCell(row, Col()); }
 void FlexGrid::SetCol(int col) { SetCurrentCell(Row(), col); }
 
 void FlexGrid::SetCurrentCell(int row, int col) {
-    if (row < 1 || row >= rows_ || col < 1 || col >= cols_) return;
+    if (!InBody(row, col)) return;
+    if (row == Row() && col == Col()) return;
     setCurrentCell(row - 1, col - 1);
 }
 
 void FlexGrid::SetColWidth(int col, int twips) {
     if (col < 0 || col >= cols_) return;
-    const int pixels = std::max(TwipsToPixels(twips), 0);
-    sized_[static_cast<size_t>(col)] = true;
+    const int pixels = std::max(TwipsToPx(twips), 0);
     if (col == 0) {
+        sized_[0] = true;
         verticalHeader()->setFixedWidth(pixels);
-        return;
+    } else {
+        SetColWidthPixels(col, pixels);
     }
-    SetColWidthPixels(col, pixels);
+    colTwips_[static_cast<size_t>(col)] = twips;
 }
 
 void FlexGrid::SetColWidthPixels(int col, int pixels) {
     if (col < 1 || col >= cols_) return;
     sized_[static_cast<size_t>(col)] = true;
+    colTwips_[static_cast<size_t>(col)] = -1;
     setColumnHidden(col - 1, pixels <= 0);
     if (pixels > 0) setColumnWidth(col - 1, pixels);
+}
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= cols_) return 0;
+    if (col > 0 && isColumnHidden(col - 1)) return 0;
+    const int twips = colTwips_[static_cast<size_t>(col)];
+    if (twips >= 0) return twips;
+    return PxToTwips(col == 0 ? verticalHeader()->width() : columnWidth(col - 1));
 }
 
 int FlexGrid::ColumnsWidthPixels(int first, int last) const {
@@ -279,7 +346,7 @@ int FlexGrid::ColumnsWidthPixels(int first, int last) const {
 
 int FlexGrid::StandardColWidthPixels() const {
     const int text = fontMetrics().horizontalAdvance(QLatin1String(kWidestStandardText));
-    return std::max(TwipsToPixels(kStandardColWidth), text + kTextRoom);
+    return std::max(TwipsToPx(kStandardColWidth), text + kTextRoom);
 }
 
 void FlexGrid::ApplyStandardWidths() {
@@ -287,6 +354,25 @@ void FlexGrid::ApplyStandardWidths() {
     for (int col = 1; col < cols_; ++col) {
         if (!sized_[static_cast<size_t>(col)]) setColumnWidth(col - 1, standard);
     }
+}
+
+void FlexGrid::SetRowHeight(int row, int twips) {
+    if (row < 0 || row >= rows_) return;
+    rowTwips_[static_cast<size_t>(row)] = twips;
+    const int pixels = std::max(TwipsToPx(twips), 0);
+    if (row == 0) {
+        horizontalHeader()->setFixedHeight(pixels);
+        WrapHeaderTexts();
+        return;
+    }
+    setRowHeight(row - 1, pixels);
+}
+
+int FlexGrid::RowHeight(int row) const {
+    if (row < 0 || row >= rows_) return 0;
+    const int twips = rowTwips_[static_cast<size_t>(row)];
+    if (twips >= 0) return twips;
+    return PxToTwips(row == 0 ? horizontalHeader()->height() : rowHeight(row - 1));
 }
 
 void FlexGrid::changeEvent(QEvent* event) {
@@ -297,13 +383,17 @@ void FlexGrid::changeEvent(QEvent* event) {
     }
 }
 
-void FlexGrid::WrapHeaderTexts() {
+int FlexGrid::HeaderAlignment(int col) const {
     // A header row high enough for two lines breaks a header text that is wider than its
     // column into a second line; a lower one shows a single line.
     const bool twoLines = horizontalHeader()->height() >= 2 * fontMetrics().lineSpacing();
-    const int alignment = int(Qt::AlignCenter) | (twoLines ? int(Qt::TextWordWrap) : 0);
+    return int(alignments_[static_cast<size_t>(col)]) | (twoLines ? int(Qt::TextWordWrap) : 0);
+}
+
+void FlexGrid::WrapHeaderTexts() {
     for (int c = 1; c < cols_; ++c) {
         if (QTableWidgetItem* header = horizontalHeaderItem(c - 1)) {
+            const int alignment = HeaderAlignment(c);
             if (header->data(Qt::TextAlignmentRole).toInt() != alignment) {
                 header->setData(Qt::TextAlignmentRole, alignment);
             }
@@ -311,27 +401,21 @@ void FlexGrid::WrapHeaderTexts() {
     }
 }
 
-int FlexGrid::ColWidth(int col) const {
-    if (col < 0 || col >= cols_) return 0;
-    if (col == 0) return PixelsToTwips(verticalHeader()->width());
-    if (isColumnHidden(col - 1)) return 0;
-    return PixelsToTwips(columnWidth(col - 1));
-}
-
-void FlexGrid::SetRowHeight(int row, int twips) {
-    if (row < 0 || row >= rows_) return;
-    const int pixels = std::max(TwipsToPixels(twips), 0);
-    if (row == 0) {
-        horizontalHeader()->setFixedHeight(pixels);
-        WrapHeaderTexts();
-        return;
-    }
-    setRowHeight(row - 1, pixels);
-}
-
 QRect FlexGrid::CellRect(int row, int col) const {
-    if (row < 1 || row >= rows_ || col < 1 || col >= cols_) return QRect();
+    if (!InBody(row, col)) return QRect();
     return visualRect(model()->index(row - 1, col - 1));
+}
+
+void FlexGrid::ShowCell(int row, int col) {
+    if (!InBody(row, col)) return;
+    ++quietScrolls_;
+    scrollTo(model()->index(row - 1, col - 1));
+    --quietScrolls_;
+}
+
+void FlexGrid::OnScrolled() {
+    RepositionEditors();
+    if (quietScrolls_ == 0) emit Scroll();
 }
 
 void FlexGrid::PlaceOverCell(QWidget* editor, int row, int col, bool takeHeight) {
@@ -346,9 +430,7 @@ void FlexGrid::PlaceOverCell(QWidget* editor, int row, int col, bool takeHeight)
         found->takeHeight = takeHeight;
     }
     // The cell is brought into view first (the editor opens where the user can see it).
-    if (row >= 1 && row < rows_ && col >= 1 && col < cols_) {
-        scrollTo(model()->index(row - 1, col - 1));
-    }
+    ShowCell(row, col);
     const QRect cell = CellRect(row, col);
     const int height = takeHeight ? cell.height() : editor->sizeHint().height();
     editor->setGeometry(cell.left(), cell.top(), cell.width(), height);
@@ -369,6 +451,14 @@ void FlexGrid::RepositionEditors() {
         const int height = p.takeHeight ? cell.height() : p.editor->height();
         p.editor->setGeometry(cell.left(), cell.top(), cell.width(), height);
     }
+}
+
+void FlexGrid::HideEditor(QWidget* editor) {
+    if (editor == nullptr) return;
+    // The grid takes the keyboard before the editor goes, so that hiding it passes the focus
+    // on to no other control.
+    if (editor->hasFocus()) setFocus(Qt::OtherFocusReason);
+    editor->hide();
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event) {
@@ -396,16 +486,49 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
+QModelIndex FlexGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+    // The arrow keys never enter a fixed column: they keep to the body columns.
+    if (next.isValid() && IsFixedBodyColumn(next.column())) {
+        return model()->index(next.row(), std::max(currentColumn(), fixedCols_ - 1));
+    }
+    return next;
+}
+
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
     releaseEndsDoubleClick_ = false;
     if (event->button() != Qt::LeftButton) {
+        pressRow_ = -1;
+        pressCol_ = -1;
         event->accept();
         return;
     }
+    // The grid takes the keyboard first, as a click of the user gives it (also when the press
+    // comes from code).
+    setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
     pressRow_ = index.isValid() ? index.row() : -1;
     pressCol_ = index.isValid() ? index.column() : -1;
+    if (index.isValid() && IsFixedBodyColumn(index.column())) {
+        // A fixed column keeps the current cell where it is.
+        event->accept();
+        return;
+    }
+    pressing_ = true;
     QTableWidget::mousePressEvent(event);
+    pressing_ = false;
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging over a fixed column does not make its cells current.
+    if (event->buttons() & Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && IsFixedBodyColumn(index.column())) {
+            event->accept();
+            return;
+        }
+    }
+    QTableWidget::mouseMoveEvent(event);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -424,7 +547,9 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid()) return;
-    if (index != currentIndex()) setCurrentCell(index.row(), index.column());
+    if (!IsFixedBodyColumn(index.column()) && index != currentIndex()) {
+        setCurrentCell(index.row(), index.column());
+    }
     // The release that follows belongs to the double click: it is no click of its own (an
     // editor opened now must not be closed by it).
     releaseEndsDoubleClick_ = true;
@@ -446,104 +571,11 @@ void FlexGrid::PaintCorner() {
     option.rect = corner_->rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.text = DrawnText(texts_[0]);
-    option.textAlignment = Qt::AlignCenter;
+    option.textAlignment = alignments_[0];
     option.state |= QStyle::State_Enabled;
     if (fore_[0].isValid()) option.palette.setColor(QPalette::ButtonText, fore_[0]);
     if (back_[0].isValid()) option.palette.setColor(QPalette::Button, back_[0]);
     style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
-}
-
-}  // namespace meridant
-
-// ---------------------------------------------------------------------------------------
-// Floating text box
-
-namespace meridant {
-
-GridTextBox::GridTextBox(int maxLength, CharRule rule, QWidget* parent)
-    : TextBox(parent, maxLength,
-              rule ? TextBox::Accepting([rule](QChar c) { return rule(c.unicode()); })
-                   : TextBox::CharRule()) {
-    SetClipboardKeysSwallowed(true);
-    EnterHandler = [] {};
-    hide();
-}
-
-bool GridTextBox::FrequencyChar(char16_t code) {
-    return (code >= u'0' && code <= u'9') || code == u'.';
-}
-
-bool GridTextBox::NameChar(char16_t code) { return code != u'\\' && code != u'~'; }
-
-// ---------------------------------------------------------------------------------------
-// Floating list
-
-GridComboBox::GridComboBox(QWidget* parent) : QComboBox(parent) {
-    setEditable(false);
-    setMaxVisibleItems(12);
-    // The popup's own filter is installed when the view is first asked for; this one is
-    // installed after it and so sees the keys first.
-    view()->installEventFilter(this);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (ChoiceHandler) ChoiceHandler(index);
-    });
-    hide();
-}
-
-bool GridComboBox::IsDroppedDown() const {
-    if (choosingFromList_) return true;
-    const QWidget* popup = view()->window();
-    return popup != nullptr && popup != window() && popup->isVisible();
-}
-
-void GridComboBox::Choose(int index) {
-    if (index < 0 || index >= count()) return;
-    setCurrentIndex(index);
-    choosingFromList_ = true;
-    if (ChoiceHandler) ChoiceHandler(index);
-    choosingFromList_ = false;
-}
-
-void GridComboBox::keyPressEvent(QKeyEvent* event) {
-    const std::optional<int> code = KeyAsciiOf(event);
-    if (code && IsClipboardKey(*code)) {
-        event->accept();
-        return;
-    }
-    if (code == kKeyEnter) {
-        event->accept();
-        if (EnterHandler) EnterHandler();
-        return;
-    }
-    const int key = event->key();
-    const bool arrow =
-        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if (DropOnArrows && arrow && !(event->modifiers() & Qt::AltModifier)) {
-        event->accept();
-        if (!IsDroppedDown()) showPopup();
-        QKeyEvent moved(QEvent::KeyPress, key, event->modifiers(), event->text());
-        QCoreApplication::sendEvent(view(), &moved);
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void GridComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
-
-bool GridComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (KeyAsciiOf(key) == kKeyEnter) {
-            // The highlighted entry becomes the choice while the list still counts as dropped
-            // down; then the list closes and Enter is handled as on the closed list.
-            const int row = view()->currentIndex().isValid() ? view()->currentIndex().row() : -1;
-            hidePopup();
-            Choose(row);
-            if (EnterHandler) EnterHandler();
-            return true;
-        }
-    }
-    return QComboBox::eventFilter(watched, event);
 }
 
 }  // namespace meridant

@@ -1,20 +1,21 @@
-// The grid control the main window's grids stand on, and its floating text box: cell texts
-// over the fixed row and column, Clear, colours, redraw, the current cell and its entry event,
-// the mouse and key events, editors that follow scrolling, and the input rules of the text box
-// on every input path.
-#include "mainwin/grid_adapter.h"
+// The grid control: cell texts over the fixed row and column and by cell index, Clear,
+// colours, alignment, redraw, widths and heights, the current cell and its entry event, the
+// mouse, key and scroll events, fixed columns in the body, and editors that follow scrolling.
+#include "platform/flex_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <memory>
 
-#include "tests/mainwin/grid_test_helpers.h"
+#include "support/grid_input.h"
 
 namespace meridant {
 namespace {
@@ -27,9 +28,9 @@ using test::TypeText;
 class FlexGridTest : public ::testing::Test {
 protected:
     // A grid of `rows` x `cols` alone on a shown window, its events recorded in order.
-    FlexGrid* Make(int rows, int cols) {
+    FlexGrid* Make(int rows, int cols, int fixedCols = 1) {
         window_ = std::make_unique<test::GridWindow>(1);
-        grid_ = new FlexGrid(rows, cols, window_->Place(0));
+        grid_ = new FlexGrid(rows, cols, fixedCols, window_->Place(0));
         window_->Place(0)->layout()->addWidget(grid_);
         QObject::connect(grid_, &FlexGrid::EnterCell, [this] {
             events_ << QStringLiteral("enter %1,%2").arg(grid_->Row()).arg(grid_->Col());
@@ -37,6 +38,7 @@ protected:
         QObject::connect(grid_, &FlexGrid::CellClick,
                          [this] { events_ << QStringLiteral("click"); });
         QObject::connect(grid_, &FlexGrid::DblClick, [this] { events_ << QStringLiteral("dbl"); });
+        QObject::connect(grid_, &FlexGrid::Scroll, [this] { events_ << QStringLiteral("scroll"); });
         window_->Show();
         return grid_;
     }
@@ -67,6 +69,15 @@ TEST_F(FlexGridTest, CellTextsCoverTheFixedRowAndColumnAndClearKeepsTheShape) {
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Two\nLines");
     EXPECT_EQ(grid->verticalHeaderItem(2)->text(), "label");
     EXPECT_EQ(grid->item(1, 2)->text(), "body");
+    // By cell index, row x Cols() + column.
+    EXPECT_EQ(grid->TextArray(2), "Two\r\nLines");
+    EXPECT_EQ(grid->TextArray(3 * 4), "label");
+    grid->SetTextArray(4 * 4 + 1, QStringLiteral("by index"));
+    EXPECT_EQ(grid->TextMatrix(4, 1), "by index");
+    for (int index : {-1, 5 * 4}) {
+        grid->SetTextArray(index, QStringLiteral("outside"));
+        EXPECT_EQ(grid->TextArray(index), QString()) << index;
+    }
 
     grid->SetCellForeColor(0, 1, QColor(0, 0, 155));
     grid->SetCellBackColor(2, 3, QColor(250, 250, 240));
@@ -129,6 +140,27 @@ TEST_F(FlexGridTest, ColoursRedrawAndWidths) {
     EXPECT_EQ(grid->ColWidth(2), 900);
     EXPECT_EQ(grid->ColumnsWidthPixels(0, 3),
               grid->verticalHeader()->width() + grid->columnWidth(0) + grid->columnWidth(1));
+
+    // Twips read back as set; the pixels are whole pixels of 15 twips.
+    grid->SetColWidth(1, 1378);
+    EXPECT_EQ(grid->ColWidth(1), 1378);
+    EXPECT_EQ(grid->columnWidth(0), 91);
+    grid->SetRowHeight(0, 500);
+    EXPECT_EQ(grid->RowHeight(0), 500);
+    EXPECT_EQ(grid->horizontalHeader()->height(), 33);
+    EXPECT_EQ(grid->RowHeight(2), 270);  // a row no code sizes
+    grid->SetColWidthPixels(2, 40);
+    EXPECT_EQ(grid->ColWidth(2), 600);
+
+    // Alignment of a whole column, its header cell included; centred unless set.
+    EXPECT_EQ(grid->ColAlignment(1), Qt::AlignCenter);
+    grid->SetColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->SetColAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(grid->ColAlignment(2), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(grid->item(2, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_TRUE(grid->horizontalHeaderItem(1)->textAlignment() & Qt::AlignLeft);
+    EXPECT_EQ(grid->verticalHeaderItem(0)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(grid->item(2, 0)->textAlignment(), int(Qt::AlignCenter));
 }
 
 TEST_F(FlexGridTest, TheCurrentCellRaisesEnterCellWhenCodeMovesItAsWhenTheUserDoes) {
@@ -219,112 +251,88 @@ TEST_F(FlexGridTest, APlacedEditorIsBroughtIntoViewAndFollowsItsCellWhileTheGrid
     grid->PlaceOverCell(list, 2, 1, false);
     EXPECT_EQ(list->height(), list->sizeHint().height());
     EXPECT_EQ(list->pos(), grid->CellRect(2, 1).topLeft());
+
+    // Hiding an editor that has the keyboard leaves the keyboard in the grid.
+    editor->setFocus();
+    ASSERT_TRUE(editor->hasFocus());
+    grid->HideEditor(editor);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_TRUE(grid->hasFocus());
 }
 
-// ---------------------------------------------------------------------------------------
-// The floating text box
+TEST_F(FlexGridTest, ScrollComesFromTheScrollBarsNotFromBringingACellIntoView) {
+    FlexGrid* grid = Make(207, 13);
+    window_->Window()->resize(500, 300);
+    test::Settle();
+    QScrollBar* bar = grid->verticalScrollBar();
+    grid->SetCurrentCell(150, 11);  // by code: scrolled into view without a Scroll
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->CellRect(150, 11)));
+    grid->ShowCell(1, 1);
+    EXPECT_EQ(bar->value(), 0);
+    auto* editor = new QLineEdit(grid->viewport());
+    editor->show();
+    grid->PlaceOverCell(editor, 120, 3, true);
+    EXPECT_EQ(events_, (QStringList{"enter 150,11"}));
 
-class GridTextBoxTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window_ = std::make_unique<test::GridWindow>(1);
-        box_ = new GridTextBox(6, &GridTextBox::NameChar, window_->Place(0));
-        window_->Place(0)->layout()->addWidget(box_);
-        box_->EnterHandler = [this] { ++enters_; };
-        box_->show();
-        window_->Show();
-        box_->setFocus();
-    }
+    events_.clear();
+    grid->setFocus();
+    KeyClick(grid, Qt::Key_Down);  // from a cell out of view: brought into view, quietly
+    EXPECT_EQ(events_, (QStringList{"enter 151,11"}));
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->CellRect(151, 11)));
 
-    std::unique_ptr<test::GridWindow> window_;
-    GridTextBox* box_ = nullptr;
-    int enters_ = 0;
-};
+    events_.clear();
+    bar->setValue(bar->value() - 40);  // the user drags the scroll bar
+    grid->horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(events_, (QStringList{"scroll", "scroll"}));
 
-TEST_F(GridTextBoxTest, TypingTakesOnlyAcceptedCharactersUpToTheLimit) {
-    TypeText(box_, QStringLiteral("ab~c\\d\u00e9\u4e2de fgh"));
-    EXPECT_EQ(box_->text(), "abcde ");
-    test::PressEnter(box_);
-    EXPECT_EQ(enters_, 1);
-    EXPECT_EQ(box_->text(), "abcde ");
-    // Backspace and the other editing keys pass.
-    KeyClick(box_, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    KeyClick(box_, Qt::Key_Home);
-    KeyClick(box_, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
-    EXPECT_EQ(box_->text(), "bcde");
-    // Escape does nothing in the box.
-    KeyClick(box_, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
-    EXPECT_EQ(box_->text(), "bcde");
-    EXPECT_FALSE(box_->isHidden());
-
-    box_->clear();
-    TypeText(box_, QStringLiteral("FRQ"));
-    EXPECT_EQ(box_->text(), "FRQ");
-    auto* frequency = new GridTextBox(9, &GridTextBox::FrequencyChar, window_->Place(0));
-    frequency->show();
-    frequency->setFocus();
-    TypeText(frequency, QStringLiteral("4a3-5 .1,2e5"));
-    EXPECT_EQ(frequency->text(), "435.125");
+    // A cell the mouse makes current stays under the mouse while a double click may follow,
+    // and comes into view after that, quietly.
+    bar->setValue(grid->rowHeight(0) / 2);  // row 1 half hidden
+    events_.clear();
+    test::ClickAt(grid->viewport(), QPoint(grid->CellRect(1, 1).center().x(), 2));
+    EXPECT_EQ(events_, (QStringList{"enter 1,1", "click"}));
+    EXPECT_EQ(bar->value(), grid->rowHeight(0) / 2);
+    test::Settle(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(events_, (QStringList{"enter 1,1", "click"}));
 }
 
-TEST_F(GridTextBoxTest, FocusSelectsTheWholeTextAndCopyKeysAreSwallowed) {
-    box_->setText(QStringLiteral("Tower"));
-    box_->clearFocus();
-    box_->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(box_->selectedText(), "Tower");
-    QApplication::clipboard()->setText(QStringLiteral("clip"));
-    KeyClick(box_, Qt::Key_C, Qt::ControlModifier);
-    KeyClick(box_, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(box_->text(), "Tower");
-    EXPECT_EQ(QApplication::clipboard()->text(), "clip");
-    KeyClick(box_, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box_->text(), "Tower");
-}
+TEST_F(FlexGridTest, FixedColumnsInTheBodyAreDrawnFixedAndEnteredByCodeOnly) {
+    FlexGrid* grid = Make(6, 5, 3);  // columns 1 and 2 are fixed as well as column 0
+    EXPECT_EQ(grid->FixedCols(), 3);
+    EXPECT_EQ(grid->Row(), 1);  // the first cell right of the fixed columns, quietly
+    EXPECT_EQ(grid->Col(), 3);
+    const QColor fixed = grid->palette().color(QPalette::Button);
+    EXPECT_EQ(grid->item(1, 1)->background().color(), fixed);
+    EXPECT_FALSE(grid->CellBackColor(2, 2).isValid());
 
-TEST_F(GridTextBoxTest, PasteAndInputMethodsFollowTheSameRules) {
-    struct Case {
-        const char* what;
-        QString before;
-        QString pasted;
-        QString after;
-    };
-    const std::vector<Case> cases = {
-        {"refused character", "", "a~b", ""},     {"above 127", "", "\u00fcber", ""},
-        {"too long", "", "sevench", ""},          {"fits", "ab", "cdef", "abcdef"},
-        {"over the limit", "abc", "defg", "abc"},
-    };
-    for (const Case& c : cases) {
-        box_->setText(c.before);
-        box_->end(false);
-        QApplication::clipboard()->setText(c.pasted);
-        box_->paste();
-        EXPECT_EQ(box_->text(), c.after) << c.what;
-        box_->setText(c.before);
-        box_->end(false);
-        box_->insert(c.pasted);  // the way an input method commits its text
-        EXPECT_EQ(box_->text(), c.after) << c.what;
-    }
-}
+    // The mouse clicks there but leaves the current cell where it is.
+    ClickCell(grid, 2, 1);
+    DoubleClickCell(grid, 3, 2);
+    EXPECT_EQ(events_, (QStringList{"click", "click", "dbl"}));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 3);
 
-TEST_F(GridTextBoxTest, ATextSetByCodeIsKeptWholeAndStaysEditable) {
-    // Longer than can be typed, with characters that cannot be typed (a radio's name).
-    box_->setText(QStringLiteral("A~B\u00e9CDEF"));
-    EXPECT_EQ(box_->text(), QStringLiteral("A~B\u00e9CDEF"));
-    box_->end(false);
-    KeyClick(box_, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    EXPECT_EQ(box_->text(), QStringLiteral("A~B\u00e9CDE"));
-    TypeText(box_, QStringLiteral("Z"));  // still too long to grow
-    EXPECT_EQ(box_->text(), QStringLiteral("A~B\u00e9CDE"));
-    QApplication::clipboard()->setText(QStringLiteral("~"));
-    box_->home(false);
-    box_->paste();  // no more of what the rules refuse comes in
-    EXPECT_EQ(box_->text(), QStringLiteral("A~B\u00e9CDE"));
-    box_->setCursorPosition(2);
-    KeyClick(box_, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    EXPECT_EQ(box_->text(), QStringLiteral("AB\u00e9CDE"));
-    box_->selectAll();
-    TypeText(box_, QStringLiteral("New"));
-    EXPECT_EQ(box_->text(), "New");
+    // The arrow keys keep to the body columns.
+    events_.clear();
+    grid->setFocus();
+    KeyClick(grid, Qt::Key_Left);
+    KeyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(events_, (QStringList{"enter 2,3"}));
+    // Code can make a fixed column current; the next key goes back to the body.
+    grid->SetCurrentCell(4, 1);
+    KeyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(events_, (QStringList{"enter 2,3", "enter 4,1", "enter 5,3"}));
+
+    // Their own colour comes back after a colour of code and after Clear.
+    grid->SetCellBackColor(3, 1, QColor(250, 250, 240));
+    EXPECT_EQ(grid->item(2, 0)->background().color(), QColor(250, 250, 240));
+    grid->Clear();
+    EXPECT_EQ(grid->item(2, 0)->background().color(), fixed);
+    grid->SetCellBackColor(4, 2, QColor(1, 2, 3));
+    grid->SetCellBackColor(4, 2, QColor());
+    EXPECT_EQ(grid->item(3, 1)->background().color(), fixed);
 }
 
 }  // namespace
