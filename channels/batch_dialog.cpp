@@ -139,6 +139,8 @@ FrmCHBatch::FrmCHBatch(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
+FrmCHBatch::~FrmCHBatch() { DetachPageControls(this); }
+
 // ---- Controls ------------------------------------------------------------------------------
 
 void FrmCHBatch::BuildControls() {

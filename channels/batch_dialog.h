@@ -25,6 +25,7 @@ class FrmCHBatch : public QDialog {
     Q_OBJECT
 public:
     explicit FrmCHBatch(QWidget* parent = nullptr);
+    ~FrmCHBatch() override;
 
     // ---- Controls, by their names in the program ----------------------------------------
     // Range: "all channels" / "from channel", the first and last display numbers (0..199),

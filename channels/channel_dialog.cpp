@@ -155,6 +155,7 @@ FrmCHEdit::FrmCHEdit(QWidget* parent) : QDialog(parent) {
 }
 
 FrmCHEdit::~FrmCHEdit() {
+    DetachPageControls(this);
     if (!unloaded_) Form_Unload();
 }
 

@@ -134,8 +134,11 @@ void Frm5Tone::ShowPttIdCode(int index) {
     if (e.CodeLen > kPttIdCodeRoom) e.CodeLen = 0;
     Text4[i]->setText(CodeToLength(e.Code.Text(), e.CodeLen));
     if (e.Standard >= kFiveToneStandardCount) e.Standard = 0;
+    // Selecting the standard counts as a choice when it changes the selection; while the page
+    // loads the list has none yet, so the choice always counts then.
+    const int before = FormLoaded ? Combo4[i]->currentIndex() : -1;
     Combo4[i]->setCurrentIndex(e.Standard);
-    Combo4_Click(index);
+    if (Combo4[i]->currentIndex() != before) Combo4_Click(index);
     Combo5[i]->setCurrentIndex(IsDuration(e.Duration) ? e.Duration - kShortestDuration
                                                       : 70 - kShortestDuration);
 }

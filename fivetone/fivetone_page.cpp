@@ -109,7 +109,10 @@ Frm5Tone::Frm5Tone(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
-Frm5Tone::~Frm5Tone() { Form_Unload(); }
+Frm5Tone::~Frm5Tone() {
+    DetachPageControls(this);
+    Form_Unload();
+}
 
 void Frm5Tone::CreateControls() {
     setFixedSize(Px(kPageWidth), Px(kPageHeight));

@@ -66,6 +66,8 @@ FrmSpecial::FrmSpecial(Frm5Tone* page) : QDialog(page), page_(page), target_(Spe
     Form_Load();
 }
 
+FrmSpecial::~FrmSpecial() { DetachPageControls(this); }
+
 void FrmSpecial::CreateControls() {
     setFixedSize(Px(5600), Px(3250));
     for (int i = 0; i < 2; ++i) {

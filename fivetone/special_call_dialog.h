@@ -26,6 +26,7 @@ class FrmSpecial : public QDialog {
 public:
     // Loads the dialog for `page` and SpecialCallTarget; the page is also its parent.
     explicit FrmSpecial(Frm5Tone* page);
+    ~FrmSpecial() override;
 
     // ---- Controls, by their names in the program ----
     std::array<QLabel*, 2> Label1{};

@@ -60,6 +60,8 @@ Frm5ToneDefTS::Frm5ToneDefTS(QWidget* parent) : QDialog(parent) {
     CommandOK->setFocus();
 }
 
+Frm5ToneDefTS::~Frm5ToneDefTS() { DetachPageControls(this); }
+
 void Frm5ToneDefTS::Form_Load() {
     InitUserStdDialog();
     ShowUserStdTones();

@@ -17,6 +17,7 @@ class Frm5ToneDefTS : public QDialog {
     Q_OBJECT
 public:
     explicit Frm5ToneDefTS(QWidget* parent = nullptr);
+    ~Frm5ToneDefTS() override;
 
     // ---- Controls, by their names in the program ----
     std::array<QLabel*, 16> Label1{};

@@ -118,6 +118,8 @@ FrmTestData::FrmTestData(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
+FrmTestData::~FrmTestData() { DetachPageControls(this); }
+
 QString FrmTestData::FileFilter() {
     const QString description =
         LangIndex == 2 ? QStringLiteral("测试数据文件") : QStringLiteral("Test Data File");

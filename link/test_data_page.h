@@ -18,6 +18,7 @@ class FrmTestData : public QDialog {
     Q_OBJECT
 public:
     explicit FrmTestData(QWidget* parent = nullptr);
+    ~FrmTestData() override;
 
     // Controls, by their names in the program: one box and one label per test byte, the
     // Load (0) and Save (1) buttons.

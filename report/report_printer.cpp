@@ -4,10 +4,23 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <algorithm>
 
 namespace meridant {
 
 ReportPrinterApi* ReportPrinter = nullptr;
+
+namespace {
+
+// A line of s points takes at most s / kPointsPerPageHeight of the page height. The fullest
+// page of the report (a title block and five channel blocks) prints, from 2 % of the height
+// down, lines worth 690 points (the title's two lines at 25 points, 64 lines at 10): at this
+// rate they end at 96.5 % of the height, above the footer at 97 %, on any paper. A face's own
+// line spacing is kept where it is smaller; that of the report's face at 10 points is a little
+// larger on A4 and clearly larger on Letter, where the last rows would fall off the sheet.
+constexpr double kPointsPerPageHeight = 730;
+
+}  // namespace
 
 QStringList PrintedLines(const QString& text) {
     QString lines = text;
@@ -32,72 +45,102 @@ PainterReportPrinter::PainterReportPrinter() {
 void PainterReportPrinter::SetFontSize(double points) {
     if (!(points > 0)) throw ReportPrintError("invalid font size");
     font_.setPointSizeF(points);
-    if (painter_.isActive()) painter_.setFont(font_);
 }
 
-void PainterReportPrinter::SetFontBold(bool bold) {
-    font_.setBold(bold);
-    if (painter_.isActive()) painter_.setFont(font_);
-}
+void PainterReportPrinter::SetFontBold(bool bold) { font_.setBold(bold); }
 
 double PainterReportPrinter::TextWidth(const QString& text) const {
-    EnsurePainting();
+    EnsureOpen();
     return QFontMetricsF(font_, device_).horizontalAdvance(text);
 }
 
+double PainterReportPrinter::LineHeight() const {
+    const double natural = QFontMetricsF(font_, device_).lineSpacing();
+    return std::min(natural, font_.pointSizeF() * height_ / kPointsPerPageHeight);
+}
+
 void PainterReportPrinter::PrintLine(const QString& text) {
-    EnsurePainting();
-    if (pagePending_) {
-        StartDevicePage();
-        pagePending_ = false;
-    }
-    const QFontMetricsF metrics(font_, device_);
-    painter_.setFont(font_);
+    EnsureOpen();
+    const double ascent = QFontMetricsF(font_, device_).ascent();
+    const double lineHeight = LineHeight();
     for (const QString& line : PrintedLines(text)) {
-        if (!line.isEmpty()) painter_.drawText(QPointF(x_, y_ + metrics.ascent()), line);
+        if (!line.isEmpty()) lines_.push_back({page_, QPointF(x_, y_ + ascent), font_, line});
         x_ = 0;
-        y_ += metrics.lineSpacing();
+        y_ += lineHeight;
     }
 }
 
 void PainterReportPrinter::NewPage() {
-    EnsurePainting();
-    if (pagePending_) {
-        // The page asked for before holds nothing: it still counts, and is started now.
-        StartDevicePage();
-    }
-    pagePending_ = true;
+    EnsureOpen();
     ++page_;
     x_ = 0;
     y_ = 0;
 }
 
-void PainterReportPrinter::BeginPainting(QPaintDevice* device, double left, double top,
-                                         double width, double height) {
-    if (device == nullptr || !painter_.begin(device))
+void PainterReportPrinter::EndDoc() {
+    EnsureOpen();
+    open_ = false;
+    // The page asked for last holds nothing unless something was printed on it; every page
+    // before it counts, empty or not.
+    const bool lastPageUsed = !lines_.empty() && lines_.back().page == page_;
+    const int pages = page_ > 1 && !lastPageUsed ? page_ - 1 : page_;
+    const std::vector<KeptLine> lines = std::move(lines_);
+    lines_.clear();
+
+    BeginDevice();
+    PageStarted(left_, top_);
+    size_t next = 0;  // the lines are kept in page order
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) StartDevicePage();
+        for (; next < lines.size() && lines[next].page == page; ++next) {
+            painter_.setFont(lines[next].font);
+            painter_.drawText(lines[next].baseline, lines[next].text);
+        }
+    }
+    EndDevice();
+}
+
+void PainterReportPrinter::Abort() {
+    open_ = false;
+    lines_.clear();
+    if (painter_.isActive()) AbortDevice();
+}
+
+void PainterReportPrinter::SetDevice(QPaintDevice* device, double left, double top, double width,
+                                     double height) {
+    if (device == nullptr || !(width > 0) || !(height > 0))
         throw ReportPrintError("the printer cannot be opened");
     device_ = device;
+    left_ = left;
+    top_ = top;
     width_ = width;
     height_ = height;
     page_ = 1;
-    pagePending_ = false;
     x_ = 0;
     y_ = 0;
-    painter_.setPen(Qt::black);
-    painter_.setFont(font_);
-    painter_.translate(left, top);
+    lines_.clear();
+    open_ = true;
 }
 
-void PainterReportPrinter::PageStarted(QPaintDevice* device, double left, double top) {
-    device_ = device;
+void PainterReportPrinter::BeginDevice() {
+    if (!painter_.begin(device_)) throw ReportPrintError("the printer cannot be opened");
+}
+
+void PainterReportPrinter::EndDevice() {
+    if (!painter_.end()) throw ReportPrintError("the print job cannot be ended");
+}
+
+void PainterReportPrinter::AbortDevice() { painter_.end(); }
+
+void PainterReportPrinter::PageStarted(double left, double top) {
     painter_.setPen(Qt::black);
     painter_.setFont(font_);
     painter_.resetTransform();
     painter_.translate(left, top);
 }
 
-void PainterReportPrinter::EnsurePainting() const {
-    if (!painter_.isActive()) throw ReportPrintError("no print job is open");
+void PainterReportPrinter::EnsureOpen() const {
+    if (!open_) throw ReportPrintError("no print job is open");
 }
 
 // ---- On a printer ----------------------------------------------------------------------
@@ -105,25 +148,17 @@ void PainterReportPrinter::EnsurePainting() const {
 QPrinterReportPrinter::QPrinterReportPrinter(QPrinter& printer) : printer_(printer) {
     // The painter's origin is the top-left corner of the printable area, whose size the
     // printer gives as its width and height.
-    BeginPainting(&printer_, 0, 0, printer_.width(), printer_.height());
+    SetDevice(&printer_, 0, 0, printer_.width(), printer_.height());
 }
 
-QPrinterReportPrinter::~QPrinterReportPrinter() {
-    if (painter_.isActive()) Abort();
-}
+QPrinterReportPrinter::~QPrinterReportPrinter() { Abort(); }
 
 void QPrinterReportPrinter::StartDevicePage() {
     if (!printer_.newPage()) throw ReportPrintError("a new page cannot be started");
-    PageStarted(&printer_, 0, 0);
+    PageStarted(0, 0);
 }
 
-void QPrinterReportPrinter::EndDoc() {
-    EnsurePainting();
-    if (!painter_.end()) throw ReportPrintError("the print job cannot be ended");
-}
-
-void QPrinterReportPrinter::Abort() {
-    if (!painter_.isActive()) return;
+void QPrinterReportPrinter::AbortDevice() {
     printer_.abort();
     if (painter_.isActive()) painter_.end();
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())

@@ -9,9 +9,11 @@
 // and abandons the run.
 #include <QFont>
 #include <QPainter>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 class QPaintDevice;
 class QPrinter;
@@ -67,9 +69,11 @@ extern ReportPrinterApi* ReportPrinter;
 QStringList PrintedLines(const QString& text);
 
 // The painter logic shared by the surfaces that paint: the font (the printer's usual sans-serif
-// face; the report sets only its size and bold), the position, the lines and
-// the pages. A subclass opens the painter on its device (BeginPainting) and moves the device to
-// a new page when the first line of that page is printed (StartDevicePage).
+// face; the report sets only its size and bold), the position, the lines and the pages. The
+// lines of the whole job are kept until EndDoc, which paints them on the device page by page:
+// once painting on a printer has begun the job can no longer be taken back (ending the painter
+// hands it to the printer), so an abandoned job (Abort) is dropped before anything reaches the
+// device.
 class PainterReportPrinter : public ReportPrinterApi {
 public:
     double FontSize() const override { return font_.pointSizeF(); }
@@ -86,50 +90,73 @@ public:
     double TextWidth(const QString& text) const override;
     void PrintLine(const QString& text) override;
     void NewPage() override;
+    // Paints the kept pages on the device and ends the job. Throws on failure.
+    void EndDoc() override;
+    // Drops the kept pages; the device is left untouched unless painting had already begun.
+    void Abort() override;
 
 protected:
     PainterReportPrinter();
 
-    // Opens the painter on `device`; the page is the area of `width` x `height` whose top-left
-    // corner is at (left, top) of the device. Throws when the painter cannot be opened.
-    void BeginPainting(QPaintDevice* device, double left, double top, double width, double height);
+    // The job is painted on `device`, which also gives the font metrics; the page is the area
+    // of `width` x `height` whose top-left corner is at (left, top) of the device. Opens the job
+    // (nothing is painted yet).
+    void SetDevice(QPaintDevice* device, double left, double top, double width, double height);
+    // Opens the painter on the device's first page. Throws when it cannot be opened.
+    virtual void BeginDevice();
     // Moves the device to its next page and calls PageStarted. Throws on failure.
     virtual void StartDevicePage() = 0;
-    // After the device moved to a new page: the painter draws on `device` with the page's
-    // top-left corner at (left, top).
-    void PageStarted(QPaintDevice* device, double left, double top);
-    // Throws unless the painter is open.
-    void EnsurePainting() const;
-    // True while a new page was asked for and nothing has been printed on it yet.
-    bool PagePending() const { return pagePending_; }
+    // Ends painting and hands the job over. Throws on failure.
+    virtual void EndDevice();
+    // Painting had begun when the job was abandoned: takes back what the device allows.
+    virtual void AbortDevice();
+    // After the device moved to a new page: the painter draws with the page's top-left corner
+    // at (left, top) of the device.
+    void PageStarted(double left, double top);
 
     QPainter painter_;
 
 private:
+    struct KeptLine {
+        int page;
+        QPointF baseline;
+        QFont font;
+        QString text;
+    };
+
+    // Throws unless the job is open.
+    void EnsureOpen() const;
+    // The height of a line in the current font: the face's line spacing, held down on short
+    // pages so that a full page of the report ends above its footer.
+    double LineHeight() const;
+
     QPaintDevice* device_ = nullptr;
     QFont font_;
     double x_ = 0;
     double y_ = 0;
+    double left_ = 0;
+    double top_ = 0;
     double width_ = 0;
     double height_ = 0;
     int page_ = 1;
-    bool pagePending_ = false;
+    bool open_ = false;
+    std::vector<KeptLine> lines_;
 };
 
 // Paints the report on a printer: a real printer, or a PDF file when the printer's output
-// format is PDF. The page is the printer's printable area.
+// format is PDF. The page is the printer's printable area. The printer is opened when the job
+// ends.
 class QPrinterReportPrinter : public PainterReportPrinter {
 public:
-    // Opens the job; throws when the printer cannot be opened.
+    // Opens the job on `printer`; throws when the printer gives no page to print on.
     explicit QPrinterReportPrinter(QPrinter& printer);
+    // A job that was not ended is dropped.
     ~QPrinterReportPrinter() override;
-
-    void EndDoc() override;
-    // Aborts the job; a PDF file begun for it is removed.
-    void Abort() override;
 
 protected:
     void StartDevicePage() override;
+    // Aborts the print run begun on the printer; a PDF file begun for it is removed.
+    void AbortDevice() override;
 
 private:
     QPrinter& printer_;

@@ -211,6 +211,16 @@ void FrmKey::CreateControls() {
     CommandCancel->setGeometry(
         TwipsRect(kFrameLeft + kButtonWidth + 240, buttonTop, kButtonWidth, kButtonHeight));
     ClearDefaultButtons(this);
+
+    // Tab and Enter run down the page as it reads: the long-press time, then the frames from A
+    // to PTT, each from its top list to its bottom one, then OK and Cancel.
+    std::vector<QWidget*> order{Combo1[9]};
+    for (const int j : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16})
+        order.push_back(Combo1[j]);
+    order.push_back(CommandOK);
+    order.push_back(CommandCancel);
+    for (size_t k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
+
     connect(CommandOK, &QPushButton::clicked, this, &FrmKey::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmKey::CommandCancel_Click);
 

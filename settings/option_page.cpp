@@ -105,6 +105,8 @@ FrmOption::FrmOption(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
+FrmOption::~FrmOption() { DetachPageControls(this); }
+
 void FrmOption::CreateControls() {
     for (int i = 0; i < 31; ++i) {
         Label1[i] = NewCaptionLabel(this, QStringLiteral("Label1_%1").arg(i));
@@ -272,8 +274,10 @@ void FrmOption::LoadShowByLanguage() {
     for (int i = 0; i <= 17; ++i) Label1[i]->setText(LangText(1702 + i));
     for (int i = 19; i <= 28; ++i) Label1[i]->setText(LangText(1701 + i));
     Label1[30]->setText(LangText(8104));
+    // Label1(18) carries nothing; every other label, the design caption "PF1" included, ends
+    // just before its list.
     for (int i = 0; i <= 30; ++i) {
-        if (i == 18 || i == 29) continue;
+        if (i == 18) continue;
         PlaceLabelBefore(Label1[i], Combo1[i], kLabelGap);
     }
     Label2->setText(LangText(1739));

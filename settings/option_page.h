@@ -28,6 +28,7 @@ class FrmOption : public QDialog {
     Q_OBJECT
 public:
     explicit FrmOption(QWidget* parent = nullptr);
+    ~FrmOption() override;
 
     // ---- Controls, by their names in the program ----
     std::array<QLabel*, 31> Label1{};

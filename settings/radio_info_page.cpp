@@ -14,7 +14,6 @@
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "platform/controls.h"
-#include "platform/modal_service.h"
 
 namespace meridant {
 
@@ -193,10 +192,5 @@ QString FrmEMG::Text(int index) const {
 }
 
 void FrmEMG::CommandClose_Click() { accept(); }
-
-void ShowRadioInfoPage() {
-    FrmEMG page;
-    RunModal(&page);
-}
 
 }  // namespace meridant

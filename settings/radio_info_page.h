@@ -44,8 +44,4 @@ private:
     void LoadShowByLanguage();
 };
 
-// Shows the radio-information page modally (through RunModal). The link calls it at the end of
-// a successful radio-information read once it is installed with SetRadioInfoPageService.
-void ShowRadioInfoPage();
-
 }  // namespace meridant

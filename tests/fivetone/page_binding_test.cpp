@@ -263,9 +263,12 @@ TEST_F(FiveTonePageBinding, ChangingTheOwnIdRewritesTheCodesThatCarryIt) {
     Five().Eot.CodeLen = 11;
     Frm5Tone page;
     ShowActive(&page);
+    Choose(page.Combo1[1], 14);  // EIA into the standards panel
     page.Text2->setFocus();
     TypeOver(page.Text2, QStringLiteral("24680"));
     page.Combo1[3]->setFocus();  // leaving the box applies the new own ID
+    // Showing the block again changes no standard, so the panel keeps the one chosen last.
+    EXPECT_TRUE(page.StandardPanelText().startsWith("EIA\r\n"));
 
     const FlexGrid* grid = page.MSHFlexGrid1;
     EXPECT_EQ(grid->TextMatrix(1, 1), "ANI");

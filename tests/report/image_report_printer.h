@@ -20,26 +20,13 @@ public:
 
     explicit ImageReportPrinter(QString folder) : folder_(std::move(folder)) {
         AddSheet();
-        BeginPainting(pages_.back().get(), kMargin, kMargin, kSheetWidth - 2 * kMargin,
-                      kSheetHeight - 2 * kMargin);
+        SetDevice(pages_.back().get(), kMargin, kMargin, kSheetWidth - 2 * kMargin,
+                  kSheetHeight - 2 * kMargin);
     }
-    ~ImageReportPrinter() override {
-        if (painter_.isActive()) painter_.end();
-    }
+    ~ImageReportPrinter() override { Abort(); }
 
-    void EndDoc() override {
-        EnsurePainting();
-        painter_.end();
-        QDir().mkpath(folder_);
-        for (size_t i = 0; i < pages_.size(); ++i) {
-            const QString file =
-                QDir(folder_).filePath(QStringLiteral("page-%1.png")
-                                           .arg(static_cast<int>(i + 1), 2, 10, QLatin1Char('0')));
-            if (!pages_[i]->save(file, "PNG")) throw ReportPrintError("a page cannot be saved");
-        }
-    }
     void Abort() override {
-        if (painter_.isActive()) painter_.end();
+        PainterReportPrinter::Abort();
         pages_.clear();
     }
 
@@ -48,7 +35,17 @@ protected:
         painter_.end();
         AddSheet();
         if (!painter_.begin(pages_.back().get())) throw ReportPrintError("no new page");
-        PageStarted(pages_.back().get(), kMargin, kMargin);
+        PageStarted(kMargin, kMargin);
+    }
+    void EndDevice() override {
+        painter_.end();
+        QDir().mkpath(folder_);
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            const QString file =
+                QDir(folder_).filePath(QStringLiteral("page-%1.png")
+                                           .arg(static_cast<int>(i + 1), 2, 10, QLatin1Char('0')));
+            if (!pages_[i]->save(file, "PNG")) throw ReportPrintError("a page cannot be saved");
+        }
     }
 
 private:

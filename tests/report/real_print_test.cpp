@@ -3,6 +3,7 @@
 // look.
 #include <QCheckBox>
 #include <QFile>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -105,23 +106,87 @@ INSTANTIATE_TEST_SUITE_P(Languages, RealPrintTest, ::testing::Values(1, 2),
                                                     : std::string("English");
                          });
 
-TEST(PrinterSurfaceTest, AbortedPdfJobLeavesNoFile) {
+// A printer cannot take a job back once painting on it has begun (ending the painter hands the
+// job over), so an abandoned job must never have reached it.
+TEST(PrinterSurfaceTest, AbandonedJobNeverReachesThePrinter) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("abandoned.pdf"));
+    for (const bool fileExisted : {false, true}) {
+        SCOPED_TRACE(fileExisted);
+        const QString file = dir.filePath(QStringLiteral("abandoned%1.pdf").arg(fileExisted));
+        if (fileExisted) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an earlier report");
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        {
+            QPrinterReportPrinter surface(printer);
+            EXPECT_GT(surface.PageWidth(), 0);
+            EXPECT_GT(surface.PageHeight(), surface.PageWidth());
+            surface.PrintLine(QStringLiteral("first page"));
+            surface.NewPage();
+            EXPECT_EQ(surface.Page(), 2);
+            surface.PrintLine(QStringLiteral("second"));
+            EXPECT_EQ(printer.printerState(), QPrinter::Idle);
+            surface.Abort();
+        }
+        EXPECT_EQ(printer.printerState(), QPrinter::Idle);
+        QFile left(file);
+        if (fileExisted) {
+            ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+            EXPECT_EQ(left.readAll(), QByteArray("an earlier report"));
+        } else {
+            EXPECT_FALSE(left.exists());
+        }
+    }
+}
+
+TEST(PrinterSurfaceTest, EndedJobHoldsEveryPageUpToTheLastUsedOne) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ended.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    {
+    QPrinterReportPrinter surface(printer);
+    surface.PrintLine(QStringLiteral("first"));
+    surface.NewPage();
+    surface.NewPage();  // the second page stays empty, and still counts
+    surface.PrintLine(QStringLiteral("third"));
+    surface.NewPage();  // nothing follows: no empty sheet at the end
+    surface.EndDoc();
+    EXPECT_THROW(surface.PrintLine(QStringLiteral("late")), ReportPrintError);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(PdfPageCount(pdf.readAll()), 3);
+}
+
+// The fullest page of the report: the title block, the heading and five channel blocks of
+// eleven lines. Its last line ends above the footer on A4 and on Letter paper.
+TEST_F(ReportTest, FullChannelPageEndsAboveItsFooterOnA4AndLetter) {
+    QTemporaryDir dir;
+    for (const auto size : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(size);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+        printer.setPageSize(QPageSize(size));
         QPrinterReportPrinter surface(printer);
-        EXPECT_GT(surface.PageWidth(), 0);
-        EXPECT_GT(surface.PageHeight(), surface.PageWidth());
-        surface.PrintLine(QStringLiteral("first page"));
-        surface.NewPage();
-        EXPECT_EQ(surface.Page(), 2);
-        surface.PrintLine(QStringLiteral("second"));
+        ReportPrinter = &surface;
+        surface.SetFontSize(10);
+        PrintPageTitle();
+        PrintSectionHeading(QStringLiteral("Channels"));
+        for (int block = 0; block < 5; ++block) {
+            surface.PrintLine(QStringLiteral("Channel %1").arg(block));
+            for (int row = 0; row < 10; ++row)
+                PrintRow({{10, QStringLiteral("Label")}, {30, QStringLiteral("Value")}});
+        }
+        EXPECT_LE(surface.CurrentY(), surface.PageHeight() * 0.97);
+        EXPECT_GT(surface.CurrentY(), surface.PageHeight() * 0.9);  // the page is well used
+        ReportPrinter = nullptr;
         surface.Abort();
     }
-    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(PrinterSurfaceTest, LinesMoveDownByTheFontsLineHeight) {

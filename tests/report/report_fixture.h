@@ -22,6 +22,7 @@
 #include "model/model_band.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
+#include "model/record_defaults.h"
 #include "model/records.h"
 #include "report/page_frame.h"
 #include "report/print_texts.h"
@@ -173,6 +174,7 @@ protected:
         ModelName = QStringLiteral("RIDANT");
         ModelDisplayName = ModelDisplayNameOf(ModelName);
         NewData();
+        InitEmbeddedInfoDefaults(FixedReportTime().date());
         InitPrintText();
         SetReportClock(FixedReportTime);
         // A real printer dialog would wait for a user: a test that reaches one fails.
@@ -191,6 +193,7 @@ protected:
         boxes.reset();
         SetLanguage(1);
         NewData();
+        InitEmbeddedInfoDefaults();
     }
 
     // Makes a recording printer the surface of a print job in progress, at 10 points.

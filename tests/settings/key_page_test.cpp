@@ -197,8 +197,15 @@ TEST_F(KeyPageTest, EnterMovesOnWithoutClosingThePage) {
     ShowActive(page);
     page.Combo1[9]->setFocus();
     Settle();
-    PressEnter(page.Combo1[9]);
-    EXPECT_NE(QApplication::focusWidget(), page.Combo1[9]);
+    // The long-press time at the top, then the frames A .. PTT list by list, then the buttons.
+    const int order[] = {9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15};
+    for (size_t k = 0; k + 1 < std::size(order); ++k) {
+        ASSERT_EQ(QApplication::focusWidget(), page.Combo1[order[k]]) << order[k];
+        PressEnter(page.Combo1[order[k]]);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), page.Combo1[15]);
+    PressEnter(page.Combo1[15]);
+    EXPECT_EQ(QApplication::focusWidget(), page.CommandOK);
     EXPECT_TRUE(page.isVisible());
     EXPECT_EQ(page.result(), 0);
 }

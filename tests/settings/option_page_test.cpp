@@ -110,7 +110,7 @@ TEST_F(OptionPageTest, LabelsEndThirtyTwipsBeforeTheirControls) {
         SetLanguage(lang);
         FrmOption page;
         for (int i = 0; i <= 30; ++i) {
-            if (i == 18 || i == 29) continue;
+            if (i == 18) continue;
             EXPECT_EQ(LabelEnd(page.Label1[i]), page.Combo1[i]->x() - TwipsToPx(30)) << i;
             EXPECT_EQ(page.Label1[i]->y(), page.Combo1[i]->y()) << i;
             if (!page.Label1[i]->isHidden()) {
