@@ -122,16 +122,21 @@ void GetCommDataByMSK() {
         e.GroupId = image.HexText(a + 3, 2);
         const int length = std::min<int>(image.Byte(a + 5), kMskCodeMax);
         e.MessageLen = static_cast<int16_t>(length);
-        // The code ends early at a control character or FFh.
+        // The code ends early at a control character or FFh, where it takes a NUL.
         QByteArray code;
         for (int k = 0; k < length; ++k) {
             const uint8_t b = image.Byte(a + 6 + k);
-            if (b < 0x20 || b == 0xFF) break;
+            if (b < 0x20 || b == 0xFF) {
+                code.append('\0');
+                break;
+            }
             code.append(static_cast<char>(b));
         }
         e.MessageCode = QString::fromLatin1(code) + QChar(0);
-        const QByteArray name = image.BytesUntil(a + 24, kMskNameLength, {0x00, 0xFF});
-        e.Name = TrimFixed(QString::fromLatin1(name)) + QChar(0);
+        // The name ends at 00h or FFh with a NUL, so blanks standing before the end stay.
+        QString name = QString::fromLatin1(image.BytesUntil(a + 24, kMskNameLength, {0x00, 0xFF}));
+        if (name.size() < kMskNameLength) name.append(QChar(0));
+        e.Name = TrimFixed(name) + QChar(0);
     }
     CurData.Msk = msk;
 }

@@ -98,11 +98,13 @@ bool PackOptions(ImageWriter& w) {
     return w.ok();
 }
 
-// A text field of the information area: the bytes up to the first 00h (at most the area's
-// length), trailing blanks removed, followed by a NUL.
+// A text field of the information area: the area's bytes up to the first 00h, with 00h after
+// them to the area's length, cleaned as every fixed text is and followed by a NUL. Blanks
+// before a 00h therefore stay; only an area filled to its end loses its trailing blanks.
 template <int N>
 void InfoText(const ByteView& image, int address, int length, FixedText<N>& field) {
-    const QByteArray bytes = image.BytesUntil(address, length, {0x00});
+    QByteArray bytes = image.BytesUntil(address, length, {0x00});
+    bytes.append(QByteArray(length - bytes.size(), '\0'));
     field = TrimFixed(QString::fromLatin1(bytes)) + QChar(0);
 }
 

@@ -30,6 +30,8 @@ FrmPassWord::FrmPassWord(QWidget* parent) : QDialog(parent) {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMaxLength(4);
     Text1->setEchoMode(QLineEdit::Password);
+    // Each typed character shows as "*", whatever the style's own mask character is.
+    Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Text1->setGeometry(Px(1800), Px(300), Px(1500), Px(315));
     CommandOK = new QPushButton(this);
     CommandOK->setObjectName(QStringLiteral("CommandOK"));

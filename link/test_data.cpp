@@ -155,8 +155,14 @@ void LoadTestDataForFile(const QString& dataFilePath) {
 }
 
 void SaveTestDataForFile(const QString& dataFilePath) {
-    if (!TestDataOwned) return;
-    SaveTestDataFile(TestDataFilePathFor(dataFilePath), FileTestData);
+    const QString path = TestDataFilePathFor(dataFilePath);
+    if (TestDataOwned) {
+        SaveTestDataFile(path, FileTestData);
+        return;
+    }
+    // A companion left from the document this save replaces would pair the new document with
+    // another radio's test bytes: it goes, so that the pair has none, as the document.
+    if (!path.isEmpty() && FileExists(path)) QFile::remove(path);
 }
 
 void ClearTestDataForNewDocument() {

@@ -103,7 +103,8 @@ bool SaveTestDataFile(const QString& path, const TestBytes& buffer);
 // so that the test bytes of the previous document never go on to the next write.
 void LoadTestDataForFile(const QString& dataFilePath);
 // FileTestData into the companion file of a data file; failures are silent. A document
-// without test bytes of its own writes no companion file.
+// without test bytes of its own writes no companion file and removes one left from the file
+// it replaces.
 void SaveTestDataForFile(const QString& dataFilePath);
 
 // A new document starts without test bytes: TestData and FileTestData become 16 zero bytes

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
@@ -156,17 +157,29 @@ void FrmTestData::ShowCopy() {
         Text1[static_cast<size_t>(i)]->setText(HexByteText(copy_[static_cast<size_t>(i)]));
 }
 
+namespace {
+
+// The byte a box holds, or nothing when it holds no hexadecimal number (left empty).
+std::optional<uint8_t> BoxByte(const TextBox* box) {
+    bool ok = false;
+    const uint value = box->text().toUInt(&ok, 16);
+    if (!ok || value > 0xFF) return std::nullopt;
+    return static_cast<uint8_t>(value);
+}
+
+}  // namespace
+
 void FrmTestData::TakeCopyFromBoxes() {
+    // A box left empty keeps the value it showed before.
+    for (int i = 0; i < kTestDataSize; ++i)
+        if (const std::optional<uint8_t> value = BoxByte(Text1[static_cast<size_t>(i)]))
+            copy_[static_cast<size_t>(i)] = *value;
+}
+
+void FrmTestData::ShowKeptValues() {
     for (int i = 0; i < kTestDataSize; ++i) {
         TextBox* box = Text1[static_cast<size_t>(i)];
-        bool ok = false;
-        const uint value = box->text().toUInt(&ok, 16);
-        if (ok && value <= 0xFF) {
-            copy_[static_cast<size_t>(i)] = static_cast<uint8_t>(value);
-        } else {
-            // A box left empty keeps the value it showed before, and shows it again.
-            box->setText(HexByteText(copy_[static_cast<size_t>(i)]));
-        }
+        if (!BoxByte(box)) box->setText(HexByteText(copy_[static_cast<size_t>(i)]));
     }
 }
 
@@ -180,13 +193,16 @@ void FrmTestData::Command1_Click(int Index) {
     } else if (Index == 1) {
         TakeCopyFromBoxes();
         const QString path = ShowSaveDialog(FileFilter(), TestDataPath);
+        // A cancelled dialog leaves the boxes as they are, empty ones included.
         if (path.isEmpty()) return;
+        ShowKeptValues();
         SaveTestDataFile(path, copy_);
     }
 }
 
 void FrmTestData::CommandOK_Click() {
     TakeCopyFromBoxes();
+    ShowKeptValues();
     TestData = copy_;
     TestDataOwned = true;
     accept();

@@ -47,7 +47,10 @@ public:
 private:
     void SetCaptions();
     void ShowCopy();
+    // The page's copy from the boxes; an empty box keeps the copy's value.
     void TakeCopyFromBoxes();
+    // Boxes left empty show the value they keep again.
+    void ShowKeptValues();
 
     TestBytes copy_{};
 };

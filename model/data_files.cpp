@@ -9,6 +9,7 @@
 #include "model/model_band.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
+#include "model/value_texts.h"
 #include "platform/binary_file.h"
 #include "platform/main_window_api.h"
 #include "platform/message_box.h"
@@ -239,8 +240,31 @@ bool SameOptions(const OptionRec& a, const OptionRec& b) {
     return x == y && SameText(a.PowerOnText, b.PowerOnText);
 }
 
-// Reads and checks a pair; `band`, when given, replaces the file's band index first.
-std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int16_t> band) {
+enum class ChannelRecords { Read, Skip };
+
+// True when every frequency the file holds can be shown: a file written by the program holds
+// only digits (or the no-frequency forms) there. A damaged one would otherwise show a message
+// for every such field at each redraw of the grids.
+bool FrequenciesReadable(const DataFilePair& pair) {
+    for (int i = 0; i < pair.data.ChannelCount; ++i) {
+        const ChannelRec& c = pair.channels[static_cast<size_t>(i)];
+        if (!TryStoredToFreqText(c.RxFreq.Text()) || !TryStoredToFreqTextShort(c.TxOffset.Text()))
+            return false;
+    }
+    for (const FmRadioChannel& fm : pair.data.FmRadioChannels) {
+        if (fm.Used == 1 && !TryStoredToFmFreqText(fm.Freq.Text())) return false;
+    }
+    for (const FixedText<8>& am : pair.data.AmChannelFreqs) {
+        if (!TryStoredToAmFreqText(am.Text())) return false;
+    }
+    return true;
+}
+
+// Reads and checks a pair; `band`, when given, replaces the file's band index first. With
+// ChannelRecords::Skip the channel file is not looked at and the pair holds no channels: for a
+// caller that replaces the channels anyway.
+std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int16_t> band,
+                                     ChannelRecords records = ChannelRecords::Read) {
     const QString dataPath = DataFilePathFor(dataFile);
     const QString channelPath = ChannelFilePathFor(dataPath);
     if (dataPath.isEmpty() || SamePath(dataPath, channelPath)) return std::nullopt;
@@ -252,6 +276,12 @@ std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int1
     if (band) pair.data.BandIndex = *band;
     if (!ValidBandIndex(pair.data.BandIndex) || !ValidChannelCount(pair.data.ChannelCount)) {
         return std::nullopt;
+    }
+
+    if (records == ChannelRecords::Skip) {
+        pair.data.ChannelCount = 0;
+        if (!FrequenciesReadable(pair)) return std::nullopt;
+        return pair;
     }
 
     const int count = pair.data.ChannelCount;
@@ -271,6 +301,7 @@ std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int1
             }
         }
     }
+    if (!FrequenciesReadable(pair)) return std::nullopt;
     ConvertTwoToneChannels(pair);
     return pair;
 }
@@ -363,9 +394,12 @@ bool LoadChannelFile(const QString& dataFile, int count) {
     return true;
 }
 
-bool LoadFactoryFile(const QString& path) {
-    // The program's band index stands in for the file's, whatever the file holds.
-    std::optional<DataFilePair> pair = ReadPair(path, static_cast<int16_t>(BandIndex));
+namespace {
+
+// The factory pair of `path` over the configuration, the program's band index standing in for
+// the file's, whatever the file holds.
+bool TakeOverFactoryPair(const QString& path, ChannelRecords records) {
+    std::optional<DataFilePair> pair = ReadPair(path, static_cast<int16_t>(BandIndex), records);
     if (!pair) {
         CopyDataToFileImage();
         return false;
@@ -377,8 +411,15 @@ bool LoadFactoryFile(const QString& path) {
     return true;
 }
 
+}  // namespace
+
+bool LoadFactoryFile(const QString& path) {
+    return TakeOverFactoryPair(path, ChannelRecords::Read);
+}
+
 bool LoadFactoryFileNewChannels(const QString& path) {
-    const bool loaded = LoadFactoryFile(path);
+    // Its channels give way to the default channels, so its channel file is not needed.
+    const bool loaded = TakeOverFactoryPair(path, ChannelRecords::Skip);
     ChannelCount = 0;
     CreateDefaultChannels();
     CopyDataToFileImage();

@@ -74,7 +74,8 @@ bool LoadChannelFile(const QString& dataFile, int count);
 // The factory default files: the pair's settings and channels replace the configuration, with
 // the program's band index in place of the file's. ...NewChannels then replaces the channels
 // by the eight default channels. Any failure keeps the configuration; either way the
-// configuration ends as its own snapshot. Nothing is shown.
+// configuration ends as its own snapshot. Nothing is shown. ...NewChannels reads the data file
+// alone: the channel file of the pair is not needed.
 bool LoadFactoryFile(const QString& path);
 bool LoadFactoryFileNewChannels(const QString& path);
 

@@ -30,9 +30,19 @@ namespace {
 // mark, so that at most 254 characters arrive.
 constexpr int kLangBufferSize = 255;
 
+// The text without the blanks (spaces) on either side; other white space, such as the
+// full-width space a Chinese text may start with, is part of the text.
+QString TrimSpaces(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
+    return text.mid(start, end - start);
+}
+
 QString ReadLanguageKey(const QString& section, const QString& key, int bufferSize) {
-    return GetPrivateProfileString(section, key, QString(), LangFileFullName(), bufferSize)
-        .trimmed();
+    return TrimSpaces(
+        GetPrivateProfileString(section, key, QString(), LangFileFullName(), bufferSize));
 }
 
 // A whole text read as a 16-bit number (halves to even); nullopt when it is no number.

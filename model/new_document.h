@@ -14,8 +14,8 @@ extern QString DataFileName;
 extern QString BookFileName;
 // True after NewData and after a read from the radio; false after a successful save or open.
 extern bool IsUntitled;
-// One flag per grid (0 channels, 2 FM list, 3 AM list): a paste is ready. A new document
-// clears them.
+// One flag per grid, indexes 0..2 (the channel grid uses element 0): a paste is ready. A new
+// document clears them.
 extern bool PasteReady[3];
 
 // Builds the new document for the current model and band variant (ModelName, BandIndex and the

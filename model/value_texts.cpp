@@ -88,36 +88,38 @@ int CountNormalChannels() {
     return normal;
 }
 
-QString StoredToFreqText(const QString& stored) {
+std::optional<QString> TryStoredToFreqText(const QString& stored) {
     const QString text = TrimFixed(stored);
     if (IsNoFrequency(text, 9)) return QString();
-    std::optional<double> value;
-    if (DecimalValue(text)) value = DecimalValue(text.left(4) + QLatin1Char('.') + text.mid(4));
-    if (!value) {
-        ReportNotNumeric();
-        return QString::number(BandLow[0], 'g', 15);
-    }
+    if (!DecimalValue(text)) return std::nullopt;
+    const std::optional<double> value = DecimalValue(text.left(4) + QLatin1Char('.') + text.mid(4));
+    if (!value) return std::nullopt;
     return FormatNumber(*value, QStringLiteral("000.00000"));
 }
 
-QString StoredToFreqTextShort(const QString& stored) {
-    const QString zero = QStringLiteral("0.00000");
+QString StoredToFreqText(const QString& stored) {
+    if (const std::optional<QString> text = TryStoredToFreqText(stored)) return *text;
+    ReportNotNumeric();
+    return QString::number(BandLow[0], 'g', 15);
+}
+
+std::optional<QString> TryStoredToFreqTextShort(const QString& stored) {
     const QString text = TrimFixed(stored);
-    if (IsNoFrequency(text, 9)) return zero;
-    std::optional<double> value;
-    if (DecimalValue(text)) {
-        const std::optional<double> whole = DecimalValue(text.left(4));
-        if (whole) {
-            const QString joined = QString::number(static_cast<long long>(RoundHalfEven(*whole))) +
-                                   QLatin1Char('.') + text.mid(4);
-            value = DecimalValue(joined);
-        }
-    }
-    if (!value) {
-        ReportNotNumeric();
-        return zero;
-    }
+    if (IsNoFrequency(text, 9)) return QStringLiteral("0.00000");
+    if (!DecimalValue(text)) return std::nullopt;
+    const std::optional<double> whole = DecimalValue(text.left(4));
+    if (!whole) return std::nullopt;
+    const QString joined = QString::number(static_cast<long long>(RoundHalfEven(*whole))) +
+                           QLatin1Char('.') + text.mid(4);
+    const std::optional<double> value = DecimalValue(joined);
+    if (!value) return std::nullopt;
     return FormatNumber(*value, QStringLiteral("0.00000"));
+}
+
+QString StoredToFreqTextShort(const QString& stored) {
+    if (const std::optional<QString> text = TryStoredToFreqTextShort(stored)) return *text;
+    ReportNotNumeric();
+    return QStringLiteral("0.00000");
 }
 
 QString FreqTextToStored(const QString& mhz) {
@@ -132,34 +134,37 @@ QString FreqTextToStored(const QString& mhz) {
     return ScaledDigits(*value, 100000.0, 9);
 }
 
-QString StoredToFmFreqText(const QString& stored) {
+std::optional<QString> TryStoredToFmFreqText(const QString& stored) {
     const QString text = TrimFixed(stored);
     if (IsNoFrequency(text, 8)) return QString();
-    const QString pattern = QStringLiteral("#0.0000");
     std::optional<double> value = DecimalValue(text);
-    if (value) {
-        if (text.contains(QLatin1Char('.'))) return text;
-        if (text.size() == 8) value = DecimalValue(text.left(4) + QLatin1Char('.') + text.mid(4));
-    }
-    if (!value) {
-        ReportNotNumeric();
-        return FormatNumber(FmLow, pattern);
-    }
-    return FormatNumber(*value, pattern);
+    if (!value) return std::nullopt;
+    if (text.contains(QLatin1Char('.'))) return text;
+    if (text.size() == 8) value = DecimalValue(text.left(4) + QLatin1Char('.') + text.mid(4));
+    if (!value) return std::nullopt;
+    return FormatNumber(*value, QStringLiteral("#0.0000"));
 }
 
-QString StoredToAmFreqText(const QString& stored) {
+QString StoredToFmFreqText(const QString& stored) {
+    if (const std::optional<QString> text = TryStoredToFmFreqText(stored)) return *text;
+    ReportNotNumeric();
+    return FormatNumber(FmLow, QStringLiteral("#0.0000"));
+}
+
+std::optional<QString> TryStoredToAmFreqText(const QString& stored) {
     const QString text = TrimFixed(stored);
     if (IsNoFrequency(text, 8)) return QString();
-    const QString pattern = QStringLiteral("#0.0000");
     std::optional<double> value = DecimalValue(text);
     if (value && !text.contains(QLatin1Char('.')) && text.size() == 8)
         value = DecimalValue(text.left(4) + QLatin1Char('.') + text.mid(4));
-    if (!value) {
-        ReportNotNumeric();
-        return FormatNumber(AmLow, pattern);
-    }
-    return FormatNumber(*value, pattern);
+    if (!value) return std::nullopt;
+    return FormatNumber(*value, QStringLiteral("#0.0000"));
+}
+
+QString StoredToAmFreqText(const QString& stored) {
+    if (const std::optional<QString> text = TryStoredToAmFreqText(stored)) return *text;
+    ReportNotNumeric();
+    return FormatNumber(AmLow, QStringLiteral("#0.0000"));
 }
 
 QString FreqToStored8(const QString& mhz) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/fixed_text.h"  // TrimFixed
 
@@ -40,11 +41,15 @@ int CountNormalChannels();
 
 // The stored texts below are cleaned with TrimFixed first, so a raw field can be passed; a
 // stored text that is not a number shows the message "Not IsNumeric" and gives the fall-back.
+// Each Try form gives the same text without a message, and nullopt where the message would
+// be shown.
 
 // Nine-digit stored frequency to "000.00000"; empty for no frequency; BandLow[0] on failure.
 QString StoredToFreqText(const QString& stored);
+std::optional<QString> TryStoredToFreqText(const QString& stored);
 // Nine-digit stored frequency or offset to "0.00000", also "0.00000" for no value.
 QString StoredToFreqTextShort(const QString& stored);
+std::optional<QString> TryStoredToFreqTextShort(const QString& stored);
 // MHz text to the nine-digit stored form (rounded to 10 Hz); empty for an empty text. The
 // result is always a nine-digit form: values below 0 or past 9999.99999 MHz are held at the
 // nearer end.
@@ -52,9 +57,11 @@ QString FreqTextToStored(const QString& mhz);
 // Eight-digit stored FM frequency to "#0.0000"; empty for no value; a text holding "." is
 // returned as it stands; FmLow on failure.
 QString StoredToFmFreqText(const QString& stored);
+std::optional<QString> TryStoredToFmFreqText(const QString& stored);
 // Stored AM frequency (an MHz text, or eight digits in 100 Hz) to "#0.0000"; empty for no
 // value; AmLow on failure.
 QString StoredToAmFreqText(const QString& stored);
+std::optional<QString> TryStoredToAmFreqText(const QString& stored);
 // MHz text to eight digits in 100 Hz; empty for an empty text, "FFFFFFFF" for a text that is
 // not a number.
 QString FreqToStored8(const QString& mhz);

@@ -24,9 +24,11 @@ public:
 // A choice of the user (mouse, keyboard on the closed list, or Enter in the open list) runs
 // ChoiceHandler; code that sets the selection runs nothing. Enter on the closed list runs
 // EnterHandler; Enter in the open list first takes the highlighted entry as the choice (while
-// the list still counts as dropped down), then runs EnterHandler. With DropOnArrows the arrow
-// keys first drop a closed list down and then move the highlight in it. The mouse wheel never
-// changes a closed list. It starts hidden.
+// the list still counts as dropped down), then runs EnterHandler. F4, Alt+Up and Alt+Down
+// close the open list on its highlighted entry, taken as a choice in the same way. Left and Right
+// move through the list as Up and Down do, on the closed list and in the open one. With
+// DropOnArrows the arrow keys first drop a closed list down and then move the highlight in it. The
+// mouse wheel never changes a closed list. It starts hidden.
 class GridComboBox : public QComboBox {
     Q_OBJECT
 public:

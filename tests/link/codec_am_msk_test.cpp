@@ -108,9 +108,16 @@ TEST_F(AmMskCodecTest, MskMessageCodesAndNames) {
     EXPECT_EQ(e[0].MessageCode.Text(), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
     EXPECT_EQ(e[0].Name.Text(), QStringLiteral("UNIT1") + QChar(0) + QStringLiteral("  "));
     RadioImage[0x3B00 + 8] = 0x0D;
+    // A name ended by 00h keeps the blanks before it; one filling all 8 bytes loses them.
+    SetImageBytes(0x3B20 + 24, {'C', 'D', ' ', ' ', 0x00, 'x', 'y', 'z'});
+    SetImageBytes(0x3B40 + 24, {'E', 'F', ' ', ' ', ' ', ' ', ' ', ' '});
     GetCommDataByMSK();
-    EXPECT_EQ(CutAtNull(e[0].MessageCode.Text()), QStringLiteral("AB"));
+    // The code takes a NUL where it ends, then one more.
+    EXPECT_EQ(e[0].MessageCode.Text().left(5),
+              QStringLiteral("AB") + QChar(0) + QChar(0) + QLatin1Char(' '));
     EXPECT_EQ(e[1].Valid, 0);
+    EXPECT_EQ(e[1].Name.Text(), QStringLiteral("CD  ") + QChar(0) + QStringLiteral("   "));
+    EXPECT_EQ(e[2].Name.Text(), QStringLiteral("EF") + QChar(0) + QStringLiteral("     "));
 }
 
 // Entries past 3D0Fh never reach the radio: after a write and a read they hold the start

@@ -171,7 +171,8 @@ TEST_F(CodecTest, RadioInformationTextsEndAtTheirTerminators) {
     EXPECT_EQ(RadioInfo.Serial.Text(), QString(16, QLatin1Char('7')));
     EXPECT_EQ(RadioInfo.ProducedDate.Trimmed(), QStringLiteral("20250307"));
     EXPECT_EQ(TrimFixed(RadioInfo.AreaCode), QStringLiteral("AB"));
-    EXPECT_EQ(RadioInfo.Seller.Trimmed(), QStringLiteral("\u00FF\u00FF"));  // FFh is a character
+    // FFh is a character, and a blank before the 00h stays.
+    EXPECT_EQ(RadioInfo.Seller.Text().left(4), QStringLiteral("\u00FF\u00FF ") + QChar(0));
     EXPECT_EQ(RadioInfo.Description.Trimmed(), QString(64, QLatin1Char('d')));
     EXPECT_EQ(CurData, before);  // the configuration is not touched
 }

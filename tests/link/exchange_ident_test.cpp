@@ -267,6 +267,7 @@ TEST_F(ExchangeTest, PasswordDialogShowsTheTypedPasswordHiddenAndKeepsItOnCancel
     EXPECT_EQ(dialog.CommandCancel->text(), T(102));
     EXPECT_EQ(dialog.Text1->text(), "12");
     EXPECT_EQ(dialog.Text1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Text1->displayText(), "**");  // each character shown as "*"
     EXPECT_EQ(dialog.Text1->maxLength(), 4);
     dialog.Text1->setText(QStringLiteral("99"));
     dialog.CommandCancel_Click();

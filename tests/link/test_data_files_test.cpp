@@ -190,6 +190,12 @@ TEST_F(TestDataFilesTest, DataFileWithoutCompanionDoesNotKeepThePreviousTestByte
     EXPECT_FALSE(TestDataOwned);
     ASSERT_TRUE(SaveDataFile(Path(QStringLiteral("fresh.dat"))));
     EXPECT_FALSE(folder.Exists(QStringLiteral("fresh.ted")));
+    // Saved over a file that had a companion, it leaves none behind: opening the file again
+    // gives no test bytes from the document it replaced.
+    ASSERT_TRUE(SaveDataFile(Path(QStringLiteral("with.dat"))));
+    EXPECT_FALSE(folder.Exists(QStringLiteral("with.ted")));
+    ASSERT_TRUE(OpenDataFile(Path(QStringLiteral("with.dat"))));
+    EXPECT_EQ(TestData, TestBytes{});
 }
 
 TEST_F(TestDataFilesTest, OutsideTheModeNoCompanionFileIsWrittenOrRead) {

@@ -190,9 +190,11 @@ TEST_F(TestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
     TestDataPath = folder.File(QStringLiteral("last.ted"));
     FrmTestData page;
     page.Text1[2]->setText(QStringLiteral("AB"));
+    page.Text1[3]->clear();  // keeps its value
 
-    page.Command1_Click(1);  // cancelled: nothing written
+    page.Command1_Click(1);  // cancelled: nothing written, the boxes as they were
     EXPECT_FALSE(folder.Exists(QStringLiteral("last.ted")));
+    EXPECT_EQ(page.Text1[3]->text(), "");
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].fileName, folder.File(QStringLiteral("last.ted")));
@@ -203,6 +205,7 @@ TEST_F(TestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
     TestBytes expected = Bytes(0x05);
     expected[2] = 0xAB;
     EXPECT_EQ(folder.ReadFile(QStringLiteral("out.ted")), ToByteArray(expected));
+    EXPECT_EQ(page.Text1[3]->text(), "08");  // the value written shows again
     EXPECT_EQ(TestDataPath, folder.File(QStringLiteral("out.ted")));
     EXPECT_EQ(TestData, Bytes(0x05));  // until OK
 }

@@ -112,17 +112,24 @@ INSTANTIATE_TEST_SUITE_P(EveryBandVariant, DataFilesRoundTrip, ::testing::Range(
 
 TEST_F(DataFilesTest, EveryByteOfAPairWrittenElsewhereSurvivesOpenAndSave) {
     // Arbitrary bytes everywhere, bytes after NULs in texts included; only what the program
-    // checks on opening is made valid: band, count, model, unique numbers, no 2-tone channel.
+    // checks on opening is made valid: band, count, model, unique numbers, no 2-tone channel,
+    // frequencies that are numbers (random digits).
     std::mt19937 rng(1234);
+    const auto digits = [&rng](QByteArray& bytes, int offset, int count) {
+        for (int k = 0; k < count; ++k) bytes[offset + k] = static_cast<char>('0' + rng() % 10);
+    };
     QByteArray data(kRadioDataSize, '\0');
     for (char& b : data) b = static_cast<char>(rng() & 0xFF);
     PutWord(data, 0, 5);
     PutWord(data, 6840, kMaxChannels);
+    for (int i = 0; i < kFmRadioChannelCount; ++i) digits(data, 6842 + i * 12 + 4, 8);
+    for (int i = 0; i < kAmChannelCount; ++i) digits(data, 9724 + i * 8, 8);
     data.replace(11839, 6, QByteArray("RIDANT"));
     QByteArray channels(kMaxChannels * kChannelRecSize, '\0');
     for (char& b : channels) b = static_cast<char>(rng() & 0xFF);
     for (int i = 0; i < kMaxChannels; ++i) {
         PutWord(channels, i * kChannelRecSize, kMaxChannels - i);  // numbers 206..1
+        digits(channels, i * kChannelRecSize + 6, 18);             // receive and offset
         PutWord(channels, i * kChannelRecSize + 70, i % 2 == 0 ? 3 : 4);
     }
     ASSERT_TRUE(WriteAll(Path("raw.dat"), data));
@@ -233,6 +240,42 @@ TEST_F(DataFilesTest, ABadFileShowsFileErrorAndKeepsTheCurrentDocument) {
         EXPECT_TRUE(Capture() == before);
         EXPECT_TRUE(IsDataModified());
     }
+}
+
+// A frequency field holding what is not a number would show "Not IsNumeric" for that field at
+// every redraw of the grids: such a file is refused like any other damaged one.
+TEST_F(DataFilesTest, AFileWithAFrequencyThatIsNotANumberIsRefused) {
+    const std::vector<std::pair<const char*, std::function<void()>>> spoils = {
+        {"receive frequency", [] { Channels[1].RxFreq = QStringLiteral("14x500000"); }},
+        {"transmit offset", [] { Channels[0].TxOffset = QStringLiteral("0000?0000"); }},
+        {"FM entry in use",
+         [] {
+             CurData.FmRadioChannels[3].Used = 1;
+             CurData.FmRadioChannels[3].Freq = QStringLiteral("08y00000");
+         }},
+        {"AM entry", [] { CurData.AmChannelFreqs[2] = QStringLiteral("1.2.3"); }},
+    };
+    for (const auto& [what, spoil] : spoils) {
+        SCOPED_TRACE(what);
+        NewData();
+        spoil();
+        ASSERT_TRUE(SaveDataFile(Path("bad.dat")));
+
+        NewData();
+        ASSERT_TRUE(SaveDataFile(Path("current.dat")));
+        const DocumentState before = Capture();
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        EXPECT_FALSE(OpenDataFile(Path("bad.dat")));
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_TRUE(Capture() == before);
+    }
+
+    // An FM entry not in use is never shown: whatever it holds does not matter.
+    NewData();
+    CurData.FmRadioChannels[4].Used = 0;
+    CurData.FmRadioChannels[4].Freq = QStringLiteral("zzzzzzzz");
+    ASSERT_TRUE(SaveDataFile(Path("unused.dat")));
+    EXPECT_TRUE(OpenDataFile(Path("unused.dat")));
 }
 
 // ---- Saving that fails ------------------------------------------------------------------

@@ -53,6 +53,7 @@ protected:
                                          "1503=Language\n"
                                          "1600=   padded text   \n"
                                          "1601=\n"
+                                         "1603=\u3000Indented\u3000\n"
                                          "1602=") +
                               kLongText +
                               QStringLiteral("\n"
@@ -101,7 +102,8 @@ TEST_F(LanguageTest, LangTextReadsSectionOtherTrimmedAndCut) {
         {1601, QString()},                      // empty entry
         {4444, QString()},                      // missing key
         {1602, kLongText.left(254)},            // a longer entry arrives cut to 254 characters
-        {60052, QString()},                     // a key of another section is not a text
+        {1603, QStringLiteral("\u3000Indented\u3000")},  // only blanks are trimmed
+        {60052, QString()},                              // a key of another section is not a text
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LangText(c.number), c.expected) << c.number;

@@ -169,6 +169,30 @@ TEST_F(NewDocumentTest, TheFallbackFileGivesItsSettingsAndTheDefaultChannelsOfTh
     EXPECT_FALSE(IsDataModified());
 }
 
+TEST_F(NewDocumentTest, TheFallbackDataFileAloneGivesItsSettings) {
+    CurData.SettingsData.Options.Tot = 12;
+    MakeFactoryFile(0);
+    ASSERT_TRUE(folder->Remove(QStringLiteral("Init/RIDANT_0.fre")));
+
+    SelectBandVariant(3);
+    NewData();
+    EXPECT_EQ(CurData.SettingsData.Options.Tot, 12);
+    ASSERT_EQ(ChannelCount, 8);
+    EXPECT_EQ(Channels[0].RxFreq.Trimmed(), QStringLiteral("043500000"));
+    EXPECT_FALSE(IsDataModified());
+
+    // The variant's own file still needs its channels: without them the defaults stand.
+    SelectBandVariant(0);
+    NoFactoryFile = true;
+    NewData();
+    const RadioData defaults = CurData;
+    NoFactoryFile = false;
+    NewData();
+    EXPECT_EQ(CurData, defaults);
+    EXPECT_EQ(ChannelCount, 8);
+    EXPECT_FALSE(IsDataModified());
+}
+
 TEST_F(NewDocumentTest, AFactoryFileThatIsNoDataFileKeepsTheDefaultsQuietly) {
     ASSERT_TRUE(folder->WriteFile(QStringLiteral("Init/RIDANT_2.dat"), QByteArray(300, 'x')));
     SelectBandVariant(2);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QWheelEvent>
@@ -147,6 +148,77 @@ TEST(GridComboBoxTest, OnlyTheUsersChoiceRunsTheHandlerAndTheWheelChangesNothing
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_FALSE(list->IsDroppedDown());
+}
+
+TEST(GridComboBoxTest, LeftAndRightMoveThroughTheListAsUpAndDownDo) {
+    test::GridWindow window(1);
+    auto* list = new GridComboBox(window.Place(0));
+    list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    QList<int> chosen;
+    list->ChoiceHandler = [&chosen](int index) { chosen << index; };
+    list->show();
+    window.Show();
+    list->setFocus();
+
+    // On the closed list each of them is a choice.
+    KeyClick(list, Qt::Key_Right);
+    KeyClick(list, Qt::Key_Right);
+    KeyClick(list, Qt::Key_Left);
+    EXPECT_EQ(chosen, (QList<int>{1, 2, 1}));
+    EXPECT_EQ(list->currentIndex(), 1);
+
+    // A list that drops down on the arrows moves the highlight in the open list.
+    list->DropOnArrows = true;
+    KeyClick(list, Qt::Key_Right);
+    ASSERT_TRUE(list->IsDroppedDown());
+    EXPECT_EQ(list->view()->currentIndex().row(), 2);
+    KeyClick(list->view(), Qt::Key_Left);
+    KeyClick(list->view(), Qt::Key_Left);
+    EXPECT_EQ(list->view()->currentIndex().row(), 0);
+    KeyClick(list->view(), Qt::Key_Right);
+    EXPECT_EQ(list->view()->currentIndex().row(), 1);
+    EXPECT_EQ(chosen, (QList<int>{1, 2, 1}));  // moving the highlight chooses nothing
+}
+
+TEST(GridComboBoxTest, KeysThatCloseTheOpenListChooseOnceWhileItCountsAsDroppedDown) {
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        const char* events;
+    };
+    const std::vector<Case> cases = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), "choice 1 open | enter"},
+        {"F4", Qt::Key_F4, Qt::NoModifier, QString(), "choice 1 open"},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, QString(), "choice 1 open"},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, QString(), "choice 1 open"},
+    };
+    for (const Case& c : cases) {
+        test::GridWindow window(1);
+        auto* list = new GridComboBox(window.Place(0));
+        list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        list->DropOnArrows = true;
+        QStringList events;
+        list->ChoiceHandler = [&events, list](int index) {
+            events << QStringLiteral("choice %1%2")
+                          .arg(index)
+                          .arg(list->IsDroppedDown() ? " open" : "");
+        };
+        list->EnterHandler = [&events, list] {
+            events << QStringLiteral("enter%1").arg(list->IsDroppedDown() ? " open" : "");
+        };
+        list->show();
+        window.Show();
+        list->setFocus();
+
+        KeyClick(list, Qt::Key_Down);  // drops the list and highlights the second entry
+        ASSERT_TRUE(list->IsDroppedDown()) << c.what;
+        KeyClick(list->view(), c.key, c.mods, c.text);
+        EXPECT_EQ(events.join(QStringLiteral(" | ")).toStdString(), c.events) << c.what;
+        EXPECT_FALSE(list->IsDroppedDown()) << c.what;
+        EXPECT_EQ(list->currentIndex(), 1) << c.what;
+    }
 }
 
 }  // namespace
