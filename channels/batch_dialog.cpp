@@ -26,8 +26,6 @@ namespace meridant {
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 // The dialog's client area, in twips (fixed border).
 constexpr int kFormWidth = 9735;
 constexpr int kFormHeight = 8775;

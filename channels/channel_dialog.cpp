@@ -29,8 +29,6 @@ ChannelRec EditChannelRec;
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 // Layout in twips: a column of rows on the left, a column of check boxes and the custom tone
 // on the right.
 constexpr int kTop = 240;

@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 
+#include "fivetone/fivetone_call_dialog.h"
 #include "fivetone/fivetone_codes.h"
 #include "fivetone/fivetone_page.h"
-#include "fivetone/special_call_dialog.h"
 #include "model/code_texts.h"
 #include "model/language.h"
 #include "model/records.h"

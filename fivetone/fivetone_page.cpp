@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kLabelGap = 100;  // twips between a label's right edge and its control
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

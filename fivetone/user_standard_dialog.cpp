@@ -20,8 +20,6 @@ namespace {
 constexpr double kLowestTone = 288.5;  // Hz
 constexpr double kHighestTone = 3106.0;
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 }  // namespace
 
 Frm5ToneDefTS::Frm5ToneDefTS(QWidget* parent) : QDialog(parent) {

@@ -14,12 +14,6 @@
 
 namespace meridant {
 
-namespace {
-
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
-}  // namespace
-
 FrmPassWord::FrmPassWord(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPassWord"));
     setFixedSize(Px(4320), Px(1680));

@@ -8,6 +8,7 @@
 #include "link/radio_exchange.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
@@ -15,9 +16,6 @@
 namespace meridant {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
 
 QPointer<FrmProgress>& Loaded() {
     static QPointer<FrmProgress> window;

@@ -14,8 +14,6 @@ namespace meridant {
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 constexpr int kBoxWidth = 600;
 constexpr int kBoxHeight = 315;
 constexpr int kLabelGap = 50;  // a label ends this far left of its box

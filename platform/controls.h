@@ -19,6 +19,7 @@ namespace meridant {
 
 // Layout is given in twips; 15 twips make one pixel at 96 dpi.
 constexpr int TwipsToPx(int twips) { return twips / 15; }
+constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 // ---- Captions and lists ---------------------------------------------------------------------
 

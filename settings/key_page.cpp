@@ -55,8 +55,6 @@ constexpr int kPictureWidth = 2400;
 constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

@@ -87,8 +87,6 @@ constexpr int kHiddenLists[] = {0, 1, 2, 9, 10, 13, 14, 18, 19, 21, 25, 26, 27, 
 constexpr int kFrameChecks[] = {3, 4, 6, 2, 7, 12, 13};
 constexpr int kHiddenChecks[] = {0, 1, 5, 8, 9, 10, 11};
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

@@ -19,8 +19,6 @@ namespace meridant {
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 // Layout in twips.
 constexpr int kBoxLeft = 2400;  // left edge of the boxes of the main column
 constexpr int kBoxWidth = 3900;

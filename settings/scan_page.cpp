@@ -38,8 +38,6 @@ constexpr int kHiddenLeft = kPageWidth + 3000;  // controls that are never shown
 constexpr int kShownLists[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
 constexpr int kHiddenLists[] = {3, 5, 11, 12};
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

@@ -21,8 +21,6 @@ std::array<CommBookEntry, kCommBookCount> CommBookWork{};
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 constexpr int kGridRows = kCommBookCount + 1;
 constexpr int kCallIdColumn = 1;
 constexpr int kNameColumn = 2;

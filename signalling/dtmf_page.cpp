@@ -14,13 +14,11 @@
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
-#include "signalling/dtmf_special_dialog.h"
+#include "signalling/dtmf_call_dialog.h"
 
 namespace meridant {
 
 namespace {
-
-constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 // Layout in twips.
 constexpr int kMargin = 120;

@@ -21,8 +21,6 @@ MskBlock MskWork{};
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 constexpr int kIdLength = 4;
 constexpr int kMessageLength = 18;
 constexpr int kNameLength = 8;

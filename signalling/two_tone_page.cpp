@@ -20,8 +20,6 @@ namespace meridant {
 
 namespace {
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
-
 constexpr int kGridRows = kTwoToneEntryCount + 1;
 constexpr int kGridCols = 4;
 constexpr int kTone1Column = 1;

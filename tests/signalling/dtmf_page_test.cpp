@@ -14,7 +14,7 @@
 
 #include "model/code_texts.h"
 #include "platform/controls.h"
-#include "signalling/dtmf_special_dialog.h"
+#include "signalling/dtmf_call_dialog.h"
 #include "signalling_fixture.h"
 
 namespace meridant::test {

@@ -1,5 +1,7 @@
 // The special-call dialog: data messages, ANI and PTT-ID codes composed for a row of the code
 // list or for the PTT-ID begin and end codes, its filters and its refusals.
+#include "fivetone/fivetone_call_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 
 #include "fivetone/fivetone_page.h"
-#include "fivetone/special_call_dialog.h"
 #include "fivetone_fixture.h"
 #include "platform/controls.h"
 

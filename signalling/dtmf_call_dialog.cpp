@@ -1,4 +1,4 @@
-#include "signalling/dtmf_special_dialog.h"
+#include "signalling/dtmf_call_dialog.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,8 +12,6 @@
 namespace meridant {
 
 namespace {
-
-constexpr int Px(int twips) { return TwipsToPx(twips); }
 
 QString CalledCode(QString text) {
     while (text.size() < 3) text.append(QLatin1Char('0'));

@@ -1,4 +1,4 @@
-#include "fivetone/special_call_dialog.h"
+#include "fivetone/fivetone_call_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +30,6 @@ constexpr int kIdLength = 5;
 constexpr int kListMessageLength = 16;
 constexpr int kPttIdMessageLength = 8;
 
-constexpr int Px(int twips) { return TwipsToPx(twips); }
 QRect Twips(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
