@@ -1,7 +1,5 @@
 #include "model/data_files.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <set>
 
 #include "model/band_checks.h"
@@ -54,40 +52,11 @@ void ConvertTwoToneChannels(DataFilePair& pair) {
     }
 }
 
-bool SamePath(const QString& a, const QString& b) {
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
 QByteArray ChannelFileBytes(const ChannelTable& channels, int count) {
     QByteArray bytes;
     bytes.reserve(count * kChannelRecSize);
     for (int i = 0; i < count; ++i) bytes.append(ToBytes(channels[static_cast<size_t>(i)]));
     return bytes;
-}
-
-// Writes both files aside first; only when both are complete are they put in place.
-bool WritePair(const QString& dataPath, const QByteArray& dataBytes, const QString& channelPath,
-               const QByteArray& channelBytes) {
-    QSaveFile dataFile(dataPath);
-    QSaveFile channelFile(channelPath);
-    // Both files are wholly handed to the system (a full disk shows here) before either of
-    // them replaces its predecessor.
-    const bool written = dataFile.open(QIODevice::WriteOnly) &&
-                         channelFile.open(QIODevice::WriteOnly) &&
-                         dataFile.write(dataBytes) == dataBytes.size() &&
-                         channelFile.write(channelBytes) == channelBytes.size() &&
-                         dataFile.flush() && channelFile.flush();
-    if (!written) {
-        dataFile.cancelWriting();
-        channelFile.cancelWriting();
-        return false;
-    }
-    const bool dataCommitted = dataFile.commit();
-    if (!dataCommitted) {
-        channelFile.cancelWriting();
-        return false;
-    }
-    return channelFile.commit();
 }
 
 template <int N>
@@ -267,7 +236,7 @@ std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int1
                                      ChannelRecords records = ChannelRecords::Read) {
     const QString dataPath = DataFilePathFor(dataFile);
     const QString channelPath = ChannelFilePathFor(dataPath);
-    if (dataPath.isEmpty() || SamePath(dataPath, channelPath)) return std::nullopt;
+    if (dataPath.isEmpty() || SameFile(dataPath, channelPath)) return std::nullopt;
 
     const std::optional<QByteArray> dataBytes = ReadRecord(dataPath, kRadioDataSize);
     if (!dataBytes) return std::nullopt;
@@ -328,7 +297,7 @@ bool SaveDataFile(const QString& path) {
     const QString dataPath = DataFilePathFor(path);
     const QString channelPath = ChannelFilePathFor(dataPath);
     const int count = ChannelCount;
-    if (dataPath.isEmpty() || SamePath(dataPath, channelPath) || !ValidChannelCount(count)) {
+    if (dataPath.isEmpty() || SameFile(dataPath, channelPath) || !ValidChannelCount(count)) {
         ShowFileError();
         return false;
     }
@@ -336,7 +305,10 @@ bool SaveDataFile(const QString& path) {
     RadioData image = CurData;
     image.BandIndex = static_cast<int16_t>(BandIndex);
     image.ModelText = TrimFixed(ModelName);
-    if (!WritePair(dataPath, ToBytes(image), channelPath, ChannelFileBytes(Channels, count))) {
+    // The channel file goes in place after the data file; should it fail, the data file gets
+    // its previous content back, so the pair on disk is always one pair.
+    if (!WriteFilesTogether(
+            {{dataPath, ToBytes(image)}, {channelPath, ChannelFileBytes(Channels, count)}})) {
         ShowFileError();
         return false;
     }

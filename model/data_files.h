@@ -6,8 +6,9 @@
 //
 // A pair is read and checked whole before anything is taken over: a file that cannot be read,
 // is short, or holds values the program cannot use leaves the current document, its file name
-// and its snapshot as they were. Each file is written aside and then put in place, so a failed
-// save never destroys the previous pair.
+// and its snapshot as they were. Both files must be plain files and two different files. Each
+// file is written aside and then put in place, the data file's previous content kept until the
+// channel file is in place too, so a failed save leaves the previous pair as it was.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -48,13 +49,16 @@ struct DataFilePair {
 
 // Reads and checks the pair of `dataFile`: the data file must hold a whole record with a band
 // index 0..7 and a channel count 0..206, the channel file at least that many records, each
-// channel a number 1..206 that no other channel has. Nothing global changes.
+// channel a number 1..206 that no other channel has. A name that leads to a pipe, a folder or a
+// device, and a channel file that is the data file under another name, are refused without
+// being opened. Nothing global changes.
 std::optional<DataFilePair> ReadDataFilePair(const QString& dataFile);
 
 // Saves the configuration as the pair of `path` (".dat" added when missing). On success the
 // file image becomes the snapshot, DataFileName takes the path and IsUntitled is cleared. On
 // failure "file error." is shown, the previous files stay as they were and the document still
-// counts as modified.
+// counts as modified. A channel file that is the data file under another name (a link) is a
+// failure too, before anything is written.
 bool SaveDataFile(const QString& path);
 // The same for DataFileName.
 bool SaveDataFile();

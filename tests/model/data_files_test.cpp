@@ -1,15 +1,20 @@
 #include "model/data_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "document_fixture.h"
 #include "model/record_defaults.h"
+#include "platform/binary_file.h"
 #include "support/fake_main_window.h"
+#include "support/watched_fifo.h"
 
 namespace meridant {
 namespace {
@@ -31,6 +36,11 @@ QByteArray ReadAll(const QString& path) {
 bool WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool MakeLink(const QString& target, const QString& link) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) ==
+           0;
 }
 
 // Everything an open or a save may change.
@@ -308,6 +318,224 @@ TEST_F(DataFilesTest, ASaveThatCannotWriteTheChannelFileKeepsTheOldPairAndReport
     EXPECT_FALSE(SaveDataFile(Path("x.dat")));
     EXPECT_TRUE(IsDataModified());
     EXPECT_EQ(ReadAll(Path("x.dat")), oldData);
+}
+
+// ---- A pair that is not two plain files -------------------------------------------------
+
+struct OddPair {
+    const char* what;
+    const char* dataOrChannels;  // "dat" or "fre": which of the two is replaced
+    std::function<bool(const QString& path)> make;
+};
+
+// Opening a pipe waits for a writer; a folder or a device is no data file either. Each is
+// refused at once, the pipe without being opened.
+TEST_F(DataFilesTest, AnOpenOfAPairWithAPipeFolderOrDeviceIsRefusedAtOnce) {
+    ASSERT_TRUE(SaveDataFile(Path("good.dat")));
+    std::unique_ptr<test::WatchedFifo> fifo;
+    const std::vector<OddPair> cases = {
+        {"channel file a pipe", "fre",
+         [&](const QString& path) {
+             fifo = std::make_unique<test::WatchedFifo>(path);
+             return fifo->Made();
+         }},
+        {"data file a pipe", "dat",
+         [&](const QString& path) {
+             fifo = std::make_unique<test::WatchedFifo>(path);
+             return fifo->Made();
+         }},
+        {"channel file a link to a pipe", "fre",
+         [&](const QString& path) {
+             fifo = std::make_unique<test::WatchedFifo>(Path("pipe"));
+             return fifo->Made() && MakeLink(Path("pipe"), path);
+         }},
+        {"channel file a folder", "fre", [](const QString& path) { return QDir().mkdir(path); }},
+        {"data file a folder", "dat", [](const QString& path) { return QDir().mkdir(path); }},
+        {"data file a device", "dat",
+         [](const QString& path) { return MakeLink(QStringLiteral("/dev/zero"), path); }},
+        {"channel file a device", "fre",
+         [](const QString& path) { return MakeLink(QStringLiteral("/dev/zero"), path); }},
+    };
+    for (const OddPair& odd : cases) {
+        SCOPED_TRACE(odd.what);
+        for (const char* name : {"odd.dat", "odd.fre", "pipe"}) {
+            QFile::remove(Path(name));
+            QDir().rmdir(Path(name));
+        }
+        const QString replaced = Path(QStringLiteral("odd.") + odd.dataOrChannels);
+        ASSERT_TRUE(QFile::copy(Path("good.dat"), Path("odd.dat")));
+        ASSERT_TRUE(QFile::copy(Path("good.fre"), Path("odd.fre")));
+        ASSERT_TRUE(QFile::remove(replaced));
+        ASSERT_TRUE(odd.make(replaced));
+
+        SelectBandVariant(6);
+        NewData();
+        Channels[0].Name = QStringLiteral("EDITED");
+        const DocumentState before = Capture();
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        EXPECT_FALSE(OpenDataFile(Path("odd.dat")));
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_TRUE(Capture() == before);
+        if (fifo) {
+            EXPECT_FALSE(fifo->Opened());
+        }
+        fifo.reset();
+    }
+}
+
+// The factory files are read at every new document: one that is a pipe keeps the defaults
+// quietly, as an unreadable one does.
+TEST_F(DataFilesTest, AFactoryPairWithAPipeKeepsTheDefaultsQuietly) {
+    ASSERT_TRUE(QDir(folder->Path()).mkpath(QStringLiteral("Init")));
+    SelectBandVariant(3);
+    NoFactoryFile = true;
+    NewData();
+    const RadioData defaults = CurData;
+    const QString defaultChannel = Channels[0].RxFreq.Trimmed();
+    NoFactoryFile = false;
+
+    // The file of the variant with a pipe for its channel file.
+    CurData.VoxEnabled = 1;
+    ASSERT_TRUE(SaveDataFile(FactoryFileName(QStringLiteral("RIDANT"), 3)));
+    const QString channels = ChannelFilePathFor(FactoryFileName(QStringLiteral("RIDANT"), 3));
+    ASSERT_TRUE(QFile::remove(channels));
+    {
+        test::WatchedFifo fifo(channels);
+        ASSERT_TRUE(fifo.Made());
+        NewData();  // the script fails the test on any message
+        EXPECT_FALSE(fifo.Opened());
+    }
+    EXPECT_EQ(CurData, defaults);
+    EXPECT_EQ(Channels[0].RxFreq.Trimmed(), defaultChannel);
+    EXPECT_FALSE(IsDataModified());
+    EXPECT_TRUE(IsUntitled);
+
+    // No file of the variant, and the fall-back file a pipe.
+    ASSERT_TRUE(QFile::remove(FactoryFileName(QStringLiteral("RIDANT"), 3)));
+    ASSERT_TRUE(QFile::remove(channels));
+    test::WatchedFifo fallback(FactoryFileName(QStringLiteral("RIDANT"), 0));
+    ASSERT_TRUE(fallback.Made());
+    NewData();
+    EXPECT_FALSE(fallback.Opened());
+    EXPECT_EQ(CurData, defaults);
+    EXPECT_FALSE(IsDataModified());
+}
+
+// A channel file that is a link to its own data file: writing the channels would overwrite
+// the data record. The save is refused before anything is written.
+TEST_F(DataFilesTest, ASaveOntoAPairWhoseChannelFileIsItsDataFileIsRefused) {
+    ASSERT_TRUE(SaveDataFile(Path("old.dat")));
+    const QByteArray oldData = ReadAll(Path("old.dat"));
+
+    struct SameFilePair {
+        const char* what;
+        std::function<bool()> make;  // makes "s.fre" another name of "s.dat"
+        bool dataExists;
+    };
+    const std::vector<SameFilePair> cases = {
+        {"symbolic link", [&] { return MakeLink(Path("s.dat"), Path("s.fre")); }, true},
+        {"relative link", [&] { return MakeLink(QStringLiteral("s.dat"), Path("s.fre")); }, true},
+        {"hard link",
+         [&] {
+             return ::link(QFile::encodeName(Path("s.dat")).constData(),
+                           QFile::encodeName(Path("s.fre")).constData()) == 0;
+         },
+         true},
+        {"link to a data file not yet there",
+         [&] { return MakeLink(Path("s.dat"), Path("s.fre")); }, false},
+    };
+    for (const SameFilePair& pair : cases) {
+        SCOPED_TRACE(pair.what);
+        QFile::remove(Path("s.dat"));
+        QFile::remove(Path("s.fre"));
+        if (pair.dataExists) {
+            ASSERT_TRUE(QFile::copy(Path("old.dat"), Path("s.dat")));
+        }
+        ASSERT_TRUE(pair.make());
+
+        SelectBandVariant(2);
+        NewData();
+        Channels[0].Name = QStringLiteral("EDITED");
+        const DocumentState before = Capture();
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        EXPECT_FALSE(SaveDataFile(Path("s.dat")));
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_TRUE(Capture() == before);
+        EXPECT_TRUE(IsDataModified());
+        if (pair.dataExists) {
+            EXPECT_EQ(ReadAll(Path("s.dat")), oldData);
+            // Nor is such a pair opened.
+            boxes->Expect(QStringLiteral("file error."));
+            EXPECT_FALSE(OpenDataFile(Path("s.dat")));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(Path("s.dat")));
+            EXPECT_TRUE(QFileInfo(Path("s.fre")).isSymLink());
+        }
+    }
+}
+
+// Makes the file layer fail at one step of one file while it lives.
+class FileFault {
+public:
+    FileFault(FileWriteStep step, const QString& path) {
+        SetFileWriteFault([step, path](FileWriteStep asked, const QString& file) {
+            return asked == step && file == path;
+        });
+    }
+    ~FileFault() { SetFileWriteFault({}); }
+    FileFault(const FileFault&) = delete;
+    FileFault& operator=(const FileFault&) = delete;
+};
+
+// The data file goes in place first; when the channel file then fails, the data file gets its
+// previous content back: the pair on disk stays the previous pair, and opens as such.
+TEST_F(DataFilesTest, WhenTheChannelFileFailsAfterTheDataFileThePreviousPairStays) {
+    ASSERT_TRUE(SaveDataFile(Path("p.dat")));
+    const QByteArray oldData = ReadAll(Path("p.dat"));
+    const QByteArray oldChannels = ReadAll(Path("p.fre"));
+    const QStringList files = QDir(folder->Path()).entryList(QDir::Files);
+    const RadioData saved = CurData;
+
+    struct Fault {
+        const char* what;
+        FileWriteStep step;
+        const char* file;
+    };
+    const Fault faults[] = {
+        {"channel file not put in place", FileWriteStep::PutInPlace, "p.fre"},
+        {"data file not put in place", FileWriteStep::PutInPlace, "p.dat"},
+        {"data file's previous content not kept", FileWriteStep::KeepPrevious, "p.dat"},
+        {"channel file not written", FileWriteStep::WriteAside, "p.fre"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        CurData.VoxEnabled = 1;
+        AppendChannel(99, QStringLiteral("145.5"));
+        const DocumentState before = Capture();
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        {
+            const FileFault failing(fault.step, Path(fault.file));
+            EXPECT_FALSE(SaveDataFile(Path("p.dat")));
+        }
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_TRUE(Capture() == before);
+        EXPECT_TRUE(IsDataModified());
+        EXPECT_EQ(ReadAll(Path("p.dat")), oldData);
+        EXPECT_EQ(ReadAll(Path("p.fre")), oldChannels);
+        EXPECT_EQ(QDir(folder->Path()).entryList(QDir::Files), files);
+
+        ASSERT_TRUE(OpenDataFile(Path("p.dat")));
+        EXPECT_EQ(CurData, saved);
+        EXPECT_EQ(ChannelCount, 8);
+    }
+
+    // A new pair whose channel file fails leaves no data file behind.
+    boxes->Expect(QStringLiteral("file error."));
+    {
+        const FileFault failing(FileWriteStep::PutInPlace, Path("q.fre"));
+        EXPECT_FALSE(SaveDataFile(Path("q.dat")));
+    }
+    EXPECT_EQ(QDir(folder->Path()).entryList(QDir::Files), files);
 }
 
 TEST_F(DataFilesTest, ADataFileIsAlwaysNamedWithDat) {
