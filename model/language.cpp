@@ -17,6 +17,7 @@
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
+#include "platform/qt_translations.h"
 
 namespace meridant {
 
@@ -223,6 +224,8 @@ void SetLanguage(int langIndex) {
     LangIndex = langIndex == 2 ? 2 : 1;
     LangFileName = LangIndex == 2 ? QStringLiteral("chinese.ini") : QStringLiteral("english.ini");
     LangPath = QStringLiteral("\\language\\") + LangFileName;
+    // Qt's own windows and buttons follow.
+    UseQtLanguage(LangIndex == 2 ? QLocale::Chinese : QLocale::English);
     if (HelpFileOn) {
         AppHelpFile = AppFile(LangIndex == 2 ? QStringLiteral("\\DOZAZUDEZ.ada")
                                              : QStringLiteral("\\ZODEZIZOD.odo"));

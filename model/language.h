@@ -65,7 +65,8 @@ void SetCloseHelpCaptions(QWidget* window);
 int LangSlot();
 
 // Switches the current language: LangIndex, LangFileName and LangPath follow `langIndex`
-// (2 Chinese, anything else English), and the help file follows when HelpFileOn is set.
+// (2 Chinese, anything else English), so do Qt's own texts (dialogs, standard buttons), and the
+// help file follows when HelpFileOn is set.
 void SetLanguage(int langIndex);
 
 }  // namespace meridant

@@ -20,6 +20,9 @@ QString RunDialog(const FileDialogRequest& request) {
         return hook(request);
     }
     QFileDialog dialog(ModalParent());
+    // Qt's own dialog, which speaks the program's language; a desktop's dialog would speak the
+    // desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save) {
         dialog.setFileMode(QFileDialog::AnyFile);

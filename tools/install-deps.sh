@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need, when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make locales qt6-base-dev qt6-serialport-dev libgtest-dev fonts-wqy-microhei fonts-dejavu-core fonts-liberation2 xvfb xauth)
+packages=(cmake g++ make locales qt6-base-dev qt6-serialport-dev libgtest-dev fonts-wqy-microhei fonts-dejavu-core fonts-liberation2 xvfb xauth qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
 
@@ -13,6 +16,7 @@
 #include "model/data_files.h"
 #include "model/records.h"
 #include "platform/ini_file.h"
+#include "platform/qt_translations.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
 
@@ -108,12 +112,21 @@ TEST_F(StartupTest, StartUpPreparesEverythingAndShowsTheMainWindow) {
 }
 
 TEST_F(StartupTest, TheLanguageFollowsTheSystemLocale) {
+    // Qt's own buttons follow the first language too, where Qt's translations are installed.
+    const auto okText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok);
+        return box.button(QDialogButtonBox::Ok)->text();
+    };
+    const bool qtChinese =
+        QFileInfo::exists(QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm"));
     RunMain(QStringLiteral("zh_CN"));
     EXPECT_EQ(LangIndex, 2);
     EXPECT_EQ(LangFileName, QStringLiteral("chinese.ini"));
     EXPECT_EQ(LangPath, QStringLiteral("\\language\\chinese.ini"));
+    EXPECT_EQ(okText(), qtChinese ? QStringLiteral("确定") : QStringLiteral("OK"));
     RunMain(QStringLiteral("zh_TW"));
     EXPECT_EQ(LangIndex, 1);
+    EXPECT_EQ(okText(), QStringLiteral("OK"));
 }
 
 TEST_F(StartupTest, APortTheSystemNoLongerListsIsReplacedAndWrittenBack) {
