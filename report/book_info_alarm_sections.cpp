@@ -34,15 +34,16 @@ void Prt_CommBook() {
     const QString number = LangText(3007);
     const QString callId = QStringLiteral("Call ID");
     const QString name = QStringLiteral("Name");
-    PrintRow({{10, number},
-              {18, callId},
-              {28, name},
-              {38, number},
-              {46, callId},
-              {56, name},
-              {66, number},
-              {74, callId},
-              {84, name}});
+    const std::vector<ReportCell> columnHeads = {{10, number}, {18, callId}, {28, name},
+                                                 {38, number}, {46, callId}, {56, name},
+                                                 {66, number}, {74, callId}, {84, name}};
+    // The book fits on its page; should it ever reach the footer, it goes on below the
+    // heading and the column heads on the next.
+    SectionPages pages([&] {
+        PrintSectionHeading(PrintText.ItemCommBook[Lang()]);
+        PrintRow(columnHeads);
+    });
+    pages.Row(columnHeads);
 
     const double groupColumns[3][3] = {{10, 18, 28}, {38, 46, 56}, {66, 74, 84}};
     for (int r = 0; r < kBookRows; ++r) {
@@ -55,7 +56,7 @@ void Prt_CommBook() {
             cells.push_back({groupColumns[group][1], TrimFixed(entry.CallId.Text())});
             cells.push_back({groupColumns[group][2], TrimFixed(entry.Name.Text())});
         }
-        PrintRow(cells);
+        pages.Row(cells);
     }
 
     PrintPage();
@@ -70,8 +71,10 @@ void Prt_EMG() {
 
     const FrmEMG& p = *page;
     const auto label = [&](int i) { return p.Label1[static_cast<size_t>(i)]->text(); };
-    const auto row = [](const QString& caption, const QString& value) {
-        PrintRow({{10, caption}, {35, value}});
+    SectionPages pages([] { PrintSectionHeading(PrintText.ItemEmbedded[Lang()]); });
+    const auto row = [&](const QString& caption, const QString& value,
+                         CellFit fit = CellFit::Text) {
+        pages.Row({{10, caption}, {35, value, fit}});
     };
     row(p.Label2->text(), p.Text(0));
     row(label(0), p.Text(6));
@@ -82,7 +85,8 @@ void Prt_EMG() {
     row(label(4), p.Text(2));
     row(label(5), p.Text(3));
     row(label(8), p.Text(5));
-    row(label(6) + QLatin1Char(' ') + label(7), p.Text(4));
+    // The maintenance description, up to 96 characters, takes further lines.
+    row(label(6) + QLatin1Char(' ') + label(7), p.Text(4), CellFit::Prose);
     row(label(10), p.Text(8));
     row(label(11), p.Text(9));
     row(label(12), p.Text(10));
@@ -99,16 +103,17 @@ void Prt_Alert() {
     PrintSectionHeading(page->windowTitle());
 
     const FrmAlert& p = *page;
+    const QString heading = page->windowTitle();
+    SectionPages pages([&] { PrintSectionHeading(heading); });
     for (size_t i = 0; i <= 9; ++i) {
         // The emergency channel group (7) is never filled, and is not printed.
         if (i == 7) continue;
-        PrintRow({{10, p.Label1[i]->text()}, {45, p.Combo1[i]->currentText()}});
+        pages.Row({{10, p.Label1[i]->text()}, {45, p.Combo1[i]->currentText()}});
     }
-    ReportPrinter->SetCurrentX(ReportColumnX(10));
-    ReportPrinter->PrintLine(p.Frame1->title());
-    PrintRow({{15, p.Check1->text()}, {50, SwitchText(p.Check1->isChecked() ? 1 : 0)}});
+    pages.Row({{10, p.Frame1->title()}});
+    pages.Row({{15, p.Check1->text()}, {50, SwitchText(p.Check1->isChecked() ? 1 : 0)}});
     for (size_t i : {0u, 1u})
-        PrintRow({{15, p.Label2[i]->text()}, {50, p.Combo2[i]->currentText()}});
+        pages.Row({{15, p.Label2[i]->text()}, {50, p.Combo2[i]->currentText()}});
 
     PrintPage();
     ReportPrinter->NewPage();

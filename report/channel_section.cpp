@@ -92,11 +92,11 @@ const ChannelRec& FirstChannelNumbered(int number) {
     throw ReportPrintError("a listed channel is missing");
 }
 
-void PrintChannelBlock(int number) {
-    const FrmCHEdit& e = *ChannelEditor;
-    ReportPrinter->SetCurrentX(ReportColumnX(5));
-    ReportPrinter->PrintLine(LangText(1751) + QLatin1Char(' ') + ChannelLabel(number));
+using Row = std::vector<ReportCell>;
 
+// The channel line and the ten rows of a channel's block.
+std::vector<Row> ChannelBlock(int number) {
+    const FrmCHEdit& e = *ChannelEditor;
     const ChannelRec& c = FirstChannelNumbered(number);
     const QString mhz = QStringLiteral(" MHz");
     const auto item = [](const QComboBox* list, int index) { return ComboList(list, index); };
@@ -108,32 +108,43 @@ void PrintChannelBlock(int number) {
 
     const auto row = [](const QString& label1, const QString& value1, const QString& label2,
                         const QString& value2) {
-        PrintRow({{10, label1}, {30, value1}, {55, label2}, {75, value2}});
+        return Row{{10, label1}, {30, value1}, {55, label2}, {75, value2}};
     };
-    row(LangText(1101), rx, LangText(1102), offset);
-    row(e.Label1[2]->text(), TrimFixed(c.Name.Text()), LangText(1104),
-        item(e.Combo1[0], c.StepIndex));
-    row(LangText(1106), item(e.Combo1[1], c.Bandwidth), LangText(1109),
-        item(e.Combo1[2], c.PowerIndex));
-    row(e.Label2[5]->text(), decode, e.Label2[10]->text(), encode);
-    row(e.Label2[4]->text(), SignallingText(c), e.Label2[9]->text(),
-        item(e.Combo1[11], c.SquelchMode));
-    row(e.Label2[7]->text(), item(e.Combo1[7], c.DtmfPttId), e.Label2[8]->text(),
-        item(e.Combo1[8], c.FiveTonePttId));
-    row(e.Label2[13]->text(), item(e.Combo1[13], c.BusyLock), e.Label2[6]->text(),
-        item(e.Combo1[6], c.ScramblerIndex));
-    row(e.Check1->text(), SwitchText(c.TxInhibit), e.Check5->text(), SwitchText(c.Compander));
-    row(e.Check4[0]->text(), SwitchText(c.Reverse), e.Check4[1]->text(), SwitchText(c.Talkaround));
-    PrintRow({{10, e.Check6->text()}, {30, SwitchText(c.ScanSkip)}});
+    return {
+        Row{{5, LangText(1751) + QLatin1Char(' ') + ChannelLabel(number)}},
+        row(LangText(1101), rx, LangText(1102), offset),
+        row(e.Label1[2]->text(), TrimFixed(c.Name.Text()), LangText(1104),
+            item(e.Combo1[0], c.StepIndex)),
+        row(LangText(1106), item(e.Combo1[1], c.Bandwidth), LangText(1109),
+            item(e.Combo1[2], c.PowerIndex)),
+        row(e.Label2[5]->text(), decode, e.Label2[10]->text(), encode),
+        row(e.Label2[4]->text(), SignallingText(c), e.Label2[9]->text(),
+            item(e.Combo1[11], c.SquelchMode)),
+        row(e.Label2[7]->text(), item(e.Combo1[7], c.DtmfPttId), e.Label2[8]->text(),
+            item(e.Combo1[8], c.FiveTonePttId)),
+        row(e.Label2[13]->text(), item(e.Combo1[13], c.BusyLock), e.Label2[6]->text(),
+            item(e.Combo1[6], c.ScramblerIndex)),
+        row(e.Check1->text(), SwitchText(c.TxInhibit), e.Check5->text(), SwitchText(c.Compander)),
+        row(e.Check4[0]->text(), SwitchText(c.Reverse), e.Check4[1]->text(),
+            SwitchText(c.Talkaround)),
+        Row{{10, e.Check6->text()}, {30, SwitchText(c.ScanSkip)}},
+    };
 }
 
 }  // namespace
 
 void Prt_ChannelPage(const std::vector<int16_t>& numbers, int page, int count, int perPage) {
+    // A block that no longer fits above the footer (a title block or rows that took further
+    // lines) goes on to a page of its own, with the title block and the heading.
+    SectionPages pages([] { PrintSectionHeading(LangText(3009)); });
     for (int i = 0; i < perPage; ++i) {
         const int idx = perPage * (page - 1) + i;
         if (idx >= count) return;
-        PrintChannelBlock(numbers.at(static_cast<size_t>(idx)));
+        const std::vector<Row> block = ChannelBlock(numbers.at(static_cast<size_t>(idx)));
+        double height = 0;
+        for (const Row& row : block) height += RowHeight(row);
+        pages.Keep(height);
+        for (const Row& row : block) PrintRow(row);
     }
 }
 
@@ -153,8 +164,7 @@ void Prt_UHFChannel() {
 
     if (pages == 0) {
         PrintPageTitle();
-        ReportPrinter->SetCurrentX(ReportColumnX(5));
-        ReportPrinter->PrintLine(LangText(3009) + kCrLf);
+        PrintRow({{5, LangText(3009) + kCrLf}});
         PrintPage();
         ReportPrinter->NewPage();
         return;

@@ -61,35 +61,39 @@ void Prt_5Tone() {
 
     PrintPageTitle();
     PrintSectionHeading(p.windowTitle());
+    // The settings part fits on the first page; should it ever reach the footer, it goes on
+    // below the page's caption on the next.
+    SectionPages settingsPages([&] { PrintSectionHeading(p.windowTitle()); });
+    const auto row = [&](const std::vector<ReportCell>& cells) { settingsPages.Row(cells); };
 
     // Own ID and settings 1 to 9, two pairs to a row.
-    PrintRow({{10, label(0)}, {35, p.Text2->text()}, {55, label(1)}, {75, list(1)}});
+    row({{10, label(0)}, {35, p.Text2->text()}, {55, label(1)}, {75, list(1)}});
     for (int i : {2, 4, 6, 8})
-        PrintRow({{10, label(i)}, {35, list(i)}, {55, label(i + 1)}, {75, list(i + 1)}});
-    PrintRow({{10, p.Check1->text()}, {35, SwitchText(p.Check1->isChecked() ? 1 : 0)}});
+        row({{10, label(i)}, {35, list(i)}, {55, label(i + 1)}, {75, list(i + 1)}});
+    row({{10, p.Check1->text()}, {35, SwitchText(p.Check1->isChecked() ? 1 : 0)}});
 
     // Information codes.
-    PrintRow({{10, p.Label3->text()},
-              {25, p.Label4[0]->text()},
-              {40, p.Label4[1]->text()},
-              {60, p.Label4[2]->text()},
-              {80, p.Label4[3]->text()}});
+    row({{10, p.Label3->text()},
+         {25, p.Label4[0]->text()},
+         {40, p.Label4[1]->text()},
+         {60, p.Label4[2]->text()},
+         {80, p.Label4[3]->text()}});
     for (int i = 1; i <= kFiveToneSpecialCount; ++i) {
         const FiveToneSpecial& code = snapshot.Special[static_cast<size_t>(i - 1)];
-        PrintRow({{10, IntText(i)},
-                  {25, ComboList(p.Combo7[0], code.Function)},
-                  {40, ComboList(p.Combo7[1], code.Response)},
-                  {60, InfoCodeText(code)},
-                  {80, TrimFixed(code.Name.Text())}});
+        row({{10, IntText(i)},
+             {25, ComboList(p.Combo7[0], code.Function)},
+             {40, ComboList(p.Combo7[1], code.Response)},
+             {60, InfoCodeText(code), CellFit::Code},
+             {80, TrimFixed(code.Name.Text())}});
     }
 
     // PTT-ID begin and end codes.
-    PrintRow({{35, head(2)}, {65, head(3)}, {80, head(4)}});
+    row({{35, head(2)}, {65, head(3)}, {80, head(4)}});
     for (size_t i : {0u, 1u}) {
-        PrintRow({{10, p.Frame1[i]->title()},
-                  {35, p.Text4[i]->text()},
-                  {65, p.Combo4[i]->currentText()},
-                  {80, p.Combo5[i]->currentText()}});
+        row({{10, p.Frame1[i]->title()},
+             {35, p.Text4[i]->text(), CellFit::Code},
+             {65, p.Combo4[i]->currentText()},
+             {80, p.Combo5[i]->currentText()}});
     }
     ReportPrinter->PrintLine(kCrLf);
 
@@ -99,31 +103,31 @@ void Prt_5Tone() {
         const uint8_t len = snapshot.Entries[static_cast<size_t>(n - 1)].CodeLen;
         if (len >= 1 && len <= 40) used.push_back(static_cast<int16_t>(n));
     }
-    const auto columnHeads = [&] {
-        PrintRow({{10, head(0)}, {15, head(2)}, {55, head(3)}, {70, head(4)}, {92, head(5)}});
-    };
-    columnHeads();
+    const std::vector<ReportCell> columnHeads = {
+        {10, head(0)}, {15, head(2)}, {55, head(3)}, {70, head(4)}, {92, head(5)}};
+    // A continuation page: the heading "5Tone", four empty lines and the column heads.
+    SectionPages listPages([&] {
+        ReportPrinter->SetCurrentX(ReportColumnX(5));
+        ReportPrinter->PrintLine(PrintText.Item5Tone[LangIndex == 2 ? 2 : 1] + kCrLf + kCrLf);
+        ReportPrinter->PrintLine(kCrLf);
+        PrintRow(columnHeads);
+    });
+    listPages.Row(columnHeads);
     for (size_t k = 0; k < used.size(); ++k) {
         const int n = used[k];
         const FiveToneEntry& entry = snapshot.Entries[static_cast<size_t>(n - 1)];
-        PrintRow({{10, IntText(n - 1)},
-                  {15, StoredCodeText(entry.Code.Text())},
-                  {55, ComboList(p.Combo2, entry.Standard)},
-                  {70, DurationText(entry.Duration)},
-                  {92, TrimFixed(entry.Name.Text())}});
+        // Besides the list's own page break below, a row that would reach into the footer
+        // (its code or name took a further line) opens the next page.
+        listPages.Row({{10, IntText(n - 1)},
+                       {15, StoredCodeText(entry.Code.Text()), CellFit::Code},
+                       {55, ComboList(p.Combo2, entry.Standard)},
+                       {70, DurationText(entry.Duration)},
+                       {92, TrimFixed(entry.Name.Text())}});
         if (k + 1 == used.size()) break;
 
         const float h = static_cast<float>(ReportPrinter->PageHeight());
         const float limit = h - h * 5.0f / 100.0f;
-        if (ReportPrinter->CurrentY() >= static_cast<double>(limit)) {
-            PrintPage();
-            ReportPrinter->NewPage();
-            PrintPageTitle();
-            ReportPrinter->SetCurrentX(ReportColumnX(5));
-            ReportPrinter->PrintLine(PrintText.Item5Tone[LangIndex == 2 ? 2 : 1] + kCrLf + kCrLf);
-            ReportPrinter->PrintLine(kCrLf);
-            columnHeads();
-        }
+        if (ReportPrinter->CurrentY() >= static_cast<double>(limit)) listPages.Break();
     }
 
     PrintPage();

@@ -28,9 +28,20 @@ int CheckValue(const QCheckBox* box) {
     }
 }
 
-void LabelValueRow(const QString& label, const QString& value, double valueColumn = 50) {
-    PrintRow({{10, label}, {valueColumn, value}});
-}
+// A page of label/value rows; should the rows ever reach the footer, they go on below the
+// section's heading on the next page.
+class LabelValueRows {
+public:
+    explicit LabelValueRows(const QString& heading)
+        : pages_([heading] { PrintSectionHeading(heading); }) {}
+    void Row(const QString& label, const QString& value, double valueColumn = 50,
+             CellFit fit = CellFit::Text) {
+        pages_.Row({{10, label}, {valueColumn, value, fit}});
+    }
+
+private:
+    SectionPages pages_;
+};
 
 }  // namespace
 
@@ -39,6 +50,7 @@ void Prt_Option() {
     page->setVisible(false);
     PrintPageTitle();
     PrintSectionHeading(page->windowTitle());
+    LabelValueRows rows(page->windowTitle());
 
     // The first seven characters of the power-on text, a blank for an empty box.
     QString powerOn;
@@ -46,18 +58,18 @@ void Prt_Option() {
         const QString text = page->Text1[static_cast<size_t>(i)]->text();
         powerOn += text.isEmpty() ? QStringLiteral(" ") : text;
     }
-    LabelValueRow(page->Label2->text(), powerOn, 35);
+    rows.Row(page->Label2->text(), powerOn, 35);
 
     const auto label = [&](int i) { return page->Label1[static_cast<size_t>(i)]->text(); };
     const auto list = [&](int i) { return page->Combo1[static_cast<size_t>(i)]->currentText(); };
     QString displayMode = list(0);
     if (page->Combo1[0]->currentIndex() == 1) displayMode += list(18);
-    LabelValueRow(label(0), displayMode);
+    rows.Row(label(0), displayMode);
     for (int i : {1, 2, 3, 5, 8, 9, 10, 11, 12, 14, 16, 17, 19, 20, 21, 22, 23})
-        LabelValueRow(label(i), list(i));
+        rows.Row(label(i), list(i));
     for (int i : {1, 2, 3}) {
         const QCheckBox* box = page->Check1[static_cast<size_t>(i)];
-        LabelValueRow(box->text(), SwitchText(CheckValue(box)), 55);
+        rows.Row(box->text(), SwitchText(CheckValue(box)), 55);
     }
 
     PrintPage();
@@ -71,17 +83,18 @@ void Prt_DTMF() {
     page->setVisible(false);
     PrintPageTitle();
     PrintSectionHeading(page->windowTitle());
+    LabelValueRows rows(page->windowTitle());
 
     const auto label = [&](int i) { return page->Label3[static_cast<size_t>(i)]->text(); };
     const auto list = [&](int i) { return page->Combo1[static_cast<size_t>(i)]->currentText(); };
-    LabelValueRow(label(1), list(1));
-    LabelValueRow(label(2), list(2));
-    LabelValueRow(label(4), page->Text3->text());
-    for (int i = 5; i <= 12; ++i) LabelValueRow(label(i), list(i));
-    LabelValueRow(page->Check1->text(), SwitchText(CheckValue(page->Check1)));
+    rows.Row(label(1), list(1));
+    rows.Row(label(2), list(2));
+    rows.Row(label(4), page->Text3->text());
+    for (int i = 5; i <= 12; ++i) rows.Row(label(i), list(i));
+    rows.Row(page->Check1->text(), SwitchText(CheckValue(page->Check1)));
     for (int i = 0; i <= 19; ++i) {
-        LabelValueRow(page->Label1[static_cast<size_t>(i)]->text(),
-                      page->Text2[static_cast<size_t>(i)]->text(), 35);
+        rows.Row(page->Label1[static_cast<size_t>(i)]->text(),
+                 page->Text2[static_cast<size_t>(i)]->text(), 35, CellFit::Code);
     }
 
     PrintPage();

@@ -20,6 +20,11 @@ namespace {
 // larger on A4 and clearly larger on Letter, where the last rows would fall off the sheet.
 constexpr double kPointsPerPageHeight = 730;
 
+// The surface's unit: a twip, 1/1440 inch, whatever the device's resolution. Positions the
+// report rounds to whole units (the top of every row) are then as fine on a coarse device as
+// on a fine one.
+constexpr double kUnitsPerInch = 1440;
+
 }  // namespace
 
 QStringList PrintedLines(const QString& text) {
@@ -45,26 +50,39 @@ PainterReportPrinter::PainterReportPrinter() {
 void PainterReportPrinter::SetFontSize(double points) {
     if (!(points > 0)) throw ReportPrintError("invalid font size");
     font_.setPointSizeF(points);
+    metrics_.reset();
 }
 
-void PainterReportPrinter::SetFontBold(bool bold) { font_.setBold(bold); }
+void PainterReportPrinter::SetFontBold(bool bold) {
+    font_.setBold(bold);
+    metrics_.reset();
+}
+
+const QFontMetricsF& PainterReportPrinter::Metrics() const {
+    if (!metrics_) metrics_.emplace(font_, device_);
+    return *metrics_;
+}
 
 double PainterReportPrinter::TextWidth(const QString& text) const {
     EnsureOpen();
-    return QFontMetricsF(font_, device_).horizontalAdvance(text);
+    return Metrics().horizontalAdvance(text) * unitsPerPixel_;
 }
 
 double PainterReportPrinter::LineHeight() const {
-    const double natural = QFontMetricsF(font_, device_).lineSpacing();
+    EnsureOpen();
+    const double natural = Metrics().lineSpacing() * unitsPerPixel_;
     return std::min(natural, font_.pointSizeF() * height_ / kPointsPerPageHeight);
 }
 
 void PainterReportPrinter::PrintLine(const QString& text) {
     EnsureOpen();
-    const double ascent = QFontMetricsF(font_, device_).ascent();
+    const double ascent = Metrics().ascent() * unitsPerPixel_;
     const double lineHeight = LineHeight();
     for (const QString& line : PrintedLines(text)) {
-        if (!line.isEmpty()) lines_.push_back({page_, QPointF(x_, y_ + ascent), font_, line});
+        if (!line.isEmpty()) {
+            const QPointF baseline(x_ / unitsPerPixel_, (y_ + ascent) / unitsPerPixel_);
+            lines_.push_back({page_, baseline, font_, line});
+        }
         x_ = 0;
         y_ += lineHeight;
     }
@@ -111,10 +129,12 @@ void PainterReportPrinter::SetDevice(QPaintDevice* device, double left, double t
     if (device == nullptr || !(width > 0) || !(height > 0))
         throw ReportPrintError("the printer cannot be opened");
     device_ = device;
+    metrics_.reset();
+    unitsPerPixel_ = device->logicalDpiY() > 0 ? kUnitsPerInch / device->logicalDpiY() : 1;
     left_ = left;
     top_ = top;
-    width_ = width;
-    height_ = height;
+    width_ = width * unitsPerPixel_;
+    height_ = height * unitsPerPixel_;
     page_ = 1;
     x_ = 0;
     y_ = 0;

@@ -1,17 +1,20 @@
 #pragma once
 // The printing surface of the report: the members of the printer that the report uses, and
 // the surface that paints them on a QPrinter (paper, or a PDF file). Positions and sizes are
-// in the surface's own units (device pixels) with the origin at the top-left corner of the
-// page's printable area; the report computes every position as a fraction of the page.
+// in the surface's own units (twips on the surfaces that paint) with the origin at the
+// top-left corner of the page's printable area; the report computes every position as a
+// fraction of the page.
 //
 // Every failure of the surface (a printer that cannot be opened, a page that cannot be
 // started, a job that cannot be ended) throws ReportPrintError; the report driver catches it
 // and abandons the run.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +50,8 @@ public:
     virtual int Page() const = 0;
     // Width of `text` in the current font.
     virtual double TextWidth(const QString& text) const = 0;
+    // Height of one line in the current font: how far PrintLine moves CurrentY down a line.
+    virtual double LineHeight() const = 0;
 
     // Prints `text` at (CurrentX, CurrentY) and ends the line: CurrentX returns to 0 and
     // CurrentY moves down by one line height of the current font. A CR LF pair (or a lone LF)
@@ -88,6 +93,9 @@ public:
     double PageHeight() const override { return height_; }
     int Page() const override { return page_; }
     double TextWidth(const QString& text) const override;
+    // The face's line spacing, held down on short pages so that a full page of the report
+    // ends above its footer.
+    double LineHeight() const override;
     void PrintLine(const QString& text) override;
     void NewPage() override;
     // Paints the kept pages on the device and ends the job. Throws on failure.
@@ -99,8 +107,8 @@ protected:
     PainterReportPrinter();
 
     // The job is painted on `device`, which also gives the font metrics; the page is the area
-    // of `width` x `height` whose top-left corner is at (left, top) of the device. Opens the job
-    // (nothing is painted yet).
+    // of `width` x `height` device pixels whose top-left corner is at (left, top) of the device.
+    // Opens the job (nothing is painted yet).
     void SetDevice(QPaintDevice* device, double left, double top, double width, double height);
     // Opens the painter on the device's first page. Throws when it cannot be opened.
     virtual void BeginDevice();
@@ -114,24 +122,33 @@ protected:
     // at (left, top) of the device.
     void PageStarted(double left, double top);
 
-    QPainter painter_;
-
-private:
+    // A line of text as it will be painted: its page, the start of its baseline on the page
+    // in device pixels, its font.
     struct KeptLine {
         int page;
         QPointF baseline;
         QFont font;
         QString text;
     };
+    // The lines printed since the job was opened, in page order (until EndDoc or Abort).
+    const std::vector<KeptLine>& KeptLines() const { return lines_; }
+    // The device the job is painted on; it gives the font metrics.
+    QPaintDevice* Device() const { return device_; }
+    // The surface's units (twips) in one pixel of the device.
+    double UnitsPerPixel() const { return unitsPerPixel_; }
 
+    QPainter painter_;
+
+private:
     // Throws unless the job is open.
     void EnsureOpen() const;
-    // The height of a line in the current font: the face's line spacing, held down on short
-    // pages so that a full page of the report ends above its footer.
-    double LineHeight() const;
+    // The metrics of the current font on the device.
+    const QFontMetricsF& Metrics() const;
 
     QPaintDevice* device_ = nullptr;
+    double unitsPerPixel_ = 1;
     QFont font_;
+    mutable std::optional<QFontMetricsF> metrics_;
     double x_ = 0;
     double y_ = 0;
     double left_ = 0;

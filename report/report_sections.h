@@ -15,8 +15,10 @@ namespace meridant {
 // The used channels in ascending order of number, five blocks of eleven lines to a page.
 void Prt_UHFChannel();
 // The blocks of page `page` (from 1): entries perPage x (page - 1) up to, but not including,
-// the smaller of `count` and perPage x page of the sorted channel numbers. The channel editor
-// whose captions and lists the blocks use must be loaded (Prt_UHFChannel loads it).
+// the smaller of `count` and perPage x page of the sorted channel numbers. A block that would
+// reach into the footer (the title block or its rows took further lines) goes on to a page of
+// its own. The channel editor whose captions and lists the blocks use must be loaded
+// (Prt_UHFChannel loads it).
 void Prt_ChannelPage(const std::vector<int16_t>& numbers, int page, int count, int perPage);
 
 // The function options page, one page.

@@ -23,17 +23,17 @@ void Prt_2Tone() {
     PrintPageTitle();
     PrintSectionHeading(page->windowTitle());
 
-    const auto atColumn = [](double percent, const QString& text) {
-        ReportPrinter->SetCurrentX(ReportColumnX(percent));
-        ReportPrinter->PrintLine(text);
-    };
-    const auto fourColumns = [](const QString& a, const QString& b, const QString& c,
-                                const QString& d) {
-        PrintRow({{10, a}, {35, b}, {55, c}, {75, d}});
+    // The page fits on one sheet; should its rows ever reach the footer, they go on below the
+    // heading on the next.
+    const QString heading = page->windowTitle();
+    SectionPages pages([&] { PrintSectionHeading(heading); });
+    const auto fourColumns = [&](const QString& a, const QString& b, const QString& c,
+                                 const QString& d) {
+        pages.Row({{10, a}, {35, b}, {55, c}, {75, d}});
     };
 
     // Decode tab.
-    atColumn(5, page->SSTab1->tabText(1));
+    pages.Row({{5, page->SSTab1->tabText(1)}});
     fourColumns(page->Label2[0]->text(), page->Combo2[0]->currentText(), page->Label2[1]->text(),
                 page->Combo2[1]->currentText());
     for (size_t i : {0u, 2u}) {
@@ -43,7 +43,7 @@ void Prt_2Tone() {
     ReportPrinter->PrintLine(kCrLf);
 
     // Encode tab.
-    atColumn(5, page->SSTab1->tabText(0));
+    pages.Row({{5, page->SSTab1->tabText(0)}});
     for (size_t i : {0u, 2u}) {
         fourColumns(page->Label1[i]->text(), page->Combo1[i]->currentText(),
                     page->Label1[i + 1]->text(), page->Combo1[i + 1]->currentText());
@@ -56,28 +56,22 @@ void Prt_2Tone() {
     const FlexGrid& grid = *page->MSHFlexGrid1;
     const int rows = grid.Rows();
     const int cols = grid.Cols();
-    int16_t printed = 0;
+    std::vector<int> used;
     for (int r = 1; r <= rows - 1; ++r) {
-        const int c = cols * r + 1;
-        if (grid.TextArray(c).isEmpty()) continue;
-        const QString number = IntText(r - 1);
-        if (printed % 2 == 0) {
-            PrintRow({{10, number},
-                      {13, grid.TextArray(c)},
-                      {20, grid.TextArray(c + 1)},
-                      {27, grid.TextArray(c + 2)}});
-        } else {
-            // Into the line the previous entry opened.
-            const double percents[] = {55, 58, 65, 72};
-            const QString texts[] = {number, grid.TextArray(c), grid.TextArray(c + 1),
-                                     grid.TextArray(c + 2)};
-            for (int k = 0; k < 4; ++k) {
-                ReportPrinter->SetCurrentY(PrintLineY);
-                ReportPrinter->SetCurrentX(ReportColumnX(percents[k]));
-                ReportPrinter->PrintLine(texts[k]);
-            }
+        if (!grid.TextArray(cols * r + 1).isEmpty()) used.push_back(r);
+    }
+    for (size_t k = 0; k < used.size(); k += 2) {
+        std::vector<ReportCell> line;
+        for (size_t half = 0; half < 2 && k + half < used.size(); ++half) {
+            const int r = used[k + half];
+            const int c = cols * r + 1;  // the tone-1 cell
+            const double left = half == 0 ? 10 : 55;
+            line.push_back({left, IntText(r - 1)});
+            line.push_back({left + 3, grid.TextArray(c)});
+            line.push_back({left + 10, grid.TextArray(c + 1)});
+            line.push_back({left + 17, grid.TextArray(c + 2)});
         }
-        ++printed;
+        pages.Row(line);
     }
 
     PrintPage();

@@ -97,6 +97,31 @@ TEST_F(ChannelSectionTest, ADamagedChannelCountIsHeldWithinTheTable) {
     EXPECT_EQ(ChannelLines(42), QStringList{QStringLiteral("Channel VFO")});
 }
 
+// A data file path so long that the title block grows by three lines: five blocks no longer fit
+// above the footer, and the fifth goes on to a page of its own, with the title block and the
+// heading; the next five channels start a page as before.
+TEST_F(ChannelSectionTest, ABlockThatNoLongerFitsAboveTheFooterGoesOnToTheNextPage) {
+    DataFileName = QString(1000, u'x');  // six lines at 8 points
+    UseChannels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    PrintSection();
+    ASSERT_EQ(log.newPages, 4);
+    const int blocks[] = {4, 1, 4, 1};
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(ChannelLines(page).size(), blocks[page - 1]);
+        EXPECT_EQ(HeadingOf(log, page), QStringLiteral("Channels"));
+        EXPECT_EQ(log.Count(QStringLiteral("- %1 -").arg(page)), 1);
+    }
+    EXPECT_EQ(ChannelLines(2), QStringList{QStringLiteral("Channel 4")});
+    EXPECT_EQ(ChannelLines(3).front(), QStringLiteral("Channel 5"));
+    // Nothing reaches into the footer's line.
+    for (const PrintedLine& line : log.lines) {
+        if (line.text.startsWith(QStringLiteral("- "))) continue;
+        EXPECT_LE(line.y + RecordingPrinter::LineHeight(line.size), 14550)
+            << line.text.toStdString();
+    }
+}
+
 TEST_F(ChannelSectionTest, ChannelsPrintInOrderOfNumberWithTheReportsOwnLabels) {
     UseChannels({12, 3, 204});
     PrintSection();

@@ -18,9 +18,9 @@ TEST_F(PageFrameTest, TitleBlockIsCentredBoldAndItsRowsShareTheirLines) {
     EXPECT_EQ(title.text, QStringLiteral("MERIDANT Radio Programming Information\r\n"));
     EXPECT_EQ(title.size, 25);
     EXPECT_TRUE(title.bold);
-    EXPECT_DOUBLE_EQ(title.y, 280);  // 2 % of the height
-    // Centred: (10000 - 38 characters x 250) / 2.
-    EXPECT_DOUBLE_EQ(title.x, 250);
+    EXPECT_DOUBLE_EQ(title.y, 300);  // 2 % of the height
+    // Centred: (10000 - 38 characters x 125) / 2.
+    EXPECT_DOUBLE_EQ(title.x, 2625);
 
     const PrintedLine& date = log.lines[1];
     const QString expectedDate =
@@ -30,7 +30,7 @@ TEST_F(PageFrameTest, TitleBlockIsCentredBoldAndItsRowsShareTheirLines) {
     EXPECT_TRUE(date.text.contains(QStringLiteral("07:09"))) << date.text.toStdString();
     EXPECT_TRUE(date.text.endsWith(kCrLf));
     EXPECT_EQ(Percent(date.x), 75);
-    EXPECT_DOUBLE_EQ(date.y, 280 + 2 * 500);  // below the title and its empty line
+    EXPECT_DOUBLE_EQ(date.y, 300 + 2 * 500);  // below the title and its empty line
     EXPECT_EQ(date.size, 10);
     EXPECT_TRUE(date.bold);
 
@@ -98,8 +98,8 @@ TEST_F(PageFrameTest, FooterShowsTheJobsPageNumberCentredNearTheBottom) {
     const PrintedLine& footer = log.lines[0];
     EXPECT_EQ(footer.page, 4);
     EXPECT_EQ(footer.text, QStringLiteral("- 4 -"));
-    EXPECT_DOUBLE_EQ(footer.y, 13580);  // 97 % of the height
-    EXPECT_DOUBLE_EQ(footer.x, (10000 - 5 * 100) / 2.0);
+    EXPECT_DOUBLE_EQ(footer.y, 14550);  // 97 % of the height
+    EXPECT_DOUBLE_EQ(footer.x, (10000 - 5 * 50) / 2.0);
     EXPECT_EQ(footer.size, 10);
     EXPECT_FALSE(footer.bold);
 }
@@ -137,6 +137,154 @@ TEST_F(PageFrameTest, SwitchWordsFollowTheLanguageAndOddValuesPrintAsNumbers) {
         SetLanguage(c.lang);
         EXPECT_EQ(SwitchText(c.value), QString::fromUtf8(c.word)) << c.lang << ' ' << c.value;
     }
+}
+
+// ---- Texts wider than their room ---------------------------------------------------------
+
+// A line a row printed for the cell under test, relative to the row's top.
+struct CellLine {
+    double size;
+    double dy;
+    QString text;
+};
+
+TEST_F(PageFrameTest, ACellWiderThanItsRoomIsSetSmallerOrWrapped) {
+    // The recording printer's characters are 5 units a point wide, a blank 50 units at 10
+    // points: a cell at 10 % before one at 30 % has room for 1950 units, 39 characters at
+    // 10 points; the last cell of a row has room up to the page's right edge.
+    const auto a = [](int n) { return QString(n, u'A'); };
+    const QString words = QStringLiteral("word word word word word word word word word word");
+    const QString path = QStringLiteral("/abcdefgh/abcdefgh/abcdefgh/abcdefgh/abcdefgh/abcdefgh");
+    const struct {
+        const char* what;
+        QString text;
+        CellFit fit;
+        bool last;
+        std::vector<CellLine> lines;
+        double height;
+    } cases[] = {
+        {"fits as it is", a(39), CellFit::Text, false, {{10, 0, a(39)}}, 200},
+        {"a little smaller", a(40), CellFit::Text, false, {{9.7, 6, a(40)}}, 200},
+        {"smaller down to 8 points", a(48), CellFit::Text, false, {{8.1, 38, a(48)}}, 200},
+        {"wrapped at 8 points",
+         a(60),
+         CellFit::Text,
+         false,
+         {{8, 40, a(48)}, {8, 200, a(12)}},
+         360},
+        {"a code down to 7 points", a(49), CellFit::Code, false, {{7.9, 42, a(49)}}, 200},
+        {"a code wrapped at 7 points",
+         a(60),
+         CellFit::Code,
+         false,
+         {{7, 60, a(55)}, {7, 200, a(5)}},
+         340},
+        {"prose wrapped at its blanks",
+         words,
+         CellFit::Prose,
+         false,
+         {{10, 0, QStringLiteral("word word word word word word word word")},
+          {10, 200, QStringLiteral("word word")}},
+         400},
+        {"a path wrapped after a separator",
+         path,
+         CellFit::Text,
+         false,
+         {{8, 40, QStringLiteral("/abcdefgh/abcdefgh/abcdefgh/abcdefgh/abcdefgh/")},
+          {8, 200, QStringLiteral("abcdefgh")}},
+         360},
+        {"the last cell up to the edge", a(41), CellFit::Text, true, {{9.7, 6, a(41)}}, 200},
+    };
+    StartRecording();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.lines.clear();
+        ReportPrinter->SetCurrentY(1000);
+        if (c.last) {
+            PrintRow({{20, QStringLiteral("before")}, {80, c.text, c.fit}});
+        } else {
+            PrintRow({{10, c.text, c.fit}, {30, QStringLiteral("next")}});
+        }
+        std::vector<PrintedLine> cell;
+        for (const PrintedLine& line : log.lines) {
+            if (line.text == QStringLiteral("next") || line.text == QStringLiteral("before")) {
+                EXPECT_EQ(line.y, 1000);  // the neighbour stays as it was
+                EXPECT_EQ(line.size, 10);
+            } else {
+                cell.push_back(line);
+            }
+        }
+        ASSERT_EQ(cell.size(), c.lines.size());
+        for (size_t i = 0; i < cell.size(); ++i) {
+            EXPECT_EQ(cell[i].text, c.lines[i].text) << i;
+            EXPECT_NEAR(cell[i].size, c.lines[i].size, 1e-9) << i;
+            EXPECT_NEAR(cell[i].y - 1000, c.lines[i].dy, 1e-6) << i;
+            EXPECT_EQ(Percent(cell[i].x), c.last ? 80 : 10) << i;
+        }
+        EXPECT_NEAR(ReportPrinter->CurrentY(), 1000 + c.height, 1e-6);
+        EXPECT_EQ(ReportPrinter->FontSize(), 10);  // the row's size again
+    }
+}
+
+TEST_F(PageFrameTest, AWrappedPathTakesTheEmptyLineBelowTheTitleBlockFirst) {
+    StartRecording();
+    PrintPageTitle();
+    const double shortPathEnd = ReportPrinter->CurrentY();
+
+    // The path stands at 25 %: room for 7500 units, 187 characters at 8 points.
+    const struct {
+        int length;
+        int lines;
+        double growth;
+    } cases[] = {{150, 0, 0}, {200, 2, 0}, {400, 3, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        DataFileName = QString(c.length, u'x');
+        log = PrintLog{};
+        ReportPrinter->SetCurrentY(0);
+        PrintPageTitle();
+        EXPECT_DOUBLE_EQ(ReportPrinter->CurrentY(), shortPathEnd + c.growth);
+        QString printed;
+        int printedLines = 0;
+        for (const PrintedLine& line : log.lines) {
+            if (Percent(line.x) != 25 || !line.text.startsWith(u'x')) continue;
+            EXPECT_TRUE(line.bold);
+            printed += PrintedLines(line.text).front();
+            ++printedLines;
+            EXPECT_EQ(line.size, c.lines == 0 ? 10 : 8);
+        }
+        EXPECT_EQ(printed, DataFileName);
+        EXPECT_EQ(printedLines, c.lines == 0 ? 1 : c.lines);
+        EXPECT_FALSE(ReportPrinter->FontBold());
+    }
+}
+
+TEST_F(PageFrameTest, SectionPagesBreakBeforeARowThatWouldReachIntoTheFooter) {
+    StartRecording();  // the footer's line starts at 14550
+    SectionPages pages([] { PrintSectionHeading(QStringLiteral("More")); });
+    // A page without a row of the section is never left, whatever the row's height.
+    ReportPrinter->SetCurrentY(14400);
+    pages.Row({{10, QStringLiteral("first")}});
+    EXPECT_EQ(log.Find(QStringLiteral("first")).page, 1);
+    ReportPrinter->SetCurrentY(14100);
+    pages.Row({{10, QStringLiteral("fits")}, {50, QStringLiteral("to the line")}});  // 14300
+    pages.Row({{10, QStringLiteral("fits too")}});                                   // 14500
+    EXPECT_EQ(log.newPages, 0);
+    pages.Row({{10, QStringLiteral("moves")}, {50, QStringLiteral("on")}});
+
+    EXPECT_EQ(log.Find(QStringLiteral("fits too")).page, 1);
+    EXPECT_EQ(log.Count(QStringLiteral("- 1 -")), 1);
+    EXPECT_EQ(log.newPages, 1);
+    const std::vector<PrintedLine> body = BodyOf(log, 2);
+    ASSERT_EQ(body.size(), 3u);
+    EXPECT_EQ(body[0].text, QStringLiteral("More\r\n\r\n"));
+    EXPECT_EQ(body[1].text, QStringLiteral("moves"));
+    EXPECT_DOUBLE_EQ(body[1].y, body[0].y + 3 * 200);
+    EXPECT_EQ(log.OnPage(2).front().text, PrintText.Title[1] + kCrLf);
+    // Keep makes room for rows kept together in the same way.
+    ReportPrinter->SetCurrentY(14000);
+    pages.Keep(600);
+    EXPECT_EQ(log.newPages, 2);
 }
 
 TEST(PrintedLinesTest, CrLfAndLineFeedEndLines) {

@@ -197,7 +197,7 @@ TEST(PrinterSurfaceTest, LinesMoveDownByTheFontsLineHeight) {
     surface.PrintLine(QStringLiteral("one\r\n"));
     const double tenPointLines = surface.CurrentY();
     EXPECT_EQ(surface.CurrentX(), 0);
-    EXPECT_GT(tenPointLines, 2 * 10 * ImageReportPrinter::kDpi / 72.0 * 0.9);
+    EXPECT_GT(tenPointLines, 2 * 10 * 20 * 0.9);  // in twips, 20 to the point
     surface.SetFontSize(25);
     const double before = surface.CurrentY();
     surface.PrintLine(QStringLiteral("two"));

@@ -79,12 +79,14 @@ struct PrintLog {
     }
 };
 
-// A printer with a page of 10000 x 14000 units (or another height), a line height of 20 units a
-// point and a text width of 10 units a point for every character.
+// A printer with a page of 10000 x 15000 units (or another height), a line height of 20 units a
+// point and a text width of 5 units a point for every character: about the proportions of a
+// sheet in the report's font, so that the fullest page fits and the texts of the tests fit
+// their columns.
 class RecordingPrinter : public ReportPrinterApi {
 public:
     static constexpr double kWidth = 10000;
-    static constexpr double kHeight = 14000;
+    static constexpr double kHeight = 15000;
     static constexpr double LineHeight(double size) { return size * 20; }
 
     explicit RecordingPrinter(PrintLog& log, double height = kHeight)
@@ -102,8 +104,9 @@ public:
     double PageHeight() const override { return height_; }
     int Page() const override { return log_.newPages + 1; }
     double TextWidth(const QString& text) const override {
-        return static_cast<double>(text.size()) * size_ * 10;
+        return static_cast<double>(text.size()) * size_ * 5;
     }
+    double LineHeight() const override { return LineHeight(size_); }
     void PrintLine(const QString& text) override {
         const PrintedLine line{Page(), x_, y_, size_, bold_, text};
         if (log_.beforePrint) log_.beforePrint(line);
