@@ -35,8 +35,6 @@ std::mt19937& BatchRandom() {
     return generator;
 }
 
-bool ItemOn(int item) { return BatchFunFlags[static_cast<size_t>(item)] != 0; }
-
 int16_t ListIndexOf(const QComboBox* list) {
     return static_cast<int16_t>(std::max(0, list->currentIndex()));
 }
@@ -86,11 +84,11 @@ void FrmCHBatch::CommandApply_Click() {
 
     // B. The boxes the offered items read are brought into shape first.
     int txMode = 0;  // 2 plus, 1 minus
-    if (ItemOn(0)) {
+    if (ItemOffered(0)) {
         Text2_LostFocus(0);
         Text2_LostFocus(1);
     }
-    if (ItemOn(1)) {
+    if (ItemOffered(1)) {
         if (Option3[1]->isChecked()) {
             Text2_LostFocus(2);
             txMode = Option4[0]->isChecked() ? 2 : 1;
@@ -99,13 +97,13 @@ void FrmCHBatch::CommandApply_Click() {
             Text2_LostFocus(4);
         }
     }
-    if (ItemOn(2) || ItemOn(3)) {
-        if (ItemOn(2)) Text2_LostFocus(5);
-        if (ItemOn(3)) Text2_LostFocus(6);
+    if (ItemOffered(2) || ItemOffered(3)) {
+        if (ItemOffered(2)) Text2_LostFocus(5);
+        if (ItemOffered(3)) Text2_LostFocus(6);
         BatchRandom().seed(static_cast<std::mt19937::result_type>(
             std::chrono::system_clock::now().time_since_epoch().count()));
     }
-    if (ItemOn(4)) {
+    if (ItemOffered(4)) {
         Text2_LostFocus(7);
         if (Option6[1]->isChecked()) {
             Text2_LostFocus(8);
@@ -138,7 +136,7 @@ void FrmCHBatch::CommandApply_Click() {
 void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength) {
     int p = ChannelIndexOf(number);
     for (int item : kItemOrder) {
-        if (!ItemOn(item)) continue;
+        if (!ItemOffered(item)) continue;
         if (item != kItemRxFreq && p < 0) continue;
         ChannelRec* c = p >= 0 ? &Channels[static_cast<size_t>(p)] : nullptr;
         switch (item) {
@@ -152,6 +150,9 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
                     c->RxFreq = FreqTextToStored(t);
                 } else if (AppendChannel(static_cast<int16_t>(number), t)) {
                     p = ChannelCount - 1;
+                    // The new channel gets the same frequency as an existing one: the new
+                    // record alone keeps only 100 Hz, which takes 6.25 kHz steps off the raster.
+                    Channels[static_cast<size_t>(p)].RxFreq = FreqTextToStored(t);
                 }
                 break;
             }

@@ -137,6 +137,29 @@ FrmCHBatch::FrmCHBatch(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
+namespace {
+
+// Layout: every list of the value panel shows its widest item whole. The lists of each column
+// keep one width; when the right column grows past the panel, both panels and the dialog grow
+// with it, and the buttons at the panel's right edge move along.
+void WidenListsToItems(FrmCHBatch& d) {
+    auto list = [&d](int i) { return d.Combo1[static_cast<size_t>(i)]; };
+    WidenListColumn({list(0), list(1)});
+    QList<QComboBox*> right;
+    for (int i : {2, 3, 4, 5, 11, 12, 13, 14, 6, 7, 8, 10}) right << list(i);
+    WidenListColumn(right);
+    const int grow = WidenToHoldChildren(d.Frame1, kPanelLeft);
+    if (grow == 0) return;
+    d.Frame2->resize(d.Frame1->size());
+    // Apply and Close keep their places at the panel's right edge.
+    for (QPushButton* button : {d.CommandApply, d.CommandClose}) {
+        button->move(button->x() + grow, button->y());
+    }
+    WidenFixedWindow(&d, grow);
+}
+
+}  // namespace
+
 FrmCHBatch::~FrmCHBatch() { DetachPageControls(this); }
 
 // ---- Controls ------------------------------------------------------------------------------
@@ -164,9 +187,13 @@ void FrmCHBatch::BuildControls() {
     BuildValuePanel();
     BuildItemPanel();
 
-    // The scrambler row lies on the dialog below its buttons, outside the client area.
+    // The scrambler row lies on the dialog below its buttons, outside the client area. The
+    // scrambler is not offered (the radio keeps no scrambler setting and the channel dialog
+    // shows none), so the row is never shown: no Tab reaches it and Apply does not write it.
     Label3[13] = NewLabel(this, QStringLiteral("Label3_13"), 240, kScramblerLabelTop);
     Combo1[9] = NewList(this, QStringLiteral("Combo1_9"), 240, kScramblerListTop, kRightWidth);
+    Label3[13]->setVisible(false);
+    Combo1[9]->setVisible(false);
 
     const int buttonTop = kPanelTop + kPanelHeight + 180;
     CommandFun = NewButton(this, QStringLiteral("CommandFun"), 240, buttonTop, 2000);
@@ -375,8 +402,9 @@ void FrmCHBatch::BuildItemPanel() {
         Check2[static_cast<size_t>(i)] = NewCheck(p, QStringLiteral("Check2_%1").arg(i),
                                                   240 + column * 4600, LineTop(line), 4300);
     }
-    // The compander's item box is never shown.
+    // The compander's and the scrambler's item boxes are never shown.
     Check2[kBatchCompanderItem]->setVisible(false);
+    Check2[kBatchScramblerItem]->setVisible(false);
     CommandSelAll = NewButton(p, QStringLiteral("CommandSelAll"), 240, LineTop(11), 1600);
     CommandSelNone = NewButton(p, QStringLiteral("CommandSelNone"), 2040, LineTop(11), 1600);
 }
@@ -387,6 +415,7 @@ void FrmCHBatch::Form_Load() {
     ItemPanelShown = false;
     InitShowList();
     ChangShowByLanguage();
+    WidenListsToItems(*this);
     SetShowData();
 }
 
@@ -558,7 +587,6 @@ void FrmCHBatch::ShowItemRow(int item, bool shown) {
         case 9:
         case 10:
         case 11:
-        case 12:
         case 13: {
             // One label and one list: items 5..7 use Label3(6..8) and Combo1(2..4), items
             // 9..13 use Label3(10..14) and Combo1(6..10).
@@ -568,6 +596,11 @@ void FrmCHBatch::ShowItemRow(int item, bool shown) {
             Combo1[static_cast<size_t>(list)]->setVisible(shown);
             return;
         }
+        case kBatchScramblerItem:
+            // Never offered: the row stays hidden whatever the flag.
+            Label3[13]->setVisible(false);
+            Combo1[9]->setVisible(false);
+            return;
         case 14:
         case 15:
         case 16:
@@ -582,6 +615,39 @@ void FrmCHBatch::ShowItemRow(int item, bool shown) {
             return;
     }
     for (QWidget* w : row) w->setVisible(shown);
+}
+
+bool FrmCHBatch::ItemOffered(int item) const {
+    if (item < 0 || item >= kBatchItemCount || BatchFunFlags[static_cast<size_t>(item)] == 0) {
+        return false;
+    }
+    // The control of the item's row that holds its value.
+    const QWidget* control = nullptr;
+    switch (item) {
+        case 0:
+            control = Text2[0];
+            break;
+        case 1:
+            control = Option3[0];
+            break;
+        case 4:
+            control = Text2[7];
+            break;
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+            control = Check1[static_cast<size_t>(item - 14)];
+            break;
+        case 19:
+            control = Text3;
+            break;
+        default:  // one list: items 2 and 3 Combo1(0..1), items 5..13 Combo1(2..10)
+            control = Combo1[static_cast<size_t>(item <= 3 ? item - 2 : item - 3)];
+            break;
+    }
+    return !control->isHidden();
 }
 
 void FrmCHBatch::ShowBatchFun() {

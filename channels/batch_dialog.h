@@ -124,6 +124,8 @@ private:
     void BuildItemPanel();
     // Shows or hides the row of item `item`.
     void ShowItemRow(int item, bool shown);
+    // True when item `item` is offered and its row is shown: Apply writes no other item.
+    bool ItemOffered(int item) const;
     // Chooses `button`, running its group's click handler even when it was chosen already.
     void ChooseOption(QRadioButton* button);
     // The walk of Apply over one channel (`k` its step count from the first channel).

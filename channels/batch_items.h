@@ -10,6 +10,7 @@ namespace meridant {
 
 inline constexpr int kBatchItemCount = 20;
 inline constexpr int kBatchCompanderItem = 15;  // never offered
+inline constexpr int kBatchScramblerItem = 12;  // never offered
 
 // Byte i belongs to item i: 0 not offered, any other value offered. Zero at start.
 extern std::array<uint8_t, kBatchItemCount> BatchFunFlags;

@@ -359,6 +359,9 @@ void FrmCHEdit::Form_Load() {
     HookTextMenu(Text1[2]);
     SetEditTextByLanguage();
     InitEditLists();
+    // Every list is as wide as its widest item (the squelch list holds every mode here; later
+    // it shows only those the tones allow).
+    for (QComboBox* list : findChildren<QComboBox*>()) WidenListToItems(list);
     LoadEditData();
 }
 

@@ -21,6 +21,7 @@ constexpr int kShortestDuration = 30;
 constexpr int kLongestDuration = 100;
 // The PTT-ID begin and end codes have room for 24 digits in the radio.
 constexpr int kPttIdCodeRoom = 24;
+// The code field of an entry (and of the begin and end codes) holds 40 digits.
 constexpr int kEntryCodeRoom = 40;
 // Pause codes by their list position: off, then the digits B, C, D and F.
 constexpr int kPauseCodes[5] = {0, 11, 12, 13, 15};
@@ -36,6 +37,14 @@ int PositionOr0(int position, const QComboBox* list) {
 int Selected(const QComboBox* list) { return std::max(list->currentIndex(), 0); }
 
 FiveToneEntry& PttIdEntry(FiveToneBlock& f, int index) { return index == 0 ? f.Bot : f.Eot; }
+
+// A stored length the code field cannot have is taken from the code itself, so that a bad
+// length never hides or erases the code.
+void TakeImpossibleLengthFromCode(FiveToneEntry& e) {
+    if (e.CodeLen > kEntryCodeRoom)
+        e.CodeLen =
+            static_cast<uint8_t>(std::min<qsizetype>(e.Code.Trimmed().size(), kEntryCodeRoom));
+}
 
 }  // namespace
 
@@ -86,7 +95,7 @@ void Frm5Tone::ShowEntryRow(int row) {
     FiveToneBlock& f = SettingsWork.FiveTone;
     FiveToneEntry& e = f.Entries[static_cast<size_t>(row - 1)];
     FlexGrid* grid = MSHFlexGrid1;
-    if (e.CodeLen > kEntryCodeRoom) e.CodeLen = 0;
+    TakeImpossibleLengthFromCode(e);
     if (e.Standard >= kFiveToneStandardCount) e.Standard = 0;
     if (!IsDuration(e.Duration)) e.Duration = 70;
 
@@ -115,10 +124,9 @@ void Frm5Tone::ShowEntryRow(int row) {
             codeCell = AniCell(code);
             break;
         case FiveToneKind::Plain:
+            // Only the cell is cut or padded to the stored length: the entry keeps its code,
+            // and saving gives it the code's own length.
             codeCell = CodeToLength(code, e.CodeLen);
-            // The entry keeps exactly the code it shows, so that saving it unchanged gives
-            // the radio the same code.
-            if (codeCell != code) e.Code = codeCell;
             break;
     }
     grid->SetTextMatrix(row, 1, kindCell);
@@ -131,8 +139,15 @@ void Frm5Tone::ShowEntryRow(int row) {
 void Frm5Tone::ShowPttIdCode(int index) {
     FiveToneEntry& e = PttIdEntry(SettingsWork.FiveTone, index);
     const auto i = static_cast<size_t>(index);
-    if (e.CodeLen > kPttIdCodeRoom) e.CodeLen = 0;
-    Text4[i]->setText(CodeToLength(e.Code.Text(), e.CodeLen));
+    TakeImpossibleLengthFromCode(e);
+    // A longer code keeps what the radio can hold, its first digits; the page says so when
+    // it is shown.
+    QString code = CodeToLength(e.Code.Text(), e.CodeLen);
+    if (code.size() > kPttIdCodeRoom) {
+        code.truncate(kPttIdCodeRoom);
+        pttIdCodeCut_[i] = true;
+    }
+    Text4[i]->setText(code);
     if (e.Standard >= kFiveToneStandardCount) e.Standard = 0;
     // Selecting the standard counts as a choice when it changes the selection; while the page
     // loads the list has none yet, so the choice always counts then.

@@ -1,14 +1,13 @@
 #include "fivetone/fivetone_call_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include "fivetone/fivetone_codes.h"
 #include "fivetone/fivetone_page.h"
+#include "fivetone/short_id_check.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/records.h"
@@ -109,15 +108,10 @@ void FrmSpecial::CreateControls() {
         TextBox* box = Text1[static_cast<size_t>(i)];
         box->EnterHandler = [this] { focusNextChild(); };
         box->GotFocus = [this, i] { Text1_GotFocus(i); };
+        idChecks_[static_cast<size_t>(i)] = std::make_unique<ShortIdCheck>(
+            this, box, kIdLength, CommandOK, CommandCancel, closing_);
         box->LostFocus = [this, i] {
-            QWidget* next = QApplication::focusWidget();
-            // The refusal waits until the focus change is over; OK reports a short ID itself
-            // and Cancel leaves the dialog.
-            if (closing_ || next == CommandOK || next == CommandCancel) return;
-            if (Text1[static_cast<size_t>(i)]->text().size() >= kIdLength) return;
-            QTimer::singleShot(0, this, [this] {
-                if (!closing_) RefuseShortId();
-            });
+            idChecks_[static_cast<size_t>(i)]->BoxLeft([this] { RefuseShortId(); });
         };
     }
     Text2->EnterHandler = [this] { focusNextChild(); };

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/controls.h"
 
@@ -16,6 +17,7 @@ class QPushButton;
 namespace meridant {
 
 class Frm5Tone;
+class ShortIdCheck;
 
 // What the special-call dialog edits: 0 a row of the code list, 1 the PTT-ID begin code,
 // 2 the PTT-ID end code. Written by the page's special-call buttons, read by the dialog.
@@ -66,6 +68,7 @@ private:
     Frm5Tone* page_;
     int16_t target_ = 0;
     bool closing_ = false;
+    std::array<std::unique_ptr<ShortIdCheck>, 2> idChecks_;
 };
 
 }  // namespace meridant

@@ -2,7 +2,6 @@
 // grid, the working copy), the standards panel and the standard lists, OK and Cancel.
 #include "fivetone/fivetone_page.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +11,7 @@
 #include <QTimer>
 
 #include "fivetone/fivetone_standards.h"
+#include "fivetone/short_id_check.h"
 #include "fivetone/user_standard_dialog.h"
 #include "model/channel_table.h"
 #include "model/language.h"
@@ -72,6 +72,33 @@ constexpr Place kCombo1Places[13] = {
     {kColumnA, kWidthA, 4},   // decode time
     {kColumnC, kWidthBC, 2},  // delay after a pause
 };
+
+// Layout: every list shows its widest item whole, the lists of a column keeping one width; when
+// the code list's columns need more room than the grid has, the grid, the frames beside it and
+// the buttons aligned with its right edge move the standards panel and the page's right edge.
+void FitPageToTexts(Frm5Tone& page) {
+    auto combo = [&page](int i) { return page.Combo1[static_cast<size_t>(i)]; };
+    WidenListColumn({combo(1), combo(2), combo(3), combo(11)});
+    WidenListColumn({combo(4), combo(5), combo(6), combo(7), combo(8)});
+    WidenListColumn({combo(9), combo(10), combo(12)});
+    for (QComboBox* list :
+         {page.Combo2, page.Combo3, page.Combo4[0], page.Combo4[1], page.Combo5[0], page.Combo5[1],
+          page.Combo6, page.Combo7[0], page.Combo7[1]}) {
+        WidenListToItems(list);
+    }
+    FlexGrid* grid = page.MSHFlexGrid1;
+    const int grow = grid->WidthForAllColumns() - grid->width();
+    if (grow <= 0) return;
+    const int gridRight = grid->x() + grid->width();
+    PushRightFrom(&page, gridRight, grow);
+    grid->resize(grid->width() + grow, grid->height());
+    for (QWidget* frame :
+         {static_cast<QWidget*>(page.Frame2), static_cast<QWidget*>(page.Frame1[1])})
+        frame->resize(frame->width() + grow, frame->height());
+    for (QWidget* button : {page.Command1, page.CommandOK, page.CommandCancel})
+        button->move(button->x() + grow, button->y());
+    WidenFixedWindow(&page, grow);
+}
 
 QComboBox* NewList(QWidget* parent, const QString& name) {
     auto* combo = new QComboBox(parent);
@@ -221,22 +248,15 @@ void Frm5Tone::CreateControls() {
 void Frm5Tone::ConnectHandlers() {
     Text2->GotFocus = [this] { Text2_GotFocus(); };
     Text2->EnterHandler = [this] { focusNextChild(); };
+    ownIdCheck_ =
+        std::make_unique<ShortIdCheck>(this, Text2, 5, CommandOK, CommandCancel, closing_);
     Text2->LostFocus = [this] {
         if (closing_ || !FormLoaded) return;
         if (Text2->text().size() >= 5) {
             Text2_LostFocus();
             return;
         }
-        // The refusal waits until the focus change is over, and is not shown when the user
-        // is leaving the page with Cancel or has come back to the box meanwhile.
-        if (QApplication::focusWidget() == CommandCancel || ownIdCheckPending_) return;
-        ownIdCheckPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            ownIdCheckPending_ = false;
-            if (closing_ || Text2->hasFocus() || Text2->text().size() >= 5) return;
-            if (QApplication::focusWidget() == CommandCancel) return;
-            RefuseShortOwnId();
-        });
+        ownIdCheck_->BoxLeft([this] { RefuseShortOwnId(); });
     };
     for (int i = 0; i < 2; ++i) {
         Text4[static_cast<size_t>(i)]->LostFocus = [this, i] {
@@ -294,6 +314,7 @@ void Frm5Tone::Form_Load() {
     CurTone5Row = 0;
     CurTone5Col = 0;
     CurInfoCodeID = 0;
+    pttIdCodeCut_ = {};
     // 3. The cell editors stay hidden until a cell is entered.
     Text3->hide();
     Combo2->hide();
@@ -304,6 +325,7 @@ void Frm5Tone::Form_Load() {
     // 6, 7.
     FillFiveToneLists();
     InitFiveToneGrid();
+    FitPageToTexts(*this);
     // 8, 9. The working copy into the controls.
     SettingsWork = CurData.SettingsData;
     ShowFiveToneData();
@@ -415,6 +437,12 @@ void Frm5Tone::InitFiveToneGrid() {
         grid->SetTextMatrix(r, 0, QString::number(r - 1));
         grid->SetCellForeColor(r, 0, QColor(0, 0, 255));
     }
+    // Room for the widest texts the columns can show: the kinds, codes of 40 tones and names
+    // of seven characters.
+    grid->ReserveColumnTexts(1,
+                             {OptionText(60073), QStringLiteral("PTTID"), QStringLiteral("ANI")});
+    grid->ReserveColumnChars(2, QStringLiteral("0123456789ABCDEF"), 40);
+    grid->ReserveColumnChars(5, CharsAccepted(IsNameChar), 7);
 }
 
 // ---- Standards ----------------------------------------------------------------------------
@@ -472,6 +500,31 @@ void Frm5Tone::CommandCancel_Click() { reject(); }
 void Frm5Tone::done(int result) {
     closing_ = true;
     QDialog::done(result);
+}
+
+void Frm5Tone::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // A code cut while the page loaded is told once the page stands on the screen; a page
+    // loaded without being shown (the printed report) tells nothing.
+    if (pttIdCodeCut_[0] || pttIdCodeCut_[1]) {
+        QTimer::singleShot(0, this, [this] {
+            if (!closing_) WarnCutPttIdCodes();
+        });
+    }
+}
+
+void Frm5Tone::WarnCutPttIdCodes() {
+    QString text;
+    if (pttIdCodeCut_[0] && pttIdCodeCut_[1]) {
+        text = LangText(9132);
+    } else if (pttIdCodeCut_[0]) {
+        text = LangText(9130);
+    } else {
+        text = LangText(9131);
+    }
+    MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 }  // namespace meridant

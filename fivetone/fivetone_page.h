@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/controls.h"
 #include "platform/grid_editors.h"
@@ -22,6 +23,7 @@ class QPushButton;
 namespace meridant {
 
 class FlexGrid;
+class ShortIdCheck;
 
 class Frm5Tone : public QDialog {
     Q_OBJECT
@@ -117,6 +119,7 @@ public:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
@@ -133,13 +136,19 @@ private:
     int NextRow() const;
     // Text2 was left holding fewer than five characters: the message and the focus back.
     void RefuseShortOwnId();
+    // One warning for the PTT-ID begin and end codes that were longer than the radio holds.
+    void WarnCutPttIdCodes();
     void OpenSpecialCall(int16_t target);
 
     bool FormLoaded = false;
     QString PrevOwnId;
     QString panelText_;
     bool closing_ = false;
-    bool ownIdCheckPending_ = false;
+    std::unique_ptr<ShortIdCheck> ownIdCheck_;
+    // The begin (0) and end (1) codes shown cut to what the radio holds, warned of once the
+    // page is first shown.
+    std::array<bool, 2> pttIdCodeCut_{};
+    bool shownOnce_ = false;
 };
 
 }  // namespace meridant

@@ -13,6 +13,7 @@
 #include "model/program_settings.h"
 #include "model/record_defaults.h"
 #include "model/value_texts.h"
+#include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/grid_editors.h"
 #include "platform/numbers.h"
@@ -191,6 +192,8 @@ void ChannelGridController::SetupColumns() {
     grid_->SetColWidth(7, 1200);
     grid_->SetColWidth(8, 1400);
     grid_->SetColWidth(9, 1400);
+    // The name column shows the widest name of six characters a user can type whole.
+    grid_->ReserveColumnChars(3, CharsAccepted(IsNameChar), 6);
 }
 
 void ChannelGridController::SetSignallingList(const QStringList& items) {

@@ -17,6 +17,11 @@ GridHost::GridHost(frmMain* window, const std::array<QWidget*, 4>& places)
     channels_->AttachListGrids(lists_.get());
     channels_->SetLookupLists(window_->ComboCTCSS, window_->ComboDCS);
     SetFormLoaded(false);
+    // A column that grows to show a text whole takes its room from the last column.
+    FlexGrid* grid = channels_->Grid();
+    QObject::connect(grid, &FlexGrid::ColumnsWidened, grid, [this] {
+        if (lastColumnPixels_ >= 0) SetLastColumnWidth(0, lastColumnPixels_);
+    });
 }
 
 GridHost::~GridHost() {
@@ -33,6 +38,7 @@ void GridHost::SetupColumns() {
 void GridHost::SetLastColumnWidth(int gridIndex, int pixels) {
     // Grid 1 is never built; only the channel grid has a last column to widen.
     if (gridIndex != 0) return;
+    lastColumnPixels_ = pixels;
     FlexGrid* grid = channels_->Grid();
     // The columns before the last one are meant to take the grid's least width; where the font
     // makes them wider, the last column gives up the difference, so that the grid still ends

@@ -56,6 +56,8 @@ private:
     std::array<QWidget*, 4> places_;
     std::unique_ptr<ChannelGridController> channels_;
     std::unique_ptr<ListGridsController> lists_;
+    // The width the layout last gave the channel grid's last column, pixels (-1: none yet).
+    int lastColumnPixels_ = -1;
 };
 
 }  // namespace meridant

@@ -12,6 +12,7 @@
 #include "model/message_tables.h"
 #include "model/model_band.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/main_window_api.h"
 #include "platform/message_box.h"
 
@@ -68,6 +69,8 @@ FrmModel::FrmModel(QWidget* parent) : QDialog(parent) {
 void FrmModel::Form_Load() {
     SetCaptions();
     FillLists();
+    // The band list shows its longest band text whole.
+    for (QComboBox* list : Combo1) WidenListToItems(list);
     ShowCurrentBand();
 }
 

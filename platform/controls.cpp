@@ -1,11 +1,15 @@
 #include "platform/controls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
@@ -77,6 +81,126 @@ QComboBox* NewDropDown(QWidget* parent, const QString& objectName) {
     list->setObjectName(objectName);
     list->setEditable(false);
     return list;
+}
+
+// ---- Room for texts -------------------------------------------------------------------------
+
+int ListWidthFor(const QComboBox* list, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    option.subControls = QStyle::SC_All;
+    option.iconSize = list->iconSize();
+    option.currentText = text;
+    const QFontMetrics fm = list->fontMetrics();
+    const QSize contents(fm.horizontalAdvance(text), fm.height());
+    return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, list).width();
+}
+
+int ListWidthForItems(const QComboBox* list, const QStringList& laterTexts) {
+    int width = 0;
+    for (int i = 0; i < list->count(); ++i)
+        width = std::max(width, ListWidthFor(list, list->itemText(i)));
+    for (const QString& text : laterTexts) width = std::max(width, ListWidthFor(list, text));
+    return width;
+}
+
+int WidenListToItems(QComboBox* list, const QStringList& laterTexts) {
+    const int needed = ListWidthForItems(list, laterTexts);
+    const int before = list->width();
+    if (QAbstractItemView* view = list->view()) view->setMinimumWidth(needed);
+    // Layouts, and editors placed over grid cells, keep the list at least this wide.
+    list->setMinimumWidth(needed);
+    if (before < needed) list->resize(needed, list->height());
+    return std::max(needed - before, 0);
+}
+
+int WidenListColumn(const QList<QComboBox*>& lists) {
+    int width = 0;
+    int before = 0;
+    for (QComboBox* list : lists) {
+        before = std::max(before, list->width());
+        WidenListToItems(list);
+        width = std::max(width, list->width());
+    }
+    for (QComboBox* list : lists) list->resize(width, list->height());
+    return std::max(width - before, 0);
+}
+
+int ButtonWidthFor(const QAbstractButton* button) {
+    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        // The style's margins and frame around the caption, without the least width it gives
+        // every button with a caption.
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.features = QStyleOptionButton::None;
+        if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+        if (push->autoDefault() || push->isDefault()) {
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        }
+        QSize contents = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
+        if (!push->icon().isNull()) {
+            option.icon = push->icon();
+            option.iconSize = push->iconSize();
+            contents.rwidth() += push->iconSize().width() + 4;
+        }
+        return push->style()
+            ->sizeFromContents(QStyle::CT_PushButton, &option, contents, push)
+            .width();
+    }
+    return button->sizeHint().width();
+}
+
+int WidenButtonToCaption(QAbstractButton* button) {
+    const int grow = std::max(ButtonWidthFor(button) - button->width(), 0);
+    if (grow > 0) button->resize(button->width() + grow, button->height());
+    return grow;
+}
+
+void PushRightFrom(QWidget* parent, int fromX, int dx) {
+    if (parent == nullptr || dx == 0) return;
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w == nullptr || w->isWindow() || w->x() < fromX) continue;
+        w->move(w->x() + dx, w->y());
+    }
+}
+
+int WidenToHoldChildren(QWidget* parent, int marginTwips) {
+    if (parent == nullptr) return 0;
+    int right = 0;
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w == nullptr || w->isWindow() || !w->isVisibleTo(parent)) continue;
+        right = std::max(right, w->geometry().right() + 1);
+    }
+    const int grow = std::max(right + TwipsToPx(marginTwips) - parent->width(), 0);
+    if (grow == 0) return 0;
+    if (parent->isWindow()) {
+        WidenFixedWindow(parent, grow);
+    } else {
+        parent->resize(parent->width() + grow, parent->height());
+    }
+    return grow;
+}
+
+void WidenFixedWindow(QWidget* window, int dx) {
+    if (window == nullptr || dx <= 0) return;
+    const QSize size(window->width() + dx, window->height());
+    if (window->minimumSize() == window->maximumSize()) {
+        window->setFixedSize(size);
+    } else {
+        window->resize(size);
+    }
+}
+
+QString CharsAccepted(bool (*accepts)(QChar)) {
+    QString chars;
+    for (char16_t c = 32; c <= 126; ++c) {
+        if (accepts(QChar(c))) chars.append(QChar(c));
+    }
+    return chars;
 }
 
 // ---- Keys -----------------------------------------------------------------------------------

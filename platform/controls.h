@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -35,6 +36,43 @@ void PlaceLabelBefore(QLabel* label, const QWidget* control, int gapTwips);
 
 // A drop-down list: the user can only pick one of its items.
 QComboBox* NewDropDown(QWidget* parent, const QString& objectName);
+
+// ---- Room for texts -------------------------------------------------------------------------
+// The positions and sizes in twips are the design; where a text in the font a control uses is
+// wider than its control, the control grows to the right just enough (never narrower).
+
+// The width `list` needs to show `text` whole in its closed box: the text in the list's font
+// with the style's frame, margins and arrow.
+int ListWidthFor(const QComboBox* list, const QString& text);
+// The width `list` needs for the widest of its items and of `laterTexts` (items it may hold
+// later).
+int ListWidthForItems(const QComboBox* list, const QStringList& laterTexts = {});
+// Widens `list` to ListWidthForItems, and its popup to show every item whole, and keeps it at
+// least that wide (in a layout, or placed over a grid cell); returns how many pixels the list
+// grew (0 when it was wide enough).
+int WidenListToItems(QComboBox* list, const QStringList& laterTexts = {});
+// Gives every list of `lists` the width of the widest one after each has been widened to its
+// items, so that a column of lists keeps one right edge; returns how many pixels they grew.
+int WidenListColumn(const QList<QComboBox*>& lists);
+
+// The width a button, check box or option button needs to show its caption whole (indicator,
+// style margins and frame included).
+int ButtonWidthFor(const QAbstractButton* button);
+// Widens `button` to ButtonWidthFor; returns how many pixels it grew.
+int WidenButtonToCaption(QAbstractButton* button);
+
+// Moves every child of `parent` whose left edge stands at `fromX` pixels or further right by
+// `dx` pixels (a control that grew pushes what stands right of it).
+void PushRightFrom(QWidget* parent, int fromX, int dx);
+// Makes `parent` (a frame or a window of fixed size) wide enough for every child it shows,
+// with `marginTwips` to spare beyond the right-most one; returns how many pixels it grew.
+int WidenToHoldChildren(QWidget* parent, int marginTwips);
+// Widens a window of fixed size by `dx` pixels.
+void WidenFixedWindow(QWidget* window, int dx);
+
+// Every printable ASCII character that `accepts` takes (the characters a box of that rule can
+// hold), for reserving room for the widest text a user can type.
+QString CharsAccepted(bool (*accepts)(QChar));
 
 // A new control of type W in `parent`, named `objectName`, placed at the rectangle given in
 // twips and shown (it is not hidden: it shows with its window).

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
@@ -92,7 +93,12 @@ FlexGrid::FlexGrid(int rows, int cols, int fixedCols, QWidget* parent)
       alignments_(static_cast<size_t>(cols_), Qt::AlignCenter),
       colTwips_(static_cast<size_t>(cols_), -1),
       sized_(static_cast<size_t>(cols_), false),
-      rowTwips_(static_cast<size_t>(rows_), -1) {
+      rowTwips_(static_cast<size_t>(rows_), -1),
+      setPx_(static_cast<size_t>(cols_), -1),
+      needPx_(static_cast<size_t>(cols_), 0),
+      reservedChars_(static_cast<size_t>(cols_)),
+      reservedCount_(static_cast<size_t>(cols_), 0),
+      reservedTexts_(static_cast<size_t>(cols_)) {
     const QSignalBlocker blocker(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -194,6 +200,7 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     if (stored == text) return;
     stored = text;
     ShowText(row, col, text);
+    FitText(row, col, text);
 }
 
 QString FlexGrid::TextArray(int index) const {
@@ -227,6 +234,11 @@ void FlexGrid::Clear() {
             if (fore_[i].isValid()) ApplyColor(row, col, Qt::ForegroundRole, QColor());
             if (back_[i].isValid()) ApplyColor(row, col, Qt::BackgroundRole, QColor());
         }
+    }
+    // The columns go back to their widths and reservations.
+    for (int col = 0; col < cols_; ++col) {
+        needPx_[static_cast<size_t>(col)] = ReservedNeed(col);
+        ApplyColumnWidth(col);
     }
 }
 
@@ -309,7 +321,8 @@ void FlexGrid::SetColWidth(int col, int twips) {
     const int pixels = std::max(TwipsToPx(twips), 0);
     if (col == 0) {
         sized_[0] = true;
-        verticalHeader()->setFixedWidth(pixels);
+        setPx_[0] = pixels;
+        ApplyColumnWidth(0);
     } else {
         SetColWidthPixels(col, pixels);
     }
@@ -320,8 +333,132 @@ void FlexGrid::SetColWidthPixels(int col, int pixels) {
     if (col < 1 || col >= cols_) return;
     sized_[static_cast<size_t>(col)] = true;
     colTwips_[static_cast<size_t>(col)] = -1;
-    setColumnHidden(col - 1, pixels <= 0);
-    if (pixels > 0) setColumnWidth(col - 1, pixels);
+    setPx_[static_cast<size_t>(col)] = pixels;
+    ApplyColumnWidth(col);
+}
+
+void FlexGrid::ApplyColumnWidth(int col) {
+    if (col < 0 || col >= cols_) return;
+    const auto c = static_cast<size_t>(col);
+    int base = setPx_[c];
+    if (base < 0) base = col == 0 ? TwipsToPx(kStandardColWidth) : StandardColWidthPixels();
+    // A column given no width stays hidden; any other is as wide as its texts need.
+    const int width = base <= 0 ? 0 : std::max(base, needPx_[c]);
+    if (col == 0) {
+        verticalHeader()->setFixedWidth(width);
+        return;
+    }
+    setColumnHidden(col - 1, width <= 0);
+    if (width > 0) setColumnWidth(col - 1, width);
+}
+
+int FlexGrid::TextNeed(int row, int col, const QString& text) const {
+    if (text.isEmpty()) return 0;
+    if (row == 0 || col == 0) {
+        // A header or label cell: the header's margins on both sides.
+        const QHeaderView* header = row == 0 ? horizontalHeader() : verticalHeader();
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QFontMetrics fm(header->font());
+        const QString drawn = DrawnText(text);
+        const int full = fm.size(0, drawn).width();
+        if (row == 0 && col > 0 && (HeaderAlignment(col) & Qt::TextWordWrap)) {
+            // A header that breaks into lines needs the least width at which its lines fit
+            // the header row, and at least its widest word.
+            const int height = horizontalHeader()->height();
+            int width = 1;
+            for (const QString& word :
+                 drawn.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                width = std::max(width, fm.horizontalAdvance(word));
+            }
+            while (width < full &&
+                   fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, drawn).height() >
+                       height) {
+                ++width;
+            }
+            return width + 2 * margin;
+        }
+        return full + 2 * margin;
+    }
+    // A body cell, as its delegate sizes it; the grid line on its right takes a pixel.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = model()->index(row - 1, col - 1);
+    if (!index.isValid()) return 0;
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
+}
+
+int FlexGrid::ReservedNeed(int col) const {
+    const auto c = static_cast<size_t>(col);
+    const QFontMetrics fm = col == 0 ? verticalHeader()->fontMetrics() : fontMetrics();
+    int text = 0;
+    if (reservedCount_[c] > 0) {
+        int widest = 0;
+        for (const QChar ch : reservedChars_[c])
+            widest = std::max(widest, fm.horizontalAdvance(ch));
+        text = widest * reservedCount_[c];
+    }
+    for (const QString& t : reservedTexts_[c]) text = std::max(text, fm.horizontalAdvance(t));
+    if (text == 0) return 0;
+    if (col == 0) return text + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    // The delegate's text margins on both sides, the grid line and a pixel for rounding.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return text + 2 * margin + (showGrid() ? 1 : 0) + 1;
+}
+
+void FlexGrid::FitText(int row, int col, const QString& text) {
+    if (!Inside(row, col)) return;
+    const auto c = static_cast<size_t>(col);
+    const int need = TextNeed(row, col, text);
+    if (need <= needPx_[c]) return;
+    const int before = ColumnsWidthPixels(col, col);
+    needPx_[c] = need;
+    ApplyColumnWidth(col);
+    if (ColumnsWidthPixels(col, col) != before) emit ColumnsWidened();
+}
+
+void FlexGrid::RefitAll() {
+    const int before = ColumnsWidthPixels(0, cols_ - 1);
+    for (int col = 0; col < cols_; ++col) needPx_[static_cast<size_t>(col)] = ReservedNeed(col);
+    for (int row = 0; row < rows_; ++row) {
+        for (int col = 0; col < cols_; ++col) {
+            const QString& text = texts_[static_cast<size_t>(Index(row, col))];
+            if (text.isEmpty()) continue;
+            auto& need = needPx_[static_cast<size_t>(col)];
+            need = std::max(need, TextNeed(row, col, text));
+        }
+    }
+    for (int col = 0; col < cols_; ++col) ApplyColumnWidth(col);
+    if (ColumnsWidthPixels(0, cols_ - 1) != before) emit ColumnsWidened();
+}
+
+void FlexGrid::ReserveColumnChars(int col, const QString& chars, int count) {
+    if (col < 0 || col >= cols_) return;
+    reservedChars_[static_cast<size_t>(col)] = chars;
+    reservedCount_[static_cast<size_t>(col)] = std::max(count, 0);
+    FitReserved(col);
+}
+
+void FlexGrid::ReserveColumnTexts(int col, const QStringList& texts) {
+    if (col < 0 || col >= cols_) return;
+    reservedTexts_[static_cast<size_t>(col)] = texts;
+    FitReserved(col);
+}
+
+void FlexGrid::FitReserved(int col) {
+    const auto c = static_cast<size_t>(col);
+    const int need = ReservedNeed(col);
+    if (need <= needPx_[c]) return;
+    const int before = ColumnsWidthPixels(col, col);
+    needPx_[c] = need;
+    ApplyColumnWidth(col);
+    if (ColumnsWidthPixels(col, col) != before) emit ColumnsWidened();
+}
+
+int FlexGrid::WidthForAllColumns() const {
+    const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return ColumnsWidthPixels(0, cols_ - 1) + 2 * frameWidth() + bar;
 }
 
 int FlexGrid::ColWidth(int col) const {
@@ -350,9 +487,8 @@ int FlexGrid::StandardColWidthPixels() const {
 }
 
 void FlexGrid::ApplyStandardWidths() {
-    const int standard = StandardColWidthPixels();
     for (int col = 1; col < cols_; ++col) {
-        if (!sized_[static_cast<size_t>(col)]) setColumnWidth(col - 1, standard);
+        if (!sized_[static_cast<size_t>(col)]) ApplyColumnWidth(col);
     }
 }
 
@@ -363,6 +499,8 @@ void FlexGrid::SetRowHeight(int row, int twips) {
     if (row == 0) {
         horizontalHeader()->setFixedHeight(pixels);
         WrapHeaderTexts();
+        // Headers that may break into lines need a new width.
+        RefitAll();
         return;
     }
     setRowHeight(row - 1, pixels);
@@ -380,6 +518,7 @@ void FlexGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         ApplyStandardWidths();
         WrapHeaderTexts();
+        RefitAll();
     }
 }
 

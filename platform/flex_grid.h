@@ -13,6 +13,10 @@
 // on the table's corner. A grid may have more fixed columns than the label column: they lie in
 // the body, are drawn like the fixed cells, and neither the mouse nor the arrow keys enter
 // them, although code can make them current.
+//
+// No text is cut: every column (the label column too) is at least as wide as the widest text
+// set in it since the grid was made or last cleared, its header cell included, and at least as
+// wide as the texts reserved for it; the widths set in twips are the least widths.
 #include <QColor>
 #include <QPointer>
 #include <QRect>
@@ -91,6 +95,15 @@ public:
     // The width of a column that no code sizes, pixels: wide enough for a channel frequency
     // in the grid's font.
     int StandardColWidthPixels() const;
+    // Keeps a column wide enough for `count` characters of `chars`, each as wide as the widest
+    // of them in the grid's font (the longest text a user can put there), from now on and
+    // through Clear. Column 0 is the label column.
+    void ReserveColumnChars(int col, const QString& chars, int count);
+    // The same for whole texts that the column may show (Clear keeps them too).
+    void ReserveColumnTexts(int col, const QStringList& texts);
+    // The width in pixels the grid needs to show every column whole beside its label column:
+    // the columns, the frame and the vertical scroll bar.
+    int WidthForAllColumns() const;
 
     // The rectangle of a body cell in viewport coordinates; an empty rectangle for any other.
     QRect CellRect(int row, int col) const;
@@ -114,6 +127,8 @@ public:
     std::function<void(int keyAscii)> KeyPressHandler;
 
 signals:
+    // A column became wider to show a text whole.
+    void ColumnsWidened();
     // The current cell changed, by the user or by code.
     void EnterCell();
     // A left click released over the cell it was pressed on; never the release that ends a
@@ -163,6 +178,20 @@ private:
     void PaintCorner();
     // Gives every column that no code has sized the standard width.
     void ApplyStandardWidths();
+    // The pixels a text needs in a cell of row `row` (0: the header row) and column `col`
+    // (0: the label column), the style's margins included.
+    int TextNeed(int row, int col, const QString& text) const;
+    // The pixels the reserved characters and texts of a column need.
+    int ReservedNeed(int col) const;
+    // Takes the need of a text into its column's least width and widens the column when it is
+    // narrower.
+    void FitText(int row, int col, const QString& text);
+    // Measures every text and reservation again (the font or the header height changed).
+    void RefitAll();
+    // Gives a column the width it is set to, or the width its texts need when that is more.
+    void ApplyColumnWidth(int col);
+    // Takes a column's reservations into its least width.
+    void FitReserved(int col);
     // The alignment of a header cell: its column's, broken into a second line where the
     // header row is high enough for two.
     int HeaderAlignment(int col) const;
@@ -179,7 +208,12 @@ private:
     std::vector<int> colTwips_;  // per column: the width set in twips, -1 when not set so
     std::vector<bool> sized_;    // per column: its width was set by code
     std::vector<int> rowTwips_;  // per row: the height set in twips, -1 when not set so
-    QColor fixedBack_;           // the colour of fixed cells in the body
+    std::vector<int> setPx_;     // per column: the width set by code, pixels (-1: standard)
+    std::vector<int> needPx_;    // per column: the width its texts need, pixels
+    std::vector<QString> reservedChars_;  // per column: characters reserved for it ...
+    std::vector<int> reservedCount_;      // ... and how many of them
+    std::vector<QStringList> reservedTexts_;
+    QColor fixedBack_;  // the colour of fixed cells in the body
     bool redraw_ = true;
     int quietScrolls_ = 0;
     bool pressing_ = false;  // a mouse press is making a cell current

@@ -140,8 +140,28 @@ FrmEMG::FrmEMG(QWidget* parent) : QDialog(parent) {
 
     // Load: the band list, the captions, the values.
     for (int band = 0; band < kBandVariantCount; ++band) Combo1[1]->addItem(BandTextOf(band));
+    WidenColumnToBandTexts();
     LoadShowByLanguage();
     ShowByData();
+}
+
+void FrmEMG::WidenColumnToBandTexts() {
+    // The boxes of the main column and of the dealer frame keep one width: all grow with the
+    // band list when a band text is wider than the column, and the page with them.
+    const int grow = WidenListToItems(Combo1[1]);
+    if (grow == 0) return;
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (box == Combo1[1] || box->isWindow()) continue;
+        if (qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box) ||
+            qobject_cast<QPlainTextEdit*>(box) || box == Frame1) {
+            if (box->parentWidget() == this || box->parentWidget() == Frame1) {
+                box->resize(box->width() + grow, box->height());
+            }
+        }
+    }
+    for (QPushButton* button : {CommandClose, CommandHelp})
+        button->move(button->x() + grow, button->y());
+    WidenFixedWindow(this, grow);
 }
 
 void FrmEMG::LoadShowByLanguage() {

@@ -42,6 +42,8 @@ public:
 
 private:
     void LoadShowByLanguage();
+    // Layout: widens the value column when the band list needs it.
+    void WidenColumnToBandTexts();
 };
 
 }  // namespace meridant

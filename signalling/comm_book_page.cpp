@@ -43,6 +43,14 @@ bool IsCallIdByte(char b) { return (b >= '0' && b <= '9') || b == 0 || b == ' ';
 
 void ShowFileError() { MsgBox(CurrentMsg(MsgTables.FileErrorText), MsgButtons::OK); }
 
+// A call ID the radio can hold and the book's order can place: empty, or decimal digits.
+bool IsCallIdNumber(const CommBookEntry& entry) {
+    for (QChar c : entry.CallId.Trimmed()) {
+        if (!IsDigitChar(c)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::array<CommBookEntry, kCommBookCount>> ReadBookFile(const QString& path) {
@@ -163,6 +171,10 @@ bool FrmCommuBook::FreLoadBookFile() {
     }
     CommBookWork = *book;
     ShowBookData();
+    // The editor's text belongs to the book before the import: it goes without being stored.
+    MSFlexGrid1->HideEditor(Text1);
+    CurBookEditRow = 0;
+    CurBookEditCol = 0;
     return true;
 }
 
@@ -237,6 +249,17 @@ void FrmCommuBook::CommandOutput_Click() {
 
 void FrmCommuBook::CommandOK_Click() {
     SaveCommBookCell(CurBookEditRow, CurBookEditCol);
+    // A call ID that is not a number (from a data file from elsewhere) could be neither sorted
+    // nor sent to the radio: the page stays open with the editor on it.
+    for (int a = 0; a < kCommBookCount; ++a) {
+        if (IsCallIdNumber(CommBookWork[static_cast<size_t>(a)])) continue;
+        MSFlexGrid1->SetCurrentCell(a + 1, kCallIdColumn);
+        MSFlexGrid1_EnterCell();
+        Text1->setFocus();
+        Text1->selectAll();
+        MsgBox(LangText(9140).arg(a), MsgButtons::OK);
+        return;
+    }
     SetBookData();
     accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The communication-book page: edits a working copy of the 128 book entries (CommBookWork) in
 // a grid with an in-place editor, imports a book file into the working copy and exports the
-// working copy to one, copies the working copy back into CurData on OK, and sorts the book of
-// CurData whenever it closes (OK, Cancel or the window's close button alike).
+// working copy to one, copies the working copy back into CurData on OK (which refuses a call ID
+// that is not a number, naming its entry), and sorts the book of CurData whenever it closes (OK,
+// Cancel or the window's close button alike).
 //
 // Book file: exactly 1664 bytes, the 128 entries of 13 bytes each in order (index word,
 // little-endian; call ID of 5 bytes; name of 6 bytes; one byte per character).
@@ -45,8 +46,9 @@ public:
     void GetBookData();
     void SetBookData();
     void ShowBookData();
-    // Reads BookFileName into the working copy and shows it; a failure shows the file-error
-    // message and changes nothing. True when the book was read.
+    // Reads BookFileName into the working copy and shows it, closing the cell editor without
+    // storing its text; a failure shows the file-error message and changes nothing. True when
+    // the book was read.
     bool FreLoadBookFile();
     // Commits the open cell and writes the working copy to BookFileName; a failure shows the
     // file-error message. True when the file was written.

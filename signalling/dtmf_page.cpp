@@ -68,18 +68,30 @@ QString PadRightWithZeros(QString text, int length) {
     return text;
 }
 
+// A code field holds its symbols blank-padded to its width; an empty code is all blanks.
+template <int N>
+void SetCodeField(FixedText<N>& field, const QString& symbols) {
+    field = symbols.leftJustified(N, QLatin1Char(' '), true);
+}
+
 // The code box text stored into a code record: its length and its stored symbols.
 template <typename Rec>
 void StoreCode(Rec& rec, const QString& text) {
     rec.Len = static_cast<int16_t>(std::min<qsizetype>(text.size(), 32767));
-    rec.Code = DtmfFromDisplay(text);
+    SetCodeField(rec.Code, DtmfFromDisplay(text));
 }
 
 }  // namespace
 
 QString DtmfCodeText(const QString& field, int len) {
     if (len <= 0) return QString();
-    return DtmfToDisplay(field).left(len);
+    const QString shown = DtmfToDisplay(field).left(len);
+    // A length beyond the symbols (a field of blanks, a NUL) shows no more than the symbols.
+    qsizetype symbols = 0;
+    while (symbols < shown.size() && DtmfSymbol(shown.at(symbols)) == shown.at(symbols)) {
+        ++symbols;
+    }
+    return shown.left(symbols);
 }
 
 QString ReplaceDtmfSeparator(const QString& text, const QString& separator, const QString& ownId) {
@@ -381,7 +393,12 @@ void FrmDTMF::OKTimer_Timer() {
     StoreCode(d.EotCode, Text2[17]->text());
     StoreCode(d.KillCode, Text2[kKill]->text());
     StoreCode(d.StunCode, Text2[kStun]->text());
-    MakeKillStunCodesDistinct(d);
+    // Kept apart from the own ID and from each other, their lengths as stored.
+    QString kill = d.KillCode.Code.Text();
+    QString stun = d.StunCode.Code.Text();
+    MakeKillStunCodesDistinct(d.OwnId.Text(), kill, stun);
+    SetCodeField(d.KillCode.Code, kill);
+    SetCodeField(d.StunCode.Code, stun);
     for (int i = 0; i < kCodeMemoryCount; ++i) {
         StoreCode(d.Codes[static_cast<size_t>(i)], Text2[static_cast<size_t>(i)]->text());
     }

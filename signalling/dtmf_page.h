@@ -61,7 +61,9 @@ private:
 };
 
 // The code box text of a stored code field (all its characters): the first `len` symbols of
-// its shown form (the whole field when `len` is larger, nothing when it is negative).
+// its shown form, ending before the first character that is no DTMF symbol (so a `len` larger
+// than the field, or than the symbols it holds, shows the symbols alone; nothing when `len` is
+// negative).
 QString DtmfCodeText(const QString& field, int len);
 
 // Rewrites a code box text for a new separator: "456*123" and "*123" carry the own ID `ownId`

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <set>
 
 #include "channel_fixture.h"
 #include "channels/batch_dialog.h"
 #include "channels/batch_items.h"
+#include "channels/channel_dialog.h"
 #include "model/channel_table.h"
 
 namespace meridant::test {
@@ -146,12 +148,60 @@ TEST_F(BatchApplyTest, ReceiveFrequenciesCountUpOrDown) {
         dialog_->CommandApply_Click();
         EXPECT_EQ((QStringList{Rx(10), Rx(11), Rx(12)}), c.rx) << c.up << c.step.toStdString();
     }
-    // A channel the run creates keeps its frequency to four decimals.
-    SetChannels({{10, "430"}, {12, "430"}});
-    dialog_->Option2[0]->setChecked(true);
-    dialog_->CommandApply_Click();
-    EXPECT_EQ(Rx(11), "043500630");
-    EXPECT_EQ(Rx(12), "043501250");
+}
+
+// A channel the run creates gets exactly the frequency an existing channel gets from the same
+// run: 6.25 kHz steps once gave created channels 435.0063 and 435.0188, off every raster.
+TEST_F(BatchApplyTest, CreatedChannelsGetTheFrequenciesOfExistingOnes) {
+    struct Case {
+        QString start;
+        QString step;
+        bool up;
+    };
+    const Case cases[] = {{"435", "6.25", true},    {"435", "6.25", false},
+                          {"146.5", "18.75", true}, {"435.1", "12.5", false},
+                          {"400", "2.5", true},     {"479.99", "6.25", true}};
+    OfferOnly({0});
+    Range(9, 12);  // channels 10..13
+    for (const Case& c : cases) {
+        const std::string what = (c.start + " " + c.step).toStdString() + (c.up ? " up" : " down");
+        dialog_->Text2[0]->setText(c.start);
+        dialog_->Text2[1]->setText(c.step);
+        (c.up ? dialog_->Option2[0] : dialog_->Option2[1])->setChecked(true);
+        SetChannels({{10, "430"}, {11, "430"}, {12, "430"}, {13, "430"}});
+        dialog_->CommandApply_Click();
+        const QStringList existing{Rx(10), Rx(11), Rx(12), Rx(13)};
+        SetChannels({{1, "430"}, {11, "430"}});
+        dialog_->CommandApply_Click();
+        EXPECT_EQ((QStringList{Rx(10), Rx(11), Rx(12), Rx(13)}), existing) << what;
+    }
+}
+
+// The channel dialog's OK keeps a channel the run created where it is (it once moved
+// 435.0063 down to 435.00500 without a word).
+TEST_F(BatchApplyTest, TheChannelDialogKeepsACreatedChannelWhereItIs) {
+    SetChannels({{1, "430"}});
+    OfferOnly({0});
+    ShowActive(dialog_.get());
+    ClickAt(dialog_->Option1[1], QPoint(4, 4));
+    TypeInto(dialog_->Text1[0], "9");
+    TypeInto(dialog_->Text1[1], "12");
+    TypeInto(dialog_->Text2[0], "435");
+    TypeInto(dialog_->Text2[1], "6.25");
+    ClickAt(dialog_->CommandApply, QPoint(4, 4));
+    const QStringList created{"043500000", "043500625", "043501250", "043501875"};
+    ASSERT_EQ((QStringList{Rx(10), Rx(11), Rx(12), Rx(13)}), created);
+    dialog_->CommandClose_Click();
+
+    for (int number = 10; number <= 13; ++number) {
+        CurChannelNo = static_cast<int16_t>(number);
+        FrmCHEdit edit;
+        ClickAt(edit.CommandOK, QPoint(4, 4));
+        EXPECT_EQ(Rx(number), created[number - 10]) << number;
+        EXPECT_EQ(Channel(number)->OffsetDirection, 0) << number;
+        EXPECT_EQ(Channel(number)->TxOffset.Text(), "000000000") << number;
+    }
+    EXPECT_EQ(boxes_->ShownCount(), 0);
 }
 
 TEST_F(BatchApplyTest, AReceiveFrequencyPastTheBandEdgeIsCorrectedSilently) {
@@ -423,7 +473,7 @@ TEST_F(BatchApplyTest, ListsAndBoxesAreWrittenAsTheyStand) {
     EXPECT_EQ(c.StepIndex, 8);
     EXPECT_EQ(c.Bandwidth, 1);
     EXPECT_EQ(c.PowerIndex, 1);
-    EXPECT_EQ(c.ScramblerIndex, 0);  // the scrambler list, out of sight, stays on its first entry
+    EXPECT_EQ(c.ScramblerIndex, 1);  // never offered, whatever its flag
     EXPECT_EQ(c.BusyLock, 2);
     EXPECT_EQ(c.TxInhibit, 1);
     EXPECT_EQ(c.ScanSkip, 0);
@@ -436,6 +486,24 @@ TEST_F(BatchApplyTest, ListsAndBoxesAreWrittenAsTheyStand) {
     dialog_->CommandApply_Click();
     EXPECT_EQ(Channel(5)->Reverse, 1);
     EXPECT_EQ(Channel(5)->Talkaround, 0);
+}
+
+// With the items as they are at first, Apply writes only what the dialog shows: a scrambler
+// setting read from a radio or a data file stays (it was once set to 0 by every Apply).
+TEST_F(BatchApplyTest, ApplyLeavesTheScramblerTheDialogDoesNotShow) {
+    SetChannels({{3, "435"}, {4, "436"}});
+    Channels[0].ScramblerIndex = 1;
+    Channels[1].ScramblerIndex = 1;
+    ShowActive(dialog_.get());
+    ClickAt(dialog_->Option1[1], QPoint(4, 4));
+    TypeInto(dialog_->Text1[0], "2");
+    TypeInto(dialog_->Text1[1], "3");
+    Choose(dialog_->Combo1[10], 1);
+    ClickAt(dialog_->CommandApply, QPoint(4, 4));
+    EXPECT_EQ(Channel(3)->BusyLock, 1);  // the run went through the range
+    EXPECT_EQ(Channel(4)->BusyLock, 1);
+    EXPECT_EQ(Channel(3)->ScramblerIndex, 1);
+    EXPECT_EQ(Channel(4)->ScramblerIndex, 1);
 }
 
 TEST_F(BatchApplyTest, SquelchModeNeedsWhatItListensFor) {

@@ -144,13 +144,48 @@ TEST_F(BatchDialogTest, SignallingRowFollowsTheModel) {
         EXPECT_FALSE(dialog.Combo1[static_cast<size_t>(i)]->isHidden());
 }
 
-TEST_F(BatchDialogTest, ScramblerRowLiesOutsideTheClientArea) {
+// The scrambler is not offered (its list once stood below the dialog's client area, out of
+// sight but on the Tab path): its item box and row stay hidden, though its flag is set.
+TEST_F(BatchDialogTest, TheScramblerIsNeverOffered) {
     FrmCHBatch dialog;
-    EXPECT_FALSE(dialog.Combo1[9]->isHidden());
-    EXPECT_EQ(dialog.Combo1[9]->parentWidget(), &dialog);
-    EXPECT_GE(dialog.Combo1[9]->y(), dialog.height());
-    EXPECT_GE(dialog.Label3[13]->y(), dialog.height());
-    EXPECT_EQ(dialog.size(), QSize(9735 / 15, 8775 / 15));
+    EXPECT_EQ(BatchFunFlags[12], 1);
+    EXPECT_TRUE(dialog.Check2[12]->isChecked());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dialog.Check2[12], dialog.Label3[13], dialog.Combo1[9]}) {
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    }
+}
+
+// Every control the offered items show lies inside the dialog, and Tab reaches no control the
+// user cannot see.
+TEST_F(BatchDialogTest, OfferedRowsLieInsideTheDialogAndTabReachesOnlyWhatIsSeen) {
+    FrmCHBatch dialog;
+    ShowActive(dialog);
+    const QRect inside = dialog.rect();
+    std::vector<QWidget*> rows;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isVisible() && w->parentWidget() == dialog.Frame1) rows.push_back(w);
+    }
+    ASSERT_GT(rows.size(), 40u);
+    for (QWidget* w : rows) {
+        const QRect place(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(place)) << w->objectName().toStdString();
+    }
+
+    dialog.Option1[0]->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 200; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (!reached.empty() && focus == reached.front()) break;
+        reached.push_back(focus);
+        KeyClick(focus, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    }
+    EXPECT_GT(reached.size(), 20u);
+    for (QWidget* w : reached) {
+        const QRect place(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(w->isVisible() && inside.contains(place)) << w->objectName().toStdString();
+    }
 }
 
 TEST_F(BatchDialogTest, ReverseAndTalkaroundBoxesExcludeEachOther) {
@@ -170,8 +205,10 @@ TEST_F(BatchDialogTest, ReverseAndTalkaroundBoxesExcludeEachOther) {
 TEST_F(BatchDialogTest, SelectAllAndNoneActOnTheVisibleItemBoxes) {
     FrmCHBatch dialog;
     dialog.CommandSelNone_Click();
-    EXPECT_EQ(Flags(), QByteArray(kBatchItemCount, '\0'));
-    EXPECT_EQ(File(), QByteArray(kBatchItemCount, '\0'));
+    QByteArray none(kBatchItemCount, '\0');
+    none[12] = 1;  // the scrambler's hidden box keeps its flag
+    EXPECT_EQ(Flags(), none);
+    EXPECT_EQ(File(), none);
     dialog.CommandSelAll_Click();
     QByteArray all(kBatchItemCount, '\1');
     all[15] = 0;

@@ -226,6 +226,27 @@ TEST_F(FiveToneSpecialCall, LeavingAShortIdBoxShowsTheMessage) {
     });
 }
 
+// A click on OK right after typing a short ID, quick or slow: only OK's own check speaks.
+TEST_F(FiveToneSpecialCall, AClickOnOkWithAShortIdShowsTheMessageOnce) {
+    Frm5Tone page;
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow click" : "quick click");
+        Open(page.Command1, [slow](FrmSpecial& d) {
+            ShowActive(&d);
+            d.Text1[0]->setFocus();
+            TypeOver(d.Text1[0], QStringLiteral("12"));
+            MsgBoxScript script;
+            script.RunEventsWhileShown();
+            script.Expect(QStringLiteral("E-900C"), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+            ClickThroughWindow(d.CommandOK, slow);
+            script.VerifyDone();
+            EXPECT_EQ(script.ShownCount(), 1);
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            d.CommandCancel->click();
+        });
+    }
+}
+
 TEST_F(FiveToneSpecialCall, TheListButtonStoresAndClosesTheOpenCodeEditor) {
     Frm5Tone page;
     page.MSHFlexGrid1->SetCurrentCell(10, 2);

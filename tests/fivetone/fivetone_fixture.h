@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QWindow>
 #include <memory>
 #include <set>
 #include <vector>
@@ -38,7 +40,7 @@ inline std::vector<int> FiveToneOptionKeys() {
 // "<prefix>-900C". Keys in `missing` are left out.
 inline QString FiveToneLanguageFile(const QString& prefix, const std::set<int>& missing = {}) {
     QString text = QStringLiteral("[OTHER]\n");
-    for (int n : {101, 102, 1755, 3004, 3005, 3103, 3104})
+    for (int n : {101, 102, 1755, 3004, 3005, 3103, 3104, 9130, 9131, 9132})
         text +=
             QString::number(n) + QLatin1Char('=') + prefix + QString::number(n) + QLatin1Char('\n');
     text += QStringLiteral("[OPTION]\n");
@@ -49,6 +51,27 @@ inline QString FiveToneLanguageFile(const QString& prefix, const std::set<int>& 
     }
     text += QStringLiteral("[MSG]\n900C=%1-900C\n").arg(prefix);
     return text;
+}
+
+// A click on a button as the window system delivers it: press and release go to the button's
+// window, which hands them to the button; the press moves the focus to the button as a user's
+// does, the release clicks it. With `eventsBetween` the event loop runs between them (a slow
+// click); either way it runs after the release.
+inline void ClickThroughWindow(QWidget* button, bool eventsBetween) {
+    QWidget* top = button->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the window is not shown";
+    const QPoint inButton = button->rect().center();
+    const QPointF at(button->mapTo(top, inButton));
+    const QPointF global(button->mapToGlobal(inButton));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    if (eventsBetween) Settle();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    Settle();
 }
 
 class FiveToneTest : public ::testing::Test {

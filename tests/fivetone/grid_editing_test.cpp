@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "fivetone/fivetone_page.h"
 #include "fivetone_fixture.h"
@@ -58,7 +59,9 @@ TEST_F(FiveToneGridEditing, EachColumnOpensItsEditorOverTheCell) {
         EXPECT_TRUE(c.editor->hasFocus());
         EXPECT_EQ(c.editor->x(), grid_->CellRect(1, c.col).x());
         EXPECT_EQ(c.editor->y(), grid_->CellRect(1, c.col).y());
-        EXPECT_EQ(c.editor->width(), grid_->CellRect(1, c.col).width());
+        // As wide as the cell; a list wider when its widest item needs it.
+        EXPECT_EQ(c.editor->width(),
+                  std::max(grid_->CellRect(1, c.col).width(), c.editor->minimumWidth()));
         const auto* box = qobject_cast<QLineEdit*>(c.editor);
         const auto* list = qobject_cast<QComboBox*>(c.editor);
         EXPECT_EQ(box ? box->text() : list->currentText(), c.text);

@@ -138,7 +138,8 @@ TEST_F(FiveTonePageBinding, StoredValuesOutsideTheirListsAreCorrected) {
              f.Eot.Code = QString(30, QLatin1Char('1'));
              f.Eot.CodeLen = 30;
          },
-         [](Frm5Tone& p) { return p.Text4[1]->text(); }, "", [&] { return int(f.Eot.CodeLen); }, 0},
+         [](Frm5Tone& p) { return p.Text4[1]->text(); }, "111111111111111111111111",
+         [&] { return int(f.Eot.CodeLen); }, 24},
         {"entry duration 20", [&] { SetEntry(4, QStringLiteral("123"), 0, 20); },
          [](Frm5Tone& p) { return p.MSHFlexGrid1->TextMatrix(5, 4); }, "70",
          [&] { return int(f.Entries[4].Duration); }, 70},
@@ -151,14 +152,14 @@ TEST_F(FiveTonePageBinding, StoredValuesOutsideTheirListsAreCorrected) {
              f.Entries[4].CodeLen = 3;
          },
          [](Frm5Tone& p) { return p.MSHFlexGrid1->TextMatrix(5, 2); }, "123",
-         [&] { return int(f.Entries[4].CodeLen); }, 3},
+         [&] { return int(f.Entries[4].CodeLen); }, 5},
         {"plain code shorter than its length",
          [&] {
              SetEntry(4, QStringLiteral("12"));
              f.Entries[4].CodeLen = 4;
          },
          [](Frm5Tone& p) { return p.MSHFlexGrid1->TextMatrix(5, 2); }, "12EE",
-         [&] { return int(f.Entries[4].CodeLen); }, 4},
+         [&] { return int(f.Entries[4].CodeLen); }, 2},
         {"empty entry holding a standard and a name",
          [&] {
              SetEntry(4, QString(), 5, 40, QStringLiteral("OLD"));
@@ -182,6 +183,114 @@ TEST_F(FiveTonePageBinding, StoredValuesOutsideTheirListsAreCorrected) {
         EXPECT_EQ(c.saved(), c.expectSaved);
     }
     EXPECT_EQ(f.Entries[4].Name.Trimmed(), "");
+}
+
+// Begin and end codes longer than the 24 digits the radio holds, from a data file: the boxes
+// show their first 24 digits, OK stores these, and one warning names what was cut once the
+// page is shown. Loaded without being shown, as the printed report does, the page says nothing.
+TEST_F(FiveTonePageBinding, LongBeginAndEndCodesKeepWhatTheRadioHolds) {
+    const QString digits = QStringLiteral("123456789A123456789B123456789C123456789D");
+    const char* first24 = "123456789A123456789B1234";
+    struct Case {
+        const char* what;
+        int botDigits;  // the first digits of `digits`
+        int botLen;
+        int eotDigits;
+        int eotLen;
+        const char* botShown;  // in the box and stored by OK
+        const char* eotShown;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"begin code of 30 digits", 30, 30, 7, 7, first24, "1234567", "E9130"},
+        {"end code of 40 digits", 7, 7, 40, 40, "1234567", first24, "E9131"},
+        {"both codes of 25 digits, one warning", 25, 25, 25, 25, first24, first24, "E9132"},
+        {"a length above 40 is taken from the code", 30, 60, 7, 7, first24, "1234567", "E9130"},
+        {"a short code padded to a long length", 10, 30, 7, 7, "123456789AEEEEEEEEEEEEEE",
+         "1234567", "E9130"},
+        {"codes the radio holds", 24, 24, 7, 3, first24, "123", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewData();
+        SetOwnId(QStringLiteral("12345"));
+        Five().Bot.Code = digits.left(c.botDigits);
+        Five().Bot.CodeLen = static_cast<uint8_t>(c.botLen);
+        Five().Eot.Code = digits.left(c.eotDigits);
+        Five().Eot.CodeLen = static_cast<uint8_t>(c.eotLen);
+        const QString botShown = QString::fromLatin1(c.botShown);
+        const QString eotShown = QString::fromLatin1(c.eotShown);
+        MsgBoxScript script;
+        Frm5Tone page;
+        EXPECT_EQ(page.Text4[0]->text(), botShown);
+        EXPECT_EQ(page.Text4[1]->text(), eotShown);
+        EXPECT_EQ(script.ShownCount(), 0);
+        if (c.warning)
+            script.Expect(QString::fromLatin1(c.warning), MsgResult::OK, MsgButtons::OK,
+                          MsgIcon::Exclamation);
+        ShowActive(&page);
+        script.VerifyDone();
+        EXPECT_EQ(script.ShownCount(), c.warning ? 1 : 0);
+        page.CommandOK_Click();
+        ASSERT_EQ(page.result(), QDialog::Accepted);
+        EXPECT_EQ(Five().Bot.Code.Trimmed(), botShown);
+        EXPECT_EQ(Five().Bot.CodeLen, botShown.size());
+        EXPECT_EQ(Five().Eot.Code.Trimmed(), eotShown);
+        EXPECT_EQ(Five().Eot.CodeLen, eotShown.size());
+    }
+
+    // Cancel keeps the whole code.
+    NewData();
+    Five().Eot.Code = digits.left(30);
+    Five().Eot.CodeLen = 30;
+    {
+        MsgBoxScript script;
+        script.Expect(QStringLiteral("E9131"));
+        Frm5Tone page;
+        ShowActive(&page);
+        page.CommandCancel_Click();
+    }
+    EXPECT_EQ(Five().Eot.Code.Trimmed(), digits.left(30));
+    EXPECT_EQ(Five().Eot.CodeLen, 30);
+}
+
+// List entries whose stored length disagrees with their code: the cell shows the code cut or
+// padded to that length (a length the field cannot have is taken from the code), the entry
+// keeps its code, and OK gives it the code's own length.
+TEST_F(FiveTonePageBinding, AnEntryWhoseLengthDisagreesWithItsCodeKeepsItsCode) {
+    struct Case {
+        int index;
+        const char* code;
+        int storedLen;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {4, "12345", 60, "12345"},
+        {5, "9876543", 3, "987"},
+        {6, "12", 4, "12EE"},
+    };
+    for (const Case& c : cases) {
+        SetEntry(c.index, QString::fromLatin1(c.code), 0, 70, QStringLiteral("N"));
+        Five().Entries[static_cast<size_t>(c.index)].CodeLen = static_cast<uint8_t>(c.storedLen);
+    }
+    Frm5Tone page;
+    ShowActive(&page);
+    FlexGrid* grid = page.MSHFlexGrid1;
+    for (const Case& c : cases)
+        EXPECT_EQ(grid->TextMatrix(c.index + 1, 2), QString::fromLatin1(c.cell)) << c.code;
+    ClickCell(grid, 5, 5);  // the entry with length 60 opens its editors
+    EXPECT_FALSE(page.Text6->isHidden());
+    ClickCell(grid, 5, 3);
+    EXPECT_FALSE(page.Combo2->isHidden());
+
+    page.CommandOK_Click();
+    ASSERT_EQ(page.result(), QDialog::Accepted);
+    for (const Case& c : cases) {
+        const FiveToneEntry& e = Five().Entries[static_cast<size_t>(c.index)];
+        EXPECT_EQ(e.Empty, 0) << c.code;
+        EXPECT_EQ(e.Code.Trimmed(), QString::fromLatin1(c.code));
+        EXPECT_EQ(e.CodeLen, qstrlen(c.code)) << c.code;
+    }
 }
 
 TEST_F(FiveTonePageBinding, ChoosingAStandardShowsItsTonesAndPresetsItsDuration) {
@@ -313,6 +422,27 @@ TEST_F(FiveTonePageBinding, AShortOwnIdIsRefusedWhenTheBoxIsLeft) {
         MsgBoxScript script;  // leaving with Cancel asks nothing
         page.CommandCancel->setFocus();
         Settle();
+    }
+}
+
+// A click on OK with a short own ID in the box, quick or slow: the box's own check stands back
+// for OK, which shows the message once and returns the focus to the box.
+TEST_F(FiveTonePageBinding, AClickOnOkWithAShortOwnIdShowsTheMessageOnce) {
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow click" : "quick click");
+        Frm5Tone page;
+        ShowActive(&page);
+        page.Text2->setFocus();
+        TypeOver(page.Text2, QStringLiteral("123"));
+        MsgBoxScript script;
+        script.RunEventsWhileShown();
+        script.Expect(QStringLiteral("E-900C"), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        ClickThroughWindow(page.CommandOK, slow);
+        script.VerifyDone();
+        EXPECT_EQ(script.ShownCount(), 1);
+        EXPECT_TRUE(page.Text2->hasFocus());
+        EXPECT_NE(page.result(), QDialog::Accepted);
+        EXPECT_EQ(Five().OwnId.Trimmed(), "12345");
     }
 }
 

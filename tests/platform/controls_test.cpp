@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -317,6 +319,63 @@ TEST(CaptionLabelTest, ALabelEndsItsGapBeforeItsControlOnTheControlsRow) {
     EXPECT_EQ(label->width(), label->sizeHint().width());
     EXPECT_EQ(label->y(), 40);
     EXPECT_EQ(label->height(), 21);
+}
+
+TEST(RoomForTextsTest, ListsGrowToTheirWidestItemAndAColumnOfListsKeepsOneEdge) {
+    QWidget window;
+    window.setFixedSize(300, 200);
+    auto* narrow = new QComboBox(&window);
+    narrow->setGeometry(10, 10, 60, 20);
+    narrow->addItems({QStringLiteral("A"), QStringLiteral("A much longer item of the list")});
+    auto* other = new QComboBox(&window);
+    other->setGeometry(10, 40, 60, 20);
+    other->addItem(QStringLiteral("B"));
+    auto* right = new QCheckBox(QStringLiteral("Beside"), &window);
+    right->setGeometry(100, 10, 80, 20);
+
+    const int needed = ListWidthForItems(narrow);
+    EXPECT_GT(needed, narrow->fontMetrics().horizontalAdvance(
+                          QStringLiteral("A much longer item of the list")));
+    // Items the list will hold later count too.
+    EXPECT_GT(ListWidthForItems(other, {QStringLiteral("A later item that is long")}),
+              ListWidthForItems(other));
+
+    EXPECT_EQ(WidenListColumn({narrow, other}), needed - 60);
+    EXPECT_EQ(narrow->width(), needed);
+    EXPECT_EQ(other->width(), needed);
+    EXPECT_EQ(narrow->x(), 10);  // the left edge stays
+    EXPECT_EQ(narrow->minimumWidth(), needed);
+    EXPECT_GE(narrow->view()->minimumWidth(), needed);
+    EXPECT_EQ(WidenListToItems(narrow), 0);  // wide enough already
+
+    // What stands right of a grown control moves by as much; the window grows to hold it.
+    PushRightFrom(&window, 80, needed - 60);
+    EXPECT_EQ(right->x(), 100 + needed - 60);
+    EXPECT_EQ(narrow->x(), 10);
+    const int before = window.width();
+    const int grow = WidenToHoldChildren(&window, 150);
+    EXPECT_EQ(window.width(), before + grow);
+    EXPECT_EQ(window.width(), std::max(before, right->geometry().right() + 1 + 10));
+    EXPECT_EQ(window.minimumWidth(), window.maximumWidth());  // still of fixed size
+}
+
+TEST(RoomForTextsTest, ButtonsGrowToTheirCaptions) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("&A rather long caption"), &window);
+    button->setGeometry(0, 0, 40, 24);
+    auto* check = new QCheckBox(QStringLiteral("A long check box caption"), &window);
+    check->setGeometry(0, 30, 40, 20);
+    // The caption with the style's margins, the "&" of the access key not counted.
+    EXPECT_GT(ButtonWidthFor(button),
+              button->fontMetrics().horizontalAdvance(QStringLiteral("A rather long caption")));
+    EXPECT_LT(
+        ButtonWidthFor(button),
+        button->fontMetrics().horizontalAdvance(QStringLiteral("A rather long caption")) + 40);
+    EXPECT_EQ(ButtonWidthFor(check), check->sizeHint().width());
+    EXPECT_EQ(WidenButtonToCaption(check), check->sizeHint().width() - 40);
+    EXPECT_EQ(check->width(), check->sizeHint().width());
+    EXPECT_EQ(CharsAccepted(IsDigitChar), QStringLiteral("0123456789"));
+    EXPECT_FALSE(CharsAccepted(IsNameChar).contains(QLatin1Char('~')));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <memory>
 
 #include "support/grid_input.h"
@@ -333,6 +334,105 @@ TEST_F(FlexGridTest, FixedColumnsInTheBodyAreDrawnFixedAndEnteredByCodeOnly) {
     grid->SetCellBackColor(4, 2, QColor(1, 2, 3));
     grid->SetCellBackColor(4, 2, QColor());
     EXPECT_EQ(grid->item(3, 1)->background().color(), fixed);
+}
+
+// Room a text takes in a body cell of the grid: the delegate's size and the grid line.
+int CellNeed(FlexGrid* grid, int row, int col) {
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    option.fontMetrics = grid->fontMetrics();
+    option.widget = grid;
+    const QModelIndex index = grid->model()->index(row - 1, col - 1);
+    return grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + 1;
+}
+
+TEST_F(FlexGridTest, AColumnGrowsToItsWidestTextAndClearGivesItsWidthBack) {
+    FlexGrid* grid = Make(5, 5);
+    grid->SetColWidth(1, 600);
+    grid->SetColWidth(0, 300);
+    int widened = 0;
+    QObject::connect(grid, &FlexGrid::ColumnsWidened, [&widened] { ++widened; });
+
+    // A short text leaves the width set in twips; a wide one widens the column to its need.
+    grid->SetTextMatrix(1, 1, QStringLiteral("ab"));
+    EXPECT_EQ(grid->columnWidth(0), 40);
+    EXPECT_EQ(widened, 0);
+    const QString wide = QStringLiteral("A text much wider than forty pixels");
+    grid->SetTextMatrix(2, 1, wide);
+    EXPECT_GE(grid->columnWidth(0), CellNeed(grid, 2, 1));
+    EXPECT_LE(grid->columnWidth(0), CellNeed(grid, 2, 1) + 1);
+    EXPECT_EQ(widened, 1);
+    // A narrower text later does not narrow it; the width set in twips still reads back.
+    const int grown = grid->columnWidth(0);
+    grid->SetTextMatrix(3, 1, QStringLiteral("x"));
+    EXPECT_EQ(grid->columnWidth(0), grown);
+    EXPECT_EQ(grid->ColWidth(1), 600);
+
+    // Header and label cells count with the header's margins; a hidden column stays hidden.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+    const QString header = QStringLiteral("A header wider than the standard column");
+    grid->SetTextMatrix(0, 2, header);
+    EXPECT_GE(grid->columnWidth(1),
+              grid->horizontalHeader()->fontMetrics().horizontalAdvance(header) + 2 * margin);
+    const QString label = QStringLiteral("Row label");
+    grid->SetTextMatrix(1, 0, label);
+    EXPECT_GE(grid->verticalHeader()->width(),
+              grid->verticalHeader()->fontMetrics().horizontalAdvance(label) + 2 * margin);
+    grid->SetColWidth(3, 0);
+    grid->SetTextMatrix(1, 3, wide);
+    EXPECT_TRUE(grid->isColumnHidden(2));
+
+    // Clear gives every column back the width it was set to.
+    grid->Clear();
+    EXPECT_EQ(grid->columnWidth(0), 40);
+    EXPECT_EQ(grid->verticalHeader()->width(), 20);
+}
+
+TEST_F(FlexGridTest, AHeaderOfTwoLinesGrowsOnlyUntilItsLinesFit) {
+    FlexGrid* grid = Make(3, 3);
+    grid->SetRowHeight(0, 500);
+    grid->SetColWidth(1, 300);
+    const QString header = QStringLiteral("Decode\r\nEncode");
+    grid->SetTextMatrix(0, 1, header);
+    const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
+    const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+    // As wide as its wider line, not as both lines side by side.
+    EXPECT_GE(grid->columnWidth(0), fm.horizontalAdvance(QStringLiteral("Decode")) + 2 * margin);
+    EXPECT_LT(grid->columnWidth(0), fm.horizontalAdvance(QStringLiteral("Decode Encode")));
+    // A long header of words breaks into the two lines the header row holds.
+    const QString words = QStringLiteral("Receive frequency of the channel");
+    grid->SetTextMatrix(0, 2, words);
+    const int width = grid->columnWidth(1) - 2 * margin;
+    EXPECT_LT(width, fm.horizontalAdvance(words));
+    EXPECT_LE(fm.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, words).height(),
+              grid->horizontalHeader()->height());
+}
+
+TEST_F(FlexGridTest, ReservedTextsKeepAColumnWideThroughClearAndFontChanges) {
+    FlexGrid* grid = Make(3, 4);
+    grid->SetColWidth(1, 300);
+    grid->ReserveColumnChars(1, QStringLiteral("iW"), 6);
+    const int wideW = grid->fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    // Six of the widest character fit, margins and the grid line included.
+    grid->SetTextMatrix(1, 1, QString(6, QLatin1Char('W')));
+    const int withText = grid->columnWidth(0);
+    EXPECT_GE(withText, 6 * wideW);
+    EXPECT_GE(withText, CellNeed(grid, 1, 1));
+    grid->Clear();
+    EXPECT_GE(grid->columnWidth(0), 6 * wideW);
+    grid->ReserveColumnTexts(2, {QStringLiteral("Data Message"), QStringLiteral("ANI")});
+    EXPECT_GE(grid->columnWidth(1),
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("Data Message")));
+    // A bigger font widens the reserved columns with it.
+    QFont big = grid->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    grid->setFont(big);
+    EXPECT_GE(grid->columnWidth(0), 6 * grid->fontMetrics().horizontalAdvance(QLatin1Char('W')));
+    // The width that shows every column: columns, frame and the vertical scroll bar.
+    EXPECT_EQ(grid->WidthForAllColumns(),
+              grid->ColumnsWidthPixels(0, 3) + 2 * grid->frameWidth() +
+                  grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <functional>
+#include <vector>
 
 #include "model/comm_book.h"
 #include "model/record_defaults.h"
@@ -260,6 +262,145 @@ TEST_F(CommBookPageTest, ImportReadsTheFileIntoTheGridAndCancelKeepsCurData) {
     page.CommandCancel->click();
     // Unchanged but sorted: the one call ID stays first.
     EXPECT_EQ(CurData.CommBook, original);
+}
+
+// The text of an editor opened before an import belongs to the book before it: whatever follows
+// the import, the imported entry stays as the file has it.
+TEST_F(CommBookPageTest, ImportClosesTheOpenEditorWithoutStoringItsText) {
+    const QByteArray imported = EntryBytes(0, "1" + Nul(1) + Blanks(3), "N5" + Nul(1) + Blanks(3));
+    QByteArray file = imported;
+    for (int i = 1; i < kCommBookCount; ++i) file += DefaultEntryBytes(i);
+    ASSERT_TRUE(folder->WriteFile("in.cb", file));
+
+    struct Case {
+        const char* name;
+        std::function<void(FrmCommuBook&)> next;  // what the user does before OK
+    };
+    const std::vector<Case> cases = {
+        {"OK at once", [](FrmCommuBook&) {}},
+        {"another cell", [](FrmCommuBook& page) { ClickCell(page.MSFlexGrid1, 3, 1); }},
+        {"the same cell again",
+         [](FrmCommuBook& page) {
+             ClickCell(page.MSFlexGrid1, 1, 2);
+             EXPECT_FALSE(page.Text1->isHidden());
+             EXPECT_EQ(page.Text1->text(), "N5");
+         }},
+        {"export",
+         [this, &imported](FrmCommuBook& page) {
+             AnswerFileDialogs(FilePath("out.cb"));
+             page.CommandOutput->click();
+             const auto bytes = folder->ReadFile("out.cb");
+             ASSERT_TRUE(bytes.has_value());
+             EXPECT_EQ(bytes->left(13), imported);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewData();
+        SetEntry(CurData.CommBook, 0, "7", "OLD");
+        FrmCommuBook page;
+        ShowPage(&page);
+        ClickCell(page.MSFlexGrid1, 1, 2);
+        TypeText(page.Text1, "NOID");  // the editor is still open when the import runs
+        AnswerFileDialogs(FilePath("in.cb"));
+        page.CommandInput->click();
+        EXPECT_TRUE(page.Text1->isHidden());
+        EXPECT_EQ(page.CurBookEditRow, 0);
+        EXPECT_EQ(page.CurBookEditCol, 0);
+        EXPECT_EQ(page.MSFlexGrid1->TextMatrix(1, 2), "N5");
+        c.next(page);
+        page.CommandOK->click();
+        EXPECT_EQ(page.result(), QDialog::Accepted);
+        EXPECT_EQ(CurData.CommBook[0].CallId.Trimmed(), "1");
+        EXPECT_EQ(CurData.CommBook[0].Name.Trimmed(), "N5");
+    }
+
+    // An import that fails changes nothing: the editor stays open and OK stores its text.
+    NewData();
+    SetEntry(CurData.CommBook, 0, "7", "OLD");
+    FrmCommuBook page;
+    ShowPage(&page);
+    ClickCell(page.MSFlexGrid1, 1, 2);
+    TypeText(page.Text1, "NOID");
+    boxes->Expect("file error.").Buttons(MsgButtons::OK);
+    AnswerFileDialogs(FilePath("missing.cb"));
+    page.CommandInput->click();
+    EXPECT_TRUE(boxes->Done());
+    EXPECT_FALSE(page.Text1->isHidden());
+    page.CommandOK->click();
+    EXPECT_EQ(CurData.CommBook[0].Name.Trimmed(), "NOID");
+}
+
+// A call ID that is not a number (only a data file from elsewhere holds one) can be neither
+// sorted nor sent to the radio: OK names its entry and stays open with the editor on it; once
+// the user has mended it, OK stores and sorts the book.
+TEST_F(CommBookPageTest, OkNamesAnEntryWhoseCallIdIsNotANumber) {
+    struct Case {
+        const char* name;
+        QByteArray callId;  // the five bytes of entry 5 (blank-padded)
+        bool refused;
+        const char* firstAfterOk;  // name of the first entry of the sorted book
+    };
+    const std::vector<Case> cases = {
+        {"symbol", "12#" + Nul(1), true, "ODD"},
+        {"letters", "AB" + Nul(1), true, "ODD"},
+        {"blank inside", "1 2" + Nul(1), true, "ODD"},
+        {"leading blank", " 12" + Nul(1), true, "ODD"},
+        {"blank before the NUL", "12 " + Nul(1), true, "ODD"},
+        {"byte above 127", "1\xE9" + Nul(1), true, "ODD"},
+        {"five digits", "12345", false, "ODD"},
+        {"bytes after the NUL", "7" + Nul(1) + "x#", false, "ODD"},
+        {"five blanks", Blanks(5), false, "NINE"},
+        {"empty", Nul(1), false, "NINE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewData();
+        SetEntry(CurData.CommBook, 2, "9", "NINE");
+        CurData.CommBook[5].CallId.AssignBytes(c.callId);
+        CurData.CommBook[5].Name = "ODD";
+        const auto before = CurData.CommBook;
+        FrmCommuBook page;
+        ShowPage(&page);
+        int closed = 0;
+        QObject::connect(&page, &QDialog::finished, [&closed] { ++closed; });
+        if (c.refused) {
+            boxes->Expect(LangText(9140).arg(5)).Buttons(MsgButtons::OK);
+            page.CommandOK->click();
+            EXPECT_TRUE(boxes->Done());
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(CurData.CommBook, before);
+            EXPECT_FALSE(page.Text1->isHidden());
+            EXPECT_EQ(page.CurBookEditRow, 6);
+            EXPECT_EQ(page.CurBookEditCol, 1);
+            EXPECT_EQ(page.Text1->text(), page.MSFlexGrid1->TextMatrix(6, 1));
+            TypeText(page.Text1, "55");  // the editor's text is selected: typing replaces it
+        }
+        page.CommandOK->click();
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(page.result(), QDialog::Accepted);
+        EXPECT_EQ(CurData.CommBook[0].Name.Trimmed(), c.firstAfterOk);
+        for (int k = 0; k < kCommBookCount; ++k) EXPECT_EQ(CurData.CommBook[k].Index, k);
+    }
+
+    // Two such entries: named one after the other; a cleared call ID is a number no more.
+    NewData();
+    CurData.CommBook[5].CallId = "1-2";
+    CurData.CommBook[9].CallId = "X";
+    FrmCommuBook page;
+    ShowPage(&page);
+    boxes->Expect(LangText(9140).arg(5));
+    page.CommandOK->click();
+    TypeText(page.Text1, "3");
+    boxes->Expect(LangText(9140).arg(9));
+    page.CommandOK->click();
+    EXPECT_TRUE(boxes->Done());
+    EXPECT_EQ(page.CurBookEditRow, 10);
+    TypeOver(page.Text1, "");
+    page.CommandOK->click();
+    EXPECT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_EQ(CurData.CommBook[0].CallId.Trimmed(), "3");
+    EXPECT_EQ(CurData.CommBook[0].Index, 0);
 }
 
 TEST_F(CommBookPageTest, ImportOfAnUnusableFileShowsTheFileErrorAndChangesNothing) {

@@ -200,6 +200,63 @@ TEST_F(DtmfPageTest, CodeBoxesShowTheStoredSymbolsUpToTheirLength) {
     EXPECT_EQ(page.Text2[18]->text(), "12345678901234");
 }
 
+// A length beyond the symbols that a field holds (a data file from elsewhere) would fill the box
+// with invisible blanks that refuse every typed symbol and reach the radio as zeros: the box
+// holds the symbols alone, takes more, and OK stores them with their own length.
+TEST_F(DtmfPageTest, ALengthBeyondTheSymbolsShowsAndStoresTheSymbolsAlone) {
+    const QString blanks17(17, QLatin1Char(' '));
+    SetCode(Dtmf().Codes[0], "1234567" + blanks17, 30);
+    SetCode(Dtmf().Codes[1], "12" + QString(22, QLatin1Char(' ')), 10);
+    SetCode(Dtmf().BotCode, QStringLiteral("12E") + QChar(0) + "99", 25);
+    SetCode(Dtmf().KillCode, "123" + QString(11, QLatin1Char(' ')), 20);
+    SetCode(Dtmf().StunCode, "12345678901234", 20);  // a full field stays whole
+    FrmDTMF page;
+    EXPECT_EQ(page.Text2[0]->text(), "1234567");
+    EXPECT_EQ(page.Text2[1]->text(), "12");
+    EXPECT_EQ(page.Text2[16]->text(), "12*");
+    EXPECT_EQ(page.Text2[18]->text(), "123");
+    EXPECT_EQ(page.Text2[19]->text(), "12345678901234");
+
+    TypeText(page.Text2[0], "89");
+    EXPECT_EQ(page.Text2[0]->text(), "123456789");
+    page.CommandOK->click();
+    ASSERT_EQ(page.result(), QDialog::Accepted);
+    const DtmfBlock& d = Dtmf();
+    EXPECT_EQ(d.Codes[0].Code.Text(), "123456789" + QString(15, QLatin1Char(' ')));
+    EXPECT_EQ(d.Codes[0].Len, 9);
+    EXPECT_EQ(d.Codes[1].Code.Trimmed(), "12");
+    EXPECT_EQ(d.Codes[1].Len, 2);
+    EXPECT_EQ(d.BotCode.Code.Text(), "12E" + QString(21, QLatin1Char(' ')));
+    EXPECT_EQ(d.BotCode.Len, 3);
+    EXPECT_EQ(d.KillCode.Code.Trimmed(), "123");
+    EXPECT_EQ(d.KillCode.Len, 3);
+    EXPECT_EQ(d.StunCode.Len, 14);
+}
+
+// An empty code is its field's blanks, as every code is blank-padded: the kill and stun codes
+// too, after their rule for distinct codes has run.
+TEST_F(DtmfPageTest, OkStoresAnEmptyCodeAsBlanksOnly) {
+    SetCode(Dtmf().Codes[4], "123", 3);
+    SetCode(Dtmf().Codes[5], QString(QChar(0)), 0);  // as earlier saves left an empty code
+    SetCode(Dtmf().EotCode, "9", 1);
+    SetCode(Dtmf().KillCode, "45", 2);
+    FrmDTMF page;
+    TypeInto(page.Text2[4], "");
+    TypeInto(page.Text2[17], "");
+    TypeInto(page.Text2[18], "");
+    page.CommandOK->click();
+    ASSERT_EQ(page.result(), QDialog::Accepted);
+    const DtmfBlock& d = Dtmf();
+    for (const DtmfCodeRec* code : {&d.Codes[4], &d.Codes[5], &d.Codes[6], &d.EotCode}) {
+        EXPECT_EQ(code->Code.Bytes(), QByteArray(24, ' '));
+        EXPECT_EQ(code->Len, 0);
+    }
+    for (const DtmfRemoteCodeRec* code : {&d.KillCode, &d.StunCode}) {
+        EXPECT_EQ(code->Code.Bytes(), QByteArray(14, ' '));
+        EXPECT_EQ(code->Len, 0);
+    }
+}
+
 TEST_F(DtmfPageTest, ChoosingTheSeparatorRewritesCodesThatCarryTheOwnId) {
     Dtmf().OwnId = "123";
     SetCode(Dtmf().Codes[0], "456E123", 7);
@@ -328,7 +385,7 @@ TEST_F(DtmfPageTest, OkStoresEveryControl) {
     EXPECT_EQ(d.Codes[0].Len, 4);
     EXPECT_EQ(d.Codes[15].Code.Trimmed(), "D");
     EXPECT_EQ(d.Codes[1].Len, 0);
-    EXPECT_EQ(d.Codes[1].Code.Bytes(), QByteArray(1, '\0') + QByteArray(23, ' '));
+    EXPECT_EQ(d.Codes[1].Code.Bytes(), QByteArray(24, ' '));  // an empty code: blanks only
     EXPECT_EQ(d.BotCode.Code.Trimmed(), "E12");
     EXPECT_EQ(d.StunCode.Code.Text(), "99" + QString(12, QLatin1Char(' ')));
     EXPECT_EQ(d.StunCode.Len, 2);

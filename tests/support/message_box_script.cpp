@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace meridant {
 
 namespace {
@@ -42,7 +45,15 @@ const char* IconName(MsgIcon icon) {
 
 MsgBoxScript::MsgBoxScript() {
     SetMsgBoxHook([this](const QString& text, MsgButtons buttons, MsgIcon icon) {
-        return Answer(text, buttons, icon);
+        const MsgResult answer = Answer(text, buttons, icon);
+        if (runEvents_) {
+            QElapsedTimer open;
+            open.start();
+            do {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            } while (open.elapsed() < 20);
+        }
+        return answer;
     });
 }
 

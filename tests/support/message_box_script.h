@@ -63,12 +63,17 @@ public:
     bool Done() const { return expected_.empty(); }
     // Fails the test for every expectation still waiting, then forgets them.
     void VerifyDone();
+    // From now on each box lets the event loop run for a moment before it is answered, as a
+    // real modal box does: work deferred to the event loop (timers of zero) runs while the box
+    // is open, and a box that work shows is a second box on top of the first.
+    void RunEventsWhileShown() { runEvents_ = true; }
 
 private:
     MsgResult Answer(const QString& text, MsgButtons buttons, MsgIcon icon);
 
     std::deque<Expectation> expected_;
     std::vector<ShownBox> shown_;
+    bool runEvents_ = false;
 };
 
 }  // namespace meridant
