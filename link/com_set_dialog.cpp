@@ -26,6 +26,8 @@ FrmComSet::FrmComSet(QWidget* parent) : QDialog(parent) {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     Combo1->setMinimumContentsLength(8);
+    // Entries carry the device path and the adapter: the list grows to show them whole.
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CommandOK = new QPushButton(this);
     CommandOK->setObjectName(QStringLiteral("CommandOK"));
     CommandOK->setDefault(true);
@@ -64,7 +66,7 @@ void FrmComSet::Form_Load() {
     bool present = false;
     if (IsOsVersion60) {
         Combo1->clear();
-        for (int n = 1; n <= 255; ++n) Combo1->addItem(QStringLiteral("COM") + IntText(n));
+        for (int n = 1; n <= 255; ++n) Combo1->addItem(QStringLiteral("COM") + IntText(n), n);
         present = true;
     } else {
         present = ListComPorts(Combo1) >= 1;
@@ -79,17 +81,20 @@ void FrmComSet::Form_Load() {
 }
 
 void FrmComSet::SelectPort(int port) {
-    SelectComboText(Combo1, QStringLiteral("COM") + IntText(port));
-    const int number = PortNumberOfEntry(Combo1->currentText());
-    PortID = Combo1->currentIndex() < 0 || number < 0 ? 0 : number;
+    const int index = Combo1->findData(port);
+    SelectIndexOr(Combo1, index < 0 ? 0 : index);
+    SelectedPortToPortID();
+}
+
+void FrmComSet::SelectedPortToPortID() {
+    const int number = PortNumberAt(Combo1, Combo1->currentIndex());
+    PortID = number < 0 ? 0 : number;
 }
 
 void FrmComSet::ReShowComPortTimer_Timer() {
-    // An unchanged list is left as it stands, so that a list the user has opened stays open;
-    // filling it again would give the same entries and the same selection.
-    const std::vector<SerialPortEntry> map = SerialDeviceMap();
-    const int first =
-        ListShowsPorts(Combo1, map) ? ListComPorts(nullptr, map) : ListComPorts(Combo1, map);
+    // Only the entries that changed are touched, so that a list the user has opened stays open
+    // and usable while an adapter is plugged in or pulled out.
+    const int first = UpdateComPorts(Combo1, SerialDeviceMap());
     if (first < 1) {
         PortID = 0;
         Combo1->setCurrentIndex(-1);
@@ -98,16 +103,13 @@ void FrmComSet::ReShowComPortTimer_Timer() {
     SelectPort(PortID);
 }
 
-void FrmComSet::Combo1_Click() {
-    const int number = PortNumberOfEntry(Combo1->currentText());
-    PortID = Combo1->currentIndex() < 0 || number < 0 ? 0 : number;
-}
+void FrmComSet::Combo1_Click() { SelectedPortToPortID(); }
 
 void FrmComSet::CommandOK_Click() {
     if (Combo1->currentIndex() < 0) {
         ComPort = 0;
     } else {
-        const int number = PortNumberOfEntry(Combo1->currentText());
+        const int number = PortNumberAt(Combo1, Combo1->currentIndex());
         if (number >= 0) {
             ComPort = number;
             WritePrivateProfileString(QStringLiteral("language"), QStringLiteral("comPort"),

@@ -41,6 +41,8 @@ public:
 private:
     // Selects the entry of `port`, or the first entry when it is not listed; sets PortID.
     void SelectPort(int port);
+    // PortID := the number kept with the selected entry, 0 when nothing is selected.
+    void SelectedPortToPortID();
 };
 
 }  // namespace meridant

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "model/language.h"
 #include "platform/numbers.h"
 
 namespace meridant {
@@ -29,18 +30,46 @@ int FamilyNumber(const QString& path) {
 
 bool PathExists(const QString& path) { return QFileInfo::exists(path); }
 
-std::function<QStringList()>& DeviceSource() {
-    static std::function<QStringList()> source;
+std::function<std::vector<SerialDeviceInfo>()>& DeviceSource() {
+    static std::function<std::vector<SerialDeviceInfo>()> source;
     return source;
+}
+
+SerialPortEntry EntryOf(int number, const SerialDeviceInfo& device) {
+    return {number, device.path, device.description, device.manufacturer, device.serialNumber};
+}
+
+// Entries are the same when a list shows them alike: same number, same text.
+bool SameEntry(const QComboBox* combo, int index, const SerialPortEntry& entry) {
+    return PortNumberAt(combo, index) == entry.number &&
+           combo->itemText(index) == PortEntryText(entry);
 }
 
 }  // namespace
 
-std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths, const QString& added,
+std::vector<SerialPortEntry> MapSerialDevices(const std::vector<SerialDeviceInfo>& system,
+                                              const QString& added,
                                               bool (*existing)(const QString& path)) {
     std::vector<SerialPortEntry> map;
     std::set<int> numbers;
     std::set<QString> paths;
+
+    // The system's devices by path, sorted, each path once.
+    std::vector<SerialDeviceInfo> sorted = system;
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return a.path < b.path; });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) {
+                                 return a.path == b.path;
+                             }),
+                 sorted.end());
+    const auto systemDevice = [&sorted](const QString& path) {
+        SerialDeviceInfo device{path, {}, {}, {}};
+        for (const SerialDeviceInfo& d : sorted)
+            if (d.path == path) device = d;
+        return device;
+    };
 
     // Added entries first, in the order written.
     static const QRegularExpression entry(
@@ -53,33 +82,30 @@ std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths, co
         const QString path = m.captured(2);
         if (numbers.count(number) != 0) continue;
         if (existing != nullptr && !existing(path)) continue;
-        map.push_back({number, path});
+        map.push_back(EntryOf(number, systemDevice(path)));
         numbers.insert(number);
         paths.insert(path);
     }
 
     // Then the system's devices: the fixed families by number, the others from 301 on in
     // sorted order of their paths.
-    QStringList sorted = systemPaths;
-    sorted.removeDuplicates();
-    std::sort(sorted.begin(), sorted.end());
     std::vector<SerialPortEntry> family;
-    std::vector<QString> others;
-    for (const QString& path : sorted) {
-        if (paths.count(path) != 0) continue;
-        const int number = FamilyNumber(path);
+    std::vector<SerialDeviceInfo> others;
+    for (const SerialDeviceInfo& device : sorted) {
+        if (paths.count(device.path) != 0) continue;
+        const int number = FamilyNumber(device.path);
         if (number != 0)
-            family.push_back({number, path});
+            family.push_back(EntryOf(number, device));
         else
-            others.push_back(path);
+            others.push_back(device);
     }
     std::sort(family.begin(), family.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
         return a.number < b.number;
     });
     int next = 301;
-    for (const QString& path : others) {
+    for (const SerialDeviceInfo& device : others) {
         if (next > kHighestPort) break;
-        family.push_back({next++, path});
+        family.push_back(EntryOf(next++, device));
     }
     for (const SerialPortEntry& e : family) {
         if (numbers.count(e.number) != 0) continue;
@@ -89,15 +115,16 @@ std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths, co
     return map;
 }
 
-QStringList SystemSerialDevices() {
+std::vector<SerialDeviceInfo> SystemSerialDevices() {
     if (DeviceSource()) return DeviceSource()();
-    QStringList paths;
+    std::vector<SerialDeviceInfo> devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        paths.append(info.systemLocation());
-    return paths;
+        devices.push_back({info.systemLocation(), info.description().trimmed(),
+                           info.manufacturer().trimmed(), info.serialNumber().trimmed()});
+    return devices;
 }
 
-void SetSystemSerialDeviceSource(std::function<QStringList()> source) {
+void SetSystemSerialDeviceSource(std::function<std::vector<SerialDeviceInfo>()> source) {
     DeviceSource() = std::move(source);
 }
 
@@ -113,30 +140,54 @@ QString PortDevicePath(int port) {
     return {};
 }
 
+QString AdapterText(const SerialPortEntry& entry) {
+    QStringList details;
+    if (!entry.manufacturer.isEmpty()) details << entry.manufacturer;
+    if (!entry.serialNumber.isEmpty()) details << LangText(9107).arg(entry.serialNumber);
+    const QString detailText = details.join(QStringLiteral(", "));
+    if (entry.description.isEmpty()) return detailText;
+    if (detailText.isEmpty()) return entry.description;
+    return QStringLiteral("%1 (%2)").arg(entry.description, detailText);
+}
+
+QString PortEntryText(const SerialPortEntry& entry) {
+    QStringList parts{QStringLiteral("COM") + IntText(entry.number), entry.path};
+    const QString adapter = AdapterText(entry);
+    if (!adapter.isEmpty()) parts << adapter;
+    return parts.join(QStringLiteral("  "));
+}
+
 int ListComPorts(QComboBox* combo) { return ListComPorts(combo, SerialDeviceMap()); }
 
 int ListComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map) {
     if (combo != nullptr) {
         combo->clear();
-        for (const SerialPortEntry& e : map) {
-            combo->addItem(QStringLiteral("COM") + IntText(e.number));
-            combo->setItemData(combo->count() - 1, e.path, Qt::ToolTipRole);
-        }
+        for (const SerialPortEntry& e : map) combo->addItem(PortEntryText(e), e.number);
     }
     for (const SerialPortEntry& e : map)
         if (e.number != 0) return e.number;
     return 0;
 }
 
-bool ListShowsPorts(const QComboBox* combo, const std::vector<SerialPortEntry>& map) {
-    if (combo == nullptr || combo->count() != static_cast<int>(map.size())) return false;
-    for (int i = 0; i < combo->count(); ++i) {
-        const SerialPortEntry& e = map[static_cast<size_t>(i)];
-        if (combo->itemText(i) != QStringLiteral("COM") + IntText(e.number) ||
-            combo->itemData(i, Qt::ToolTipRole).toString() != e.path)
-            return false;
+int UpdateComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map) {
+    if (combo != nullptr) {
+        const int size = static_cast<int>(map.size());
+        for (int i = 0; i < size; ++i) {
+            const SerialPortEntry& e = map[static_cast<size_t>(i)];
+            if (i < combo->count() && SameEntry(combo, i, e)) continue;
+            // Entries before a later copy of this one are gone (or moved): drop them.
+            int later = -1;
+            for (int j = i + 1; j < combo->count() && later < 0; ++j)
+                if (SameEntry(combo, j, e)) later = j;
+            if (later >= 0) {
+                for (int j = later - 1; j >= i; --j) combo->removeItem(j);
+            } else {
+                combo->insertItem(i, PortEntryText(e), e.number);
+            }
+        }
+        while (combo->count() > size) combo->removeItem(combo->count() - 1);
     }
-    return true;
+    return ListComPorts(nullptr, map);
 }
 
 bool ComPortExists(int port) {
@@ -147,13 +198,10 @@ bool ComPortExists(int port) {
 
 int FirstComPort() { return ListComPorts(nullptr); }
 
-int PortNumberOfEntry(const QString& entry) {
-    const QString digits = entry.mid(3);
-    if (digits.isEmpty()) return -1;
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+int PortNumberAt(const QComboBox* combo, int index) {
+    if (combo == nullptr || index < 0 || index >= combo->count()) return -1;
     bool ok = false;
-    const int number = digits.toInt(&ok);
+    const int number = combo->itemData(index).toInt(&ok);
     return ok ? number : -1;
 }
 

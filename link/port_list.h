@@ -6,6 +6,10 @@
 // variable MERIDANT_SERIAL_PORTS ("COM7=/dev/pts/3;COM8=/tmp/radio") adds entries before the
 // system's; an added entry whose device does not exist is not listed, and a system device that
 // an added entry already names, or whose number an added entry takes, is left out.
+//
+// Each list entry says what it is: the port name, the device path and what the system knows of
+// the adapter ("COM101  /dev/ttyUSB0  FT232R USB UART (FTDI, S/N A50285BI)"). The entry keeps
+// its port number as its data; the number is never read back from the visible text.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,21 +21,35 @@ namespace meridant {
 
 inline constexpr const char* kSerialPortsVariable = "MERIDANT_SERIAL_PORTS";
 
+// A serial device as the system describes it; the adapter texts are empty where the system
+// knows nothing (a built-in port, a pseudo-terminal).
+struct SerialDeviceInfo {
+    QString path{};  // full device path
+    QString description{};
+    QString manufacturer{};
+    QString serialNumber{};
+};
+
 struct SerialPortEntry {
     int number = 0;  // COM number
-    QString path;    // device path
+    QString path{};  // device path
+    QString description{};
+    QString manufacturer{};
+    QString serialNumber{};
     bool operator==(const SerialPortEntry&) const = default;
 };
 
-// The device map built from the given system device paths and the text of the environment
-// variable (`existing` says which added paths exist; every system path is taken as existing).
-std::vector<SerialPortEntry> MapSerialDevices(const QStringList& systemPaths, const QString& added,
+// The device map built from the given system devices and the text of the environment variable
+// (`existing` says which added paths exist; every system device is taken as existing). An added
+// entry that names a system device carries that device's adapter texts.
+std::vector<SerialPortEntry> MapSerialDevices(const std::vector<SerialDeviceInfo>& system,
+                                              const QString& added,
                                               bool (*existing)(const QString& path));
 
-// The system's serial devices (full paths).
-QStringList SystemSerialDevices();
+// The system's serial devices.
+std::vector<SerialDeviceInfo> SystemSerialDevices();
 // Replaces the system's device list (tests); an empty function restores it.
-void SetSystemSerialDeviceSource(std::function<QStringList()> source);
+void SetSystemSerialDeviceSource(std::function<std::vector<SerialDeviceInfo>()> source);
 
 // The device map of the running system, read afresh on every call.
 std::vector<SerialPortEntry> SerialDeviceMap();
@@ -39,21 +57,29 @@ std::vector<SerialPortEntry> SerialDeviceMap();
 // The device path of port `port`, or an empty text when it is not listed.
 QString PortDevicePath(int port);
 
-// Clears `combo` and appends one entry "COM<n>" per listed port, in the order of the device
-// map (the device path is the entry's tool tip). Returns the number of the first port whose
-// number is not 0, or 0 when there is none. `combo` may be null: then only the result counts.
+// What the system knows of the adapter: the description, then maker and serial number in
+// brackets ("FT232R USB UART (FTDI, S/N A50285BI)"); empty when it knows nothing.
+QString AdapterText(const SerialPortEntry& entry);
+// The visible text of a list entry: "COM<n>", the device path and the adapter text.
+QString PortEntryText(const SerialPortEntry& entry);
+
+// Clears `combo` and appends one entry per listed port, in the order of the device map, each
+// with its port number as data. Returns the number of the first port whose number is not 0, or
+// 0 when there is none. `combo` may be null: then only the result counts.
 int ListComPorts(QComboBox* combo);
 // The same for a device map read beforehand.
 int ListComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map);
-// True when `combo` holds exactly the entries ListComPorts would put there for `map`.
-bool ListShowsPorts(const QComboBox* combo, const std::vector<SerialPortEntry>& map);
+// Brings `combo` to the entries ListComPorts would put there for `map`, changing only the
+// entries that differ: entries still listed stay in place (with the selection and an open
+// list), vanished ones go, new ones are inserted where the map has them. Returns what
+// ListComPorts returns.
+int UpdateComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map);
 // True when a listed port has number `port`.
 bool ComPortExists(int port);
 // The number of the first listed port whose number is not 0; 0 when there is none.
 int FirstComPort();
 
-// The port number written in a list entry: the entry without its first three characters read
-// as a decimal number; -1 when that text is not a number.
-int PortNumberOfEntry(const QString& entry);
+// The port number kept with entry `index` of `combo`; -1 for no entry or an entry without one.
+int PortNumberAt(const QComboBox* combo, int index);
 
 }  // namespace meridant

@@ -7,6 +7,35 @@
 // The serial port, the response timer and the two handlers live in RadioLink, which the main
 // window owns (one instance) and which registers itself as the program's link. The state of an
 // exchange is process-wide: one exchange runs at a time.
+//
+// Keeping step with the radio. The protocol has no sequence numbers: an acknowledge (06h) says
+// nothing about the frame it answers. So an acknowledge counts only where it can answer nothing
+// but the frame waited on:
+// - Bytes that arrive before the frame last sent can have passed the line (its length in
+//   character times at the port's settings) cannot answer it: they are the rest of the answer
+//   before. They are dropped, and when that answer was taken as the acknowledge of a write
+//   block, the acknowledge is withdrawn: the block was answered 06h 06h, which is no
+//   acknowledge, and is sent again (one of its sends used up) once the frame sent meanwhile can
+//   no longer be answered (after a restart of the link when that frame was the END). Only a line
+//   that takes no time (a pseudo-terminal or a simulator with nothing behind it) answers sooner:
+//   when a recognisable answer (the handshake reply, an identification or read reply for the
+//   address asked) arrives that soon, or any bytes for a frame sent on a line quiet for half a
+//   response time-out, where nothing of an earlier answer can still be on its way, the line is
+//   taken as such for the rest of the exchange.
+// - Once the link has lost step with the radio in an exchange (a time-out, a frame sent again,
+//   an answer not recognised, such bytes), the answer to a frame that expects an acknowledge is
+//   taken only when the line has been quiet for a few character times after it, and such a
+//   frame goes out only on a quiet line; and no frame goes out while a frame that expects an
+//   acknowledge was sent more often than answers came, until every send has had its answer or
+//   the line has been quiet for two response time-outs (late answers of it are absorbed).
+// - A reply counts only for the frame it answers: an acknowledge for a frame that expects one
+//   (a write frame, END), the handshake reply for a handshake, the identification reply for
+//   the identification request; a late reply to an earlier frame is not recognised.
+// - An END that goes unanswered ends a write as successful only when the link kept step
+//   throughout; otherwise it is sent again like any frame, and a write whose END is never
+//   answered has failed.
+// A radio that answers each frame once and in time never meets any of this: its exchange runs
+// as fast as before.
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -18,6 +47,7 @@ class QTimer;
 namespace meridant {
 
 class SerialPort;
+enum class SentFrame;
 
 // CommOperation values.
 inline constexpr int32_t kCommNone = 0;
@@ -64,6 +94,8 @@ public:
 
     SerialPort* MSComm1() const { return port_; }
     QTimer* WaitTimer() const { return waitTimer_; }
+    // Waits for a quiet line once the link has lost step with the radio.
+    QTimer* QuietTimer() const { return quietTimer_; }
     // The response time-out in ms (kWaitTimerInterval; tests shorten it).
     void SetWaitInterval(int ms);
 
@@ -71,14 +103,19 @@ public:
     void MSComm1_OnComm();
     // The time-out handler.
     void WaitTimer_Timer();
-    // Dispatches one received array as the receive handler does.
-    void HandleReply(const QByteArray& reply);
+    // Dispatches one received array as the receive handler does; false when the reply was
+    // not recognised (and ignored).
+    bool HandleReply(const QByteArray& reply);
 
 private:
     void OnPortFailed(const QString& reason);
+    // The line has been quiet for a while: an answer collected is taken, or a frame held back
+    // goes out.
+    void OnQuietLine();
 
     SerialPort* port_ = nullptr;
     QTimer* waitTimer_ = nullptr;
+    QTimer* quietTimer_ = nullptr;
 };
 
 // The program's link, or nullptr when none exists.
@@ -103,6 +140,15 @@ void ResetCommRetries();
 void UpdateCommProgress();
 // Ends the exchange as successful or failed; the only way out of an exchange.
 void EndComm(bool ok);
+
+// Sends a frame (SendCommFrame): at once while the link keeps step with the radio, otherwise
+// once the line allows it (see above).
+void SendWhenLineAllows(const QByteArray& frame, int threshold, SentFrame kind);
+// True when the link has lost step with the radio in the running (or last) exchange.
+bool LinkLostStep();
+// Forgets what the link knows of the line: the frame on it and its answers, a frame held
+// back, an answer being collected, and whether step was lost. At the start of an exchange.
+void ResetLineState();
 
 // The first frame of a read or a write, sent when the progress window has loaded: the ordinary
 // handshake, or for a write in the factory test-data mode the factory handshake.

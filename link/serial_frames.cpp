@@ -1,5 +1,7 @@
 #include "link/serial_frames.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTimer>
 
 #include "link/identification.h"
@@ -42,32 +44,38 @@ void SendFrame(const QByteArray& frame, int threshold, SentFrame kind) {
 
 }  // namespace
 
-// The four things every sender does: start the response timer, set the receive threshold to
-// the length of the expected reply, discard both buffers, write the whole frame.
 void SendCommFrame(const QByteArray& frame, int threshold, SentFrame kind) {
+    SendWhenLineAllows(frame, threshold, kind);
+}
+
+// The four things every sender does: set the receive threshold to the length of the expected
+// reply, discard both buffers, write the whole frame, start the response timer. The timer
+// starts once the frame is written, so that a repeat never leaves sooner than the time-out
+// after the frame before it.
+void TransmitCommFrame(const QByteArray& frame, int threshold, SentFrame kind) {
     RadioLink* link = TheRadioLink();
     if (link == nullptr) return;
     SerialPort* port = link->MSComm1();
     lastSent = kind;
     ++framesSent;
-    link->WaitTimer()->start();
     port->SetRThreshold(threshold);
     port->ClearOutput();
     port->ClearInput();
     // A failing write closes the port and reports the failure to the link, which ends the
     // exchange; nothing more is done here.
     port->Output(frame);
+    link->WaitTimer()->start();
 }
 
 bool EnsureCommPortOpen() {
     SerialPort* port = Port();
     if (port == nullptr) {
-        ShowPortOpenFailed(QStringLiteral("the serial port is not available"));
+        ShowPortOpenFailed(nullptr);
         return false;
     }
     if (port->PortOpen()) return true;
     if (port->SetPortOpen(true)) return true;
-    ShowPortOpenFailed(port->ErrorText());
+    ShowPortOpenFailed(port);
     return false;
 }
 
@@ -96,12 +104,13 @@ bool InitComm() {
 
     RadioLink* link = TheRadioLink();
     if (link == nullptr) {
-        ShowPortOpenFailed(QStringLiteral("the serial port is not available"));
+        ShowPortOpenFailed(nullptr);
         return false;
     }
     link->WaitTimer()->stop();
     CommStep = kStepIdle;
     lastSent = SentFrame::None;
+    ResetLineState();
     SerialPort* port = link->MSComm1();
     if (port->PortOpen()) port->SetPortOpen(false);
     port->SetCommPort(ComPort);
@@ -110,7 +119,7 @@ bool InitComm() {
     port->SetRThreshold(1);
     ResetCommRetries();
     if (!port->SetPortOpen(true)) {
-        ShowPortOpenFailed(port->ErrorText());
+        ShowPortOpenFailed(port);
         return false;
     }
     LastProgressPercent = 0;
@@ -269,42 +278,67 @@ void StoreReadBlock(const QByteArray& reply) {
     }
 }
 
-QString PortOpenFailedText(const QString& reason) {
-    const bool chinese = LangSlot() == 2;
-    QStringList lines;
-    const QString text = LangText(2002);
-    if (!text.isEmpty()) lines << text;
+namespace {
 
-    QString port;
-    if (ComPort <= 0) {
-        port =
-            chinese ? QStringLiteral("未选择串口。") : QStringLiteral("No serial port is chosen.");
-    } else {
-        const QString name = QStringLiteral("COM") + IntText(ComPort);
-        const QString path = PortDevicePath(ComPort);
-        if (path.isEmpty())
-            port = chinese ? QStringLiteral("串口 %1 不存在。").arg(name)
-                           : QStringLiteral("Serial port %1 is not present.").arg(name);
-        else
-            port = chinese
-                       ? QStringLiteral("串口 %1 (%2) 无法打开。").arg(name, path)
-                       : QStringLiteral("Serial port %1 (%2) cannot be opened.").arg(name, path);
+// A menu caption as a message names it: without its access key and trailing dots
+// ("&COM Port..." gives "COM Port", "串口(&C)..." gives "串口").
+QString PlainCaption(QString caption) {
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
+    caption.remove(accessKey);
+    caption.remove(QLatin1Char('&'));
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026))) caption.chop(1);
+    return caption.trimmed();
+}
+
+// Where the user chooses the port: the menu and its command.
+QString PortChoiceCommand() {
+    return QStringLiteral("%1 > %2").arg(PlainCaption(LangText(1030)),
+                                         PlainCaption(LangText(1031)));
+}
+
+}  // namespace
+
+QString PortOpenFailedText(const PortOpenFailure& failure) {
+    QStringList lines;
+    const QString headline = LangText(2002);
+    if (!headline.isEmpty()) lines << headline;
+    if (failure.cause == PortOpenCause::NoPortChosen) {
+        lines << LangText(9106).arg(PortChoiceCommand());
+        return lines.join(QStringLiteral("\r\n"));
     }
-    lines << port;
-    if (!reason.isEmpty()) lines << reason;
-    // Text 2002 says what to check; without a language file the program says it itself.
-    if (text.isEmpty())
-        lines << (chinese ? QStringLiteral("请检查：编程线是否连接好；串口是否被其他程序占用；"
-                                           "当前用户是否有权使用串口（dialout 组成员）。")
-                          : QStringLiteral("Check that the programming cable is connected, that "
-                                           "no other program uses the port, and that you may use "
-                                           "serial ports (member of the dialout group)."));
+
+    const QString name = QStringLiteral("COM") + IntText(failure.port);
+    lines << (failure.path.isEmpty() ? LangText(9101).arg(name)
+                                     : LangText(9100).arg(name, failure.path));
+    switch (failure.cause) {
+        case PortOpenCause::Missing:
+            lines << LangText(9102).arg(PortChoiceCommand());
+            break;
+        case PortOpenCause::Permission:
+            lines << LangText(9103) << QString::fromLatin1(kAddToDialoutCommand);
+            break;
+        case PortOpenCause::Busy:
+            lines << LangText(9104);
+            break;
+        default:
+            lines << LangText(9105).arg(failure.systemText);
+            break;
+    }
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void ShowPortOpenFailed(const QString& reason) {
+void ShowPortOpenFailed(const SerialPort* port) {
+    PortOpenFailure failure;
+    if (port != nullptr) {
+        failure = port->OpenFailure();
+    } else {
+        failure.cause = PortOpenCause::Other;
+        failure.port = ComPort;
+        failure.systemText = QStringLiteral("the serial port is not available");
+    }
+    if (failure.cause == PortOpenCause::None) failure.cause = PortOpenCause::Other;
     LinkPrompt prompt;
-    MsgBox(PortOpenFailedText(reason), MsgButtons::OK, MsgIcon::None);
+    MsgBox(PortOpenFailedText(failure), MsgButtons::OK, MsgIcon::None);
 }
 
 }  // namespace meridant

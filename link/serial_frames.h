@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "link/serial_port.h"
+
 namespace meridant {
 
 // Addresses of the running operation.
@@ -55,10 +57,13 @@ uint64_t FramesSentCount();
 // unknown operation, which gives no message) when the port cannot be opened.
 bool InitComm();
 
-// Sends `frame` the way every sender does: starts the response timer, sets the receive
-// threshold to `threshold` (the length of the expected reply), discards both buffers and writes
-// the whole frame; `kind` is remembered as the frame last sent.
+// Sends `frame` the way every sender does: sets the receive threshold to `threshold` (the
+// length of the expected reply), discards both buffers, writes the whole frame and starts the
+// response timer; `kind` is remembered as the frame last sent. Once the link has lost step with
+// the radio, the frame may wait for a quiet line first (SendWhenLineAllows).
 void SendCommFrame(const QByteArray& frame, int threshold, SentFrame kind);
+// The sending itself, at once.
+void TransmitCommFrame(const QByteArray& frame, int threshold, SentFrame kind);
 // Opens the port when it is closed; false (after the port message) when that fails.
 bool EnsureCommPortOpen();
 
@@ -101,10 +106,15 @@ bool IsReadReplyFor(const QByteArray& reply, int32_t address);
 // Copies the data bytes of a recognised read reply into RadioImage from CommAddress on.
 void StoreReadBlock(const QByteArray& reply);
 
-// The message shown when the port cannot be opened: text 2002, the port and its device, the
-// reason, and what to check.
-QString PortOpenFailedText(const QString& reason);
-// Shows PortOpenFailedText in a message box with an OK button.
-void ShowPortOpenFailed(const QString& reason);
+// The command that adds the user to the group that may use serial ports.
+inline constexpr const char* kAddToDialoutCommand = "sudo usermod -aG dialout $USER";
+
+// The message shown when a port cannot be opened, each thing said once: text 2002, the port and
+// its device, and the cause in plain words with what to do about it (the system's own error
+// text only for a cause none of the usual ones fits).
+QString PortOpenFailedText(const PortOpenFailure& failure);
+// Shows PortOpenFailedText for the last open failure of `port` (null: the link has no port) in
+// a message box with an OK button.
+void ShowPortOpenFailed(const SerialPort* port);
 
 }  // namespace meridant

@@ -1,9 +1,19 @@
 #include "link/serial_port.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QStringList>
+#include <cerrno>
 
 #include "link/port_list.h"
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace meridant {
 
@@ -20,13 +30,24 @@ bool SerialPort::SetPortOpen(bool open) {
         return true;
     }
     if (IsDeviceOpen()) return true;
+    openFailure_ = PortOpenFailure{PortOpenCause::Other, commPort_, QString(), QString()};
     QString error;
-    if (!OpenDevice(commPort_, settings_, handshaking_, &error)) {
-        errorText_ = error;
-        return false;
+    if (commPort_ <= 0) {
+        openFailure_.cause = PortOpenCause::NoPortChosen;
+        error = QStringLiteral("no serial port is chosen");
+    } else if (OpenDevice(commPort_, settings_, handshaking_, &error)) {
+        errorText_.clear();
+        openFailure_ = PortOpenFailure{};
+        return true;
     }
-    errorText_.clear();
-    return true;
+    errorText_ = error;
+    openFailure_.systemText = error;
+    return false;
+}
+
+void SerialPort::SetOpenCause(PortOpenCause cause, const QString& path) {
+    openFailure_.cause = cause;
+    openFailure_.path = path;
 }
 
 void SerialPort::SetRThreshold(int count) { threshold_ = count < 0 ? 0 : count; }
@@ -88,6 +109,35 @@ LineSettings ParseLineSettings(const QString& settings) {
     return result;
 }
 
+PortOpenCause PortOpenCauseOf(int serialPortError, int accessErrno) {
+    switch (static_cast<QSerialPort::SerialPortError>(serialPortError)) {
+        case QSerialPort::DeviceNotFoundError:
+            return PortOpenCause::Missing;
+        case QSerialPort::PermissionError:
+            if (accessErrno == EACCES || accessErrno == EPERM || accessErrno == EROFS)
+                return PortOpenCause::Permission;
+            if (accessErrno == ENOENT || accessErrno == ENODEV) return PortOpenCause::Missing;
+            return PortOpenCause::Busy;
+        default:
+            return PortOpenCause::Other;
+    }
+}
+
+bool RequestLowLatencyDelivery(int fd) {
+#if defined(__linux__) && defined(TIOCGSERIAL) && defined(ASYNC_LOW_LATENCY)
+    if (fd < 0) return false;
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return false;
+    if ((serial.flags & ASYNC_LOW_LATENCY) != 0) return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    if (::ioctl(fd, TIOCSSERIAL, &serial) != 0) return false;
+    return ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && (serial.flags & ASYNC_LOW_LATENCY) != 0;
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
 // ---- QtSerialPort ----------------------------------------------------------------------
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {}
@@ -99,8 +149,8 @@ QtSerialPort::~QtSerialPort() {
 bool QtSerialPort::OpenDevice(int port, const QString& settings, int handshaking, QString* error) {
     const QString path = PortDevicePath(port);
     if (path.isEmpty()) {
-        *error = port <= 0 ? QStringLiteral("no serial port is chosen")
-                           : QStringLiteral("COM%1 is not in the list of serial ports").arg(port);
+        SetOpenCause(PortOpenCause::Missing);
+        *error = QStringLiteral("COM%1 is not in the list of serial ports").arg(port);
         return false;
     }
     const LineSettings line = ParseLineSettings(settings);
@@ -153,12 +203,29 @@ bool QtSerialPort::OpenDevice(int port, const QString& settings, int handshaking
                           : handshaking == 1 ? QSerialPort::SoftwareControl
                                              : QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
-        *error = QStringLiteral("%1: %2").arg(path, port_->errorString());
+        const int failure = static_cast<int>(port_->error());
+        SetOpenCause(PortOpenCauseOf(
+                         failure, failure == QSerialPort::PermissionError ? AccessError(path) : 0),
+                     path);
+        *error = port_->errorString();
         port_->clearError();
         return false;
     }
+    RequestLowLatency(static_cast<int>(port_->handle()));
     port_->clear(QSerialPort::AllDirections);
     return true;
+}
+
+bool QtSerialPort::RequestLowLatency(int fd) { return RequestLowLatencyDelivery(fd); }
+
+int QtSerialPort::AccessError(const QString& path) {
+#if defined(__unix__)
+    const QByteArray name = QFile::encodeName(path);
+    return ::access(name.constData(), R_OK | W_OK) == 0 ? 0 : errno;
+#else
+    (void)path;
+    return 0;
+#endif
 }
 
 void QtSerialPort::CloseDevice() {

@@ -8,6 +8,10 @@
 // SerialPort is the transport interface: the real port (QtSerialPort, on QSerialPort) and the
 // radio simulator of the tests stand behind it. It keeps the input buffer and the threshold
 // rule itself, so that every transport behaves alike.
+//
+// When the real port opens, it asks the driver for low-latency delivery: USB serial adapters
+// otherwise hold each reply back for their latency timer (16 ms on the common ones). Where the
+// driver refuses or has no such setting, the port works as before, without a word.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -19,6 +23,24 @@ namespace meridant {
 
 // CommEvent value of the receive event.
 inline constexpr int kComEvReceive = 2;
+
+// Why a port could not be opened, decided from what the system said.
+enum class PortOpenCause {
+    None,          // the port opened
+    NoPortChosen,  // port number 0
+    Missing,       // the device is not there (not listed, or gone)
+    Permission,    // the user may not use the device
+    Busy,          // another program has the device open
+    Other,         // anything else: only the system's own words say what
+};
+
+// The last failure to open a port.
+struct PortOpenFailure {
+    PortOpenCause cause = PortOpenCause::None;
+    int port = 0;          // the port number tried
+    QString path{};        // its device path; empty when the port is not listed
+    QString systemText{};  // the system's own description of the error
+};
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -44,6 +66,8 @@ public:
     bool SetPortOpen(bool open);
     // Why the last open or port operation failed (empty when nothing failed).
     QString ErrorText() const { return errorText_; }
+    // Why the last open failed (cause None after a successful open).
+    const PortOpenFailure& OpenFailure() const { return openFailure_; }
 
     // The receive event is raised once at least this many bytes wait (0: never).
     int RThreshold() const { return threshold_; }
@@ -82,6 +106,9 @@ protected:
     void Received(const QByteArray& bytes);
     // Transports call this when the port fails while open; the port is closed first.
     void Failed(const QString& reason);
+    // Transports call this from OpenDevice when it fails, with the cause and the device path
+    // tried; a failure they do not describe counts as PortOpenCause::Other.
+    void SetOpenCause(PortOpenCause cause, const QString& path = QString());
 
 private:
     int commPort_ = 0;
@@ -91,6 +118,7 @@ private:
     int commEvent_ = 0;
     QByteArray input_;
     QString errorText_;
+    PortOpenFailure openFailure_;
 };
 
 // Serial line settings read from a settings text; `ok` is false for a text that is not
@@ -104,6 +132,19 @@ struct LineSettings {
 };
 LineSettings ParseLineSettings(const QString& settings);
 
+// The cause of a failed open from QSerialPort's error code and the result of an access test of
+// the device for reading and writing (0, or the errno it gave). QSerialPort reports a denied
+// access, a device another program holds exclusively (EBUSY) and a device locked by another
+// program alike as a permission error; a device the user may use was refused for being busy.
+PortOpenCause PortOpenCauseOf(int serialPortError, int accessErrno);
+
+// Asks the driver of the open terminal `fd` for low-latency delivery (on Linux the serial
+// driver's ASYNC_LOW_LATENCY flag, which FTDI-family USB adapters honour by shortening their
+// latency timer to 1 ms). True when the flag is set afterwards; false, silently, where the
+// terminal has no such setting (a pseudo-terminal: ENOTTY), the driver refuses it (EINVAL) or
+// the user may not change it (EPERM).
+bool RequestLowLatencyDelivery(int fd);
+
 // The real serial port, on QSerialPort. The port number is looked up in the port list
 // (PortDevicePath) when the port is opened.
 class QtSerialPort : public SerialPort {
@@ -114,6 +155,12 @@ public:
     ~QtSerialPort() override;
 
 protected:
+    // Seams of the open, which a test may observe or replace.
+    // Called once the port is open, with its descriptor; the result changes nothing.
+    virtual bool RequestLowLatency(int fd);
+    // The errno of an access test of `path` for reading and writing; 0 when allowed.
+    virtual int AccessError(const QString& path);
+
     bool OpenDevice(int port, const QString& settings, int handshaking, QString* error) override;
     void CloseDevice() override;
     bool IsDeviceOpen() const override;

@@ -180,15 +180,16 @@ TEST_F(ExchangeTest, BytesArrivingWhileThePasswordDialogIsOpenAreDiscarded) {
 }
 
 TEST_F(ExchangeTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
-    port->SetOpenFailure(QStringLiteral("Permission denied"));
+    port->SetOpenFailure(QStringLiteral("Permission denied"), PortOpenCause::Permission);
     AnswerBoxes({{T(2002)}});
     EXPECT_FALSE(StartRead());
     ExpectAllBoxesShown();
     ASSERT_EQ(shownBoxes.size(), 1);
     EXPECT_TRUE(shownBoxes[0].contains("COM1"));
-    EXPECT_TRUE(shownBoxes[0].contains("Permission denied"));
     EXPECT_TRUE(shownBoxes[0].contains("dialout"));
-    EXPECT_TRUE(shownBoxes[0].contains("cable"));
+    EXPECT_TRUE(shownBoxes[0].contains(kAddToDialoutCommand));
+    // The one cause, not a list of everything to check.
+    EXPECT_FALSE(shownBoxes[0].contains("cable"));
     EXPECT_EQ(progressWindowsShown, 0);
     ExpectAtRest();
 }

@@ -110,6 +110,86 @@ TEST_F(PtyExchangeTest, LineGoneDuringAReadEndsTheExchangeCleanly) {
     ExpectAtRest();
 }
 
+// Seeded runs with faults drawn at random through the real serial port, the radio on a 9600-baud
+// line on the far side of the pseudo-terminal: doubled acknowledges, acknowledges and replies
+// later than the time-out, silence, garbage, resend requests, with a radio that drops what
+// arrives while it answers or not. Each run either reports failure, or leaves the radio
+// holding what was packed in every block of the plan (a write) or the image holding the
+// radio's (a read). The question after a frame that stays unanswered is answered Retry twice,
+// then Cancel.
+struct FaultRunCase {
+    const char* name;
+    uint32_t seed;
+    int32_t op;
+    bool busy;
+};
+
+class PtyFaultRunTest : public PtyExchangeTest, public ::testing::WithParamInterface<FaultRunCase> {
+protected:
+    void SetUp() override {
+        PtyExchangeTest::SetUp();
+        pty->SetWireBaud(9600);
+        link->SetWaitInterval(kWaitTimerInterval);
+    }
+};
+
+TEST_P(PtyFaultRunTest, EndsInFailureOrWithTheDataWhole) {
+    const FaultRunCase& c = GetParam();
+    const int timeoutMs = kWaitTimerInterval;
+    RandomFaultMix mix;
+    mix.doubledAck = 0.02;
+    mix.late = 0.01;
+    mix.silence = 0.01;
+    mix.garbage = 0.01;
+    mix.resendRequest = 0.005;
+    mix.lateMinMs = timeoutMs + 20;
+    mix.lateMaxMs = timeoutMs + 150;
+    radio.dropWhileAnswering = c.busy;
+    if (c.op == kCommWrite) radio.FillPattern(static_cast<uint8_t>(c.seed));
+
+    QString result;
+    int questions = 0;
+    SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+        if (text == LangText(2003)) return ++questions <= 2 ? MsgResult::Retry : MsgResult::Cancel;
+        if (result.isEmpty()) result = text;
+        return MsgResult::OK;
+    });
+    ASSERT_TRUE(c.op == kCommWrite ? StartWrite() : StartRead());
+    const auto packed = RadioImage;
+    const std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    radio.chooseFault = RandomFaults(c.seed, mix);
+    ASSERT_TRUE(RunToEnd(110000));
+    RecordProperty("faults", static_cast<int>(radio.AppliedFaults().size()));
+    RecordProperty("result", result.toStdString());
+    EXPECT_GT(radio.AppliedFaults().size(), 0u);
+    if (c.op == kCommWrite) {
+        ASSERT_TRUE(result == LangText(2005) || result == LangText(2007)) << result.toStdString();
+        if (result == LangText(2005)) {
+            for (const int32_t block : plan)
+                for (int i = 0; i < 16; ++i)
+                    ASSERT_EQ(radio.memory[block + i], packed[block + i])
+                        << Hex4(block + i).toStdString();
+        }
+    } else {
+        ASSERT_TRUE(result == LangText(2004) || result == LangText(2006)) << result.toStdString();
+        if (result == LangText(2004)) {
+            for (int a : radio.ReadAddresses())
+                for (int i = 0; i < 16; ++i)
+                    ASSERT_EQ(RadioImage[a + i], radio.memory[a + i]) << Hex4(a + i).toStdString();
+        }
+    }
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PtyFaultRunTest,
+                         ::testing::Values(FaultRunCase{"Write1", 1, kCommWrite, false},
+                                           FaultRunCase{"Write2Busy", 2, kCommWrite, true},
+                                           FaultRunCase{"Write3Busy", 3, kCommWrite, true},
+                                           FaultRunCase{"Read4Busy", 4, kCommRead, true}),
+                         [](const ::testing::TestParamInfo<FaultRunCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(PtyExchangeTest, MissingDeviceCannotBeOpened) {
     SerialPortsOverride missing(kPtyPort, QStringLiteral("/dev/meridant-no-such-port"));
     AnswerBoxes({{LangText(2002)}});

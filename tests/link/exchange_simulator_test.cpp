@@ -2,6 +2,8 @@
 // real radio would suffer. The exchange tests rely on these rules.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/radio_simulator.h"
 
 namespace meridant::test {
@@ -114,6 +116,101 @@ TEST(RadioSimulatorTest, FaultRulesApplyToTheirFramesAndCount) {
     radio.AddFault({Kind::Write, -1, Fault::ResendRequest, -1});
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Reply(radio, WriteFrame(0x0200, 1)), QByteArray(1, 0x0A));
     EXPECT_EQ(radio.memory[0x0200], 0x00);  // a frame answered with 0Ah is not stored
+}
+
+// On a 9600-baud line: a frame written at t arrives complete after its bytes have passed, and
+// the reply reaches the program once its own bytes have passed too.
+constexpr int64_t kByte = RadioSimulator::kByteNs;
+
+// A moment on the steady clock after anything fed so far.
+int64_t Soon() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count() +
+           1000000000;
+}
+
+TEST(RadioSimulatorTest, RepliesAreTimedByTheLine) {
+    RadioSimulator radio;
+    const int64_t t = Soon();
+    std::vector<RadioSimulator::ReplyPart> parts = radio.FeedAt("PROGRAM", t, kByte);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].dueNs, t + (7 + 3) * kByte);
+    parts = radio.FeedAt(WriteFrame(0x0200, 0x11), t + kByte * 100, kByte);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].dueNs, t + kByte * (100 + 22 + 1));
+    // A reply held back: after the delay, and the radio answers nothing sooner.
+    radio.AddFault({Kind::Write, 0x0210, Fault::Delay, 1, 350});
+    parts = radio.FeedAt(WriteFrame(0x0210, 0x22), t + kByte * 200, kByte);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].dueNs, t + kByte * (200 + 22 + 1) + int64_t{350} * 1000000);
+    EXPECT_EQ(radio.memory[0x0210], 0x22);  // taken, answered late
+}
+
+TEST(RadioSimulatorTest, DoubledAcknowledgeComesByteByByteForAFrameNotTaken) {
+    for (const int64_t byteNs : {int64_t{0}, kByte}) {
+        RadioSimulator radio;
+        Reply(radio, "PROGRAM");
+        radio.AddFault({Kind::Write, 0x0200, Fault::DoubledAck, 1});
+        const int64_t t = Soon();
+        const std::vector<RadioSimulator::ReplyPart> parts =
+            radio.FeedAt(WriteFrame(0x0200, 0x33), t, byteNs);
+        ASSERT_EQ(parts.size(), 2u) << byteNs;
+        EXPECT_EQ(parts[0].bytes, QByteArray(1, 0x06));
+        EXPECT_EQ(parts[1].bytes, QByteArray(1, 0x06));
+        EXPECT_EQ(parts[1].dueNs - parts[0].dueNs, kByte) << byteNs;
+        EXPECT_EQ(radio.memory[0x0200], 0x00) << byteNs;
+        ASSERT_EQ(radio.AppliedFaults().size(), 1u);
+        EXPECT_EQ(radio.AppliedFaults()[0].fault, Fault::DoubledAck);
+    }
+}
+
+TEST(RadioSimulatorTest, BusyRadioDropsAFrameThatArrivesWhileItIsStillAnswering) {
+    RadioSimulator radio;
+    radio.dropWhileAnswering = true;
+    Reply(radio, "PROGRAM");
+    const int64_t t = Soon();
+    // A late acknowledge: the repeat sent after 300 ms comes while the radio still answers.
+    radio.AddFault({Kind::Write, 0x0200, Fault::Delay, 1, 350});
+    ASSERT_EQ(radio.FeedAt(WriteFrame(0x0200, 0x44), t, kByte).size(), 1u);
+    EXPECT_TRUE(radio.FeedAt(WriteFrame(0x0200, 0x44), t + 300000000, kByte).empty());
+    EXPECT_EQ(radio.DroppedFrames(), 1);
+    // After the late answer it listens again.
+    EXPECT_EQ(radio.FeedAt(WriteFrame(0x0210, 0x55), t + 400000000, kByte).size(), 1u);
+    EXPECT_EQ(radio.memory[0x0210], 0x55);
+    // A frame that starts before the second byte of a doubled acknowledge has gone out is
+    // lost; one that starts after it is taken.
+    radio.AddFault({Kind::Write, 0x0220, Fault::DoubledAck, 1});
+    const std::vector<RadioSimulator::ReplyPart> doubled =
+        radio.FeedAt(WriteFrame(0x0220, 0x66), t + 500000000, 0);
+    ASSERT_EQ(doubled.size(), 2u);
+    EXPECT_TRUE(radio.FeedAt(WriteFrame(0x0230, 0x77), doubled[0].dueNs, 0).empty());
+    EXPECT_EQ(radio.memory[0x0230], 0x00);
+    EXPECT_EQ(radio.FeedAt(WriteFrame(0x0230, 0x77), doubled[1].dueNs, 0).size(), 1u);
+    EXPECT_EQ(radio.memory[0x0230], 0x77);
+    EXPECT_EQ(radio.DroppedFrames(), 2);
+    EXPECT_EQ(radio.WriteAddresses(), (std::vector<int>{0x0200, 0x0210, 0x0220, 0x0230}));
+}
+
+TEST(RadioSimulatorTest, ChosenFaultsApplyWhereNoScriptedRuleDoes) {
+    RadioSimulator radio;
+    Reply(radio, "PROGRAM");
+    int asked = 0;
+    radio.chooseFault =
+        [&asked](const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
+        ++asked;
+        if (frame.address == 0x0300)
+            return RadioSimulator::FaultRule{Kind::Write, -1, Fault::Silence};
+        return std::nullopt;
+    };
+    radio.AddFault({Kind::Write, 0x0310, Fault::ResendRequest, 1});
+    EXPECT_TRUE(Reply(radio, WriteFrame(0x0300, 1)).isEmpty());
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0310, 1)), QByteArray(1, 0x0A));
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0320, 1)), QByteArray(1, 0x06));
+    EXPECT_EQ(asked, 2);  // not for the frame a scripted rule took
+    ASSERT_EQ(radio.AppliedFaults().size(), 2u);
+    EXPECT_EQ(radio.AppliedFaults()[0].address, 0x0300);
+    EXPECT_EQ(radio.AppliedFaults()[1].fault, Fault::ResendRequest);
 }
 
 }  // namespace

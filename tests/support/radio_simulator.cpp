@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <random>
 
 namespace meridant::test {
 
@@ -121,6 +122,8 @@ QStringList RadioSimulator::Transcript() const {
 void RadioSimulator::ClearLog() {
     frames_.clear();
     violations_.clear();
+    applied_.clear();
+    dropped_ = 0;
 }
 
 QByteArray RadioSimulator::IdentReply() const {
@@ -191,7 +194,21 @@ int RadioSimulator::FrameLength(const QByteArray& buffer, const Extra** extra) c
 }
 
 std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& bytes) {
+    return FeedAt(bytes, NowNs(), 0);
+}
+
+std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& bytes,
+                                                              int64_t sentNs, int64_t byteNs) {
     std::vector<ReplyPart> parts;
+    // Byte i of the buffer as it stands now arrived at arrivalNs(i); bytes left over from an
+    // earlier call count from the arrival of the first of them.
+    const qsizetype before = buffer_.size();
+    if (before == 0) bufferStartNs_ = sentNs + byteNs;
+    qsizetype consumed = 0;
+    auto arrivalNs = [&](qsizetype i) {
+        const qsizetype inChunk = consumed + i - before;
+        return inChunk < 0 ? bufferStartNs_ : sentNs + (inChunk + 1) * byteNs;
+    };
     buffer_.append(bytes);
     while (!buffer_.isEmpty()) {
         const Extra* extra = nullptr;
@@ -201,10 +218,21 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& by
             // A byte that starts no frame: the radio drops it.
             frames_.push_back({FrameKind::Garbage, -1, buffer_.left(1)});
             buffer_.remove(0, 1);
+            ++consumed;
+            continue;
+        }
+        const int64_t firstNs = arrivalNs(0);
+        const int64_t endNs = arrivalNs(length - 1);
+        if (dropWhileAnswering && firstNs < busyUntilNs_) {
+            // Still answering: the radio loses the whole frame.
+            buffer_.remove(0, length);
+            consumed += length;
+            ++dropped_;
             continue;
         }
         Frame frame{FrameKind::Garbage, -1, buffer_.left(length)};
         buffer_.remove(0, length);
+        consumed += length;
         QByteArray reply;
         bool store = true;
         if (extra == nullptr && !factoryHandshake.isEmpty() && frame.bytes == factoryHandshake) {
@@ -246,8 +274,20 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& by
                 if (a >= 0 && a < kSimMemorySize) memory[a] = At(frame.bytes, 4 + i);
             }
         }
+        // The reply goes out once the frame is in, each part after its delay and after the
+        // part before it, and takes its own time on the line; the radio is busy until then.
+        int64_t previousNs = endNs;
+        for (ReplyPart& part : answer) {
+            int64_t dueNs = std::max(endNs + int64_t{part.afterMs} * 1000000, previousNs) +
+                            part.bytes.size() * byteNs;
+            if (part.paced) dueNs = std::max(dueNs, previousNs + kByteNs);
+            part.dueNs = dueNs;
+            previousNs = dueNs;
+        }
+        busyUntilNs_ = std::max(busyUntilNs_, previousNs);
         parts.insert(parts.end(), answer.begin(), answer.end());
     }
+    if (!buffer_.isEmpty()) bufferStartNs_ = arrivalNs(0);
     return parts;
 }
 
@@ -323,11 +363,17 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
         rule = &r;
         break;
     }
+    std::optional<FaultRule> chosen;
+    if (rule == nullptr && chooseFault) {
+        chosen = chooseFault(frame);
+        if (chosen) rule = &*chosen;
+    }
     if (rule == nullptr) {
         if (reply.isEmpty()) return {};
         return {ReplyPart{reply, 0}};
     }
     if (rule->times > 0) --rule->times;
+    applied_.push_back({rule->fault, frame.kind, frame.address});
 
     switch (rule->fault) {
         case Fault::Silence:
@@ -362,8 +408,76 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
         case Fault::ReplyFor:
             if (frame.kind != FrameKind::Read) return {ReplyPart{reply, 0}};
             return {ReplyPart{ReadReply(rule->replyAddress), 0}};
+        case Fault::DoubledAck: {
+            QByteArray first = reply;
+            if (frame.kind == FrameKind::Write) {
+                *store = false;
+                if (!first.isEmpty()) first = QByteArray(1, 0x06);
+            }
+            if (first.isEmpty()) return {};
+            ReplyPart again{first.right(1), 0};
+            again.paced = true;
+            return {ReplyPart{first, 0}, again};
+        }
     }
     return {};
+}
+
+// ---- Random faults ---------------------------------------------------------------------
+
+RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& mix) {
+    auto generator = std::make_shared<std::mt19937>(seed);
+    return [generator,
+            mix](const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
+        using Fault = RadioSimulator::Fault;
+        std::uniform_real_distribution<double> chance(0.0, 1.0);
+        double draw = chance(*generator);
+        const std::pair<double, Fault> table[] = {{mix.doubledAck, Fault::DoubledAck},
+                                                  {mix.late, Fault::Delay},
+                                                  {mix.silence, Fault::Silence},
+                                                  {mix.garbage, Fault::Garbage},
+                                                  {mix.resendRequest, Fault::ResendRequest}};
+        for (const auto& [p, fault] : table) {
+            if (draw < p) {
+                RadioSimulator::FaultRule rule{frame.kind, -1, fault};
+                if (fault == Fault::Delay)
+                    rule.delayMs = std::uniform_int_distribution<int>(
+                        mix.lateMinMs, std::max(mix.lateMinMs, mix.lateMaxMs))(*generator);
+                return rule;
+            }
+            draw -= p;
+        }
+        return std::nullopt;
+    };
+}
+
+const char* FaultName(RadioSimulator::Fault fault) {
+    using Fault = RadioSimulator::Fault;
+    switch (fault) {
+        case Fault::Silence:
+            return "silence";
+        case Fault::Garbage:
+            return "garbage";
+        case Fault::Short:
+            return "short";
+        case Fault::Long:
+            return "long";
+        case Fault::Split:
+            return "split";
+        case Fault::BadChecksum:
+            return "bad checksum";
+        case Fault::OtherBlock:
+            return "other block";
+        case Fault::ResendRequest:
+            return "resend request";
+        case Fault::Delay:
+            return "late";
+        case Fault::ReplyFor:
+            return "reply for another address";
+        case Fault::DoubledAck:
+            return "doubled acknowledge";
+    }
+    return "?";
 }
 
 // ---- SimulatedSerialPort ---------------------------------------------------------------
@@ -373,6 +487,7 @@ SimulatedSerialPort::SimulatedSerialPort(RadioSimulator* radio, QObject* parent)
 
 bool SimulatedSerialPort::OpenDevice(int port, const QString&, int, QString* error) {
     if (!openFailure_.isEmpty()) {
+        SetOpenCause(openFailureCause_);
         *error = openFailure_;
         return false;
     }
@@ -408,21 +523,15 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
     timing_.wireBytes += bytes.size();
     const uint64_t generation = generation_;
     const int64_t sentNs = NowNs();
-    const std::vector<RadioSimulator::ReplyPart> parts = radio_->Feed(bytes);
-    int64_t wireBytes = bytes.size();
+    // With the wire emulated, the reply arrives once the frame and the reply have passed the
+    // line (10 bits a byte).
+    const int64_t byteNs = wireBaud_ > 0 ? int64_t{10} * 1000000000 / wireBaud_ : 0;
+    const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, sentNs, byteNs);
     for (const RadioSimulator::ReplyPart& part : parts) {
-        wireBytes += part.bytes.size();
         timing_.wireBytes += part.bytes.size();
-        // With the wire emulated, the reply arrives once the frame and the reply have passed
-        // the line (10 bits a byte): the timer wakes a little early and Deliver waits for the
-        // exact moment.
-        int64_t dueNs = 0;
-        int waitMs = part.afterMs;
-        if (wireBaud_ > 0) {
-            dueNs =
-                sentNs + int64_t{part.afterMs} * 1000000 + wireBytes * 10 * 1000000000 / wireBaud_;
-            waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000 - 1, 0));
-        }
+        // The timer wakes a little early and Deliver waits for the exact moment.
+        const int64_t dueNs = part.dueNs;
+        const int waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000 - 1, 0));
         QTimer::singleShot(
             waitMs, Qt::PreciseTimer, this,
             [this, b = part.bytes, generation, dueNs] { Deliver(b, generation, dueNs); });
@@ -552,14 +661,24 @@ void PtyRadio::OnReadable() {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
         const std::vector<RadioSimulator::ReplyPart> parts =
-            radio_->Feed(QByteArray(buffer, static_cast<qsizetype>(n)));
-        for (const RadioSimulator::ReplyPart& part : parts) {
-            if (part.afterMs == 0)
-                Send(part.bytes);
-            else
-                QTimer::singleShot(part.afterMs, this, [this, b = part.bytes] { Send(b); });
-        }
+            radio_->FeedAt(QByteArray(buffer, static_cast<qsizetype>(n)), NowNs(), byteNs_);
+        for (const RadioSimulator::ReplyPart& part : parts) SendAt(part.bytes, part.dueNs);
     }
+}
+
+void PtyRadio::SendAt(const QByteArray& bytes, int64_t dueNs) {
+    const int64_t waitNs = dueNs - NowNs();
+    if (waitNs <= 0) {
+        Send(bytes);
+        return;
+    }
+    // The timer wakes a little early; the exact moment is waited for.
+    const int waitMs = static_cast<int>(std::max<int64_t>(waitNs / 1000000 - 1, 0));
+    QTimer::singleShot(waitMs, Qt::PreciseTimer, this, [this, bytes, dueNs] {
+        while (NowNs() < dueNs) {
+        }
+        if (master_ >= 0) Send(bytes);
+    });
 }
 
 void PtyRadio::Send(const QByteArray& bytes) {

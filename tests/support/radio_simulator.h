@@ -4,7 +4,9 @@
 // handshake), the identification request (model, band, version, killed and stunned flags as
 // the test sets them), block reads (the password block and the test bytes at 0000h among them)
 // and block writes with their acknowledge or resend request, and "END". Scripted faults change
-// or drop its replies. It records every frame and what a real radio would suffer: a write into
+// or drop its replies, or faults drawn at random frame by frame; the replies can be timed as a
+// 9600-baud line delivers them, and a busy radio drops a frame that arrives while it is still
+// answering. It records every frame and what a real radio would suffer: a write into
 // the information area, a write of the test bytes outside a factory session that has read them
 // first, or a write past the end of the transferred area.
 //
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "link/serial_port.h"
@@ -53,6 +56,10 @@ public:
         ResendRequest,  // 0Ah in place of the reply to a write frame (the frame is not stored)
         Delay,          // the reply after `delayMs`
         ReplyFor,       // read reply for `replyAddress` in place of the one asked for
+        // A write frame the radio did not take, answered 06h 06h, the second byte one byte-time
+        // (1.04 ms at 9600 baud) after the first, as a real line delivers them; any other
+        // frame: its reply followed by its last byte once more, one byte-time later.
+        DoubledAck,
     };
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
@@ -70,12 +77,19 @@ public:
     struct ReplyPart {
         QByteArray bytes;
         int afterMs = 0;
+        // Goes out no sooner than one byte-time after the part before (the radio's own line).
+        bool paced = false;
+        // When its last byte reaches the program (steady clock, ns); set by FeedAt.
+        int64_t dueNs = 0;
     };
 
     // A further frame the radio understands (factory frames): recognised by its first bytes
     // `prefix` and `length` bytes long in all; the handler gives the reply.
     using ExtraHandler = std::function<QByteArray(const QByteArray& frame)>;
     void AddExtraFrame(const QByteArray& prefix, int length, ExtraHandler handler);
+
+    // One byte on the radio's 9600-baud line (10 bits), in ns.
+    static constexpr int64_t kByteNs = int64_t{10} * 1000000000 / 9600;
 
     RadioSimulator();
 
@@ -104,6 +118,29 @@ public:
 
     // Takes bytes from the program and gives the reply parts in the order they go out.
     std::vector<ReplyPart> Feed(const QByteArray& bytes);
+    // The same for bytes the program wrote at `sentNs` (steady clock) onto a line that takes
+    // `byteNs` a byte (0: no time): each reply part gets the time its last byte reaches the
+    // program (dueNs), from the moment the frame has passed the line.
+    std::vector<ReplyPart> FeedAt(const QByteArray& bytes, int64_t sentNs, int64_t byteNs);
+
+    // A busy radio: a frame whose first byte arrives while the radio is still answering an
+    // earlier one (until the last byte of its reply, a late one included, has gone out) is
+    // dropped whole.
+    bool dropWhileAnswering = false;
+    // Frames dropped so.
+    int DroppedFrames() const { return dropped_; }
+
+    // Chooses a fault for a frame that no scripted rule matches (randomized runs); the rule
+    // returned applies to that frame alone; nothing: the radio answers as it should.
+    using FaultChooser = std::function<std::optional<FaultRule>(const Frame& frame)>;
+    FaultChooser chooseFault;
+    // Every fault applied, scripted or chosen, in order.
+    struct AppliedFault {
+        Fault fault;
+        FrameKind kind;
+        int address = -1;
+    };
+    const std::vector<AppliedFault>& AppliedFaults() const { return applied_; }
 
     // What the radio saw.
     const std::vector<Frame>& Frames() const { return frames_; }
@@ -149,7 +186,28 @@ private:
     bool inSession_ = false;
     bool factorySession_ = false;
     bool testBytesRead_ = false;  // the factory session has read 0000h
+    int64_t bufferStartNs_ = 0;   // when the first byte waiting in buffer_ arrived
+    int64_t busyUntilNs_ = 0;     // the radio answers until then
+    int dropped_ = 0;
+    std::vector<AppliedFault> applied_;
 };
+
+// Faults drawn at random, frame by frame, for seeded runs of many faulty exchanges: each frame
+// the radio takes meets at most one of them, with these chances.
+struct RandomFaultMix {
+    double doubledAck = 0.0;     // DoubledAck
+    double late = 0.0;           // Delay of lateMinMs..lateMaxMs
+    double silence = 0.0;        // Silence
+    double garbage = 0.0;        // Garbage
+    double resendRequest = 0.0;  // ResendRequest
+    int lateMinMs = 350;
+    int lateMaxMs = 350;
+};
+// A fault chooser (RadioSimulator::chooseFault) that draws from `mix` with a generator seeded
+// with `seed`: the same seed gives the same faults for the same frames.
+RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& mix);
+// The name of a fault, for reports.
+const char* FaultName(RadioSimulator::Fault fault);
 
 // The simulator behind the serial port interface, in the test process. Replies are delivered
 // through the event loop (never from inside Output), each part at its time. Bytes due after
@@ -161,8 +219,11 @@ public:
     explicit SimulatedSerialPort(RadioSimulator* radio, QObject* parent = nullptr);
 
     RadioSimulator* Radio() const { return radio_; }
-    // Opening fails while set (a missing or busy port), with this reason.
-    void SetOpenFailure(const QString& reason) { openFailure_ = reason; }
+    // Opening fails while set (a missing or busy port), with this reason and cause.
+    void SetOpenFailure(const QString& reason, PortOpenCause cause = PortOpenCause::Other) {
+        openFailure_ = reason;
+        openFailureCause_ = cause;
+    }
     // Simulates the adapter being pulled out: the port fails and closes.
     void Unplug();
     // Emulates the wire at `baud` (0: replies come at once): a reply goes out once the frame
@@ -213,6 +274,7 @@ private:
     bool open_ = false;
     uint64_t generation_ = 0;
     QString openFailure_;
+    PortOpenCause openFailureCause_ = PortOpenCause::Other;
     int openCount_ = 0;
     int wireBaud_ = 0;
     std::vector<QByteArray> written_;
@@ -241,10 +303,16 @@ public:
     // Ends the line as a removed adapter does: the far side goes away and the terminal the
     // program holds reports errors from then on.
     void HangUp();
+    // Emulates the wire at `baud` (0, the default: replies go out at once): a frame counts
+    // as arrived once it has passed the line, and each reply reaches the program once it has
+    // passed it too.
+    void SetWireBaud(int baud) { byteNs_ = baud > 0 ? int64_t{10} * 1000000000 / baud : 0; }
 
 private:
     void OnReadable();
     void Send(const QByteArray& bytes);
+    // Sends `bytes` at `dueNs` (steady clock), at once when that has passed.
+    void SendAt(const QByteArray& bytes, int64_t dueNs);
 
     RadioSimulator* radio_;
     int master_ = -1;
@@ -252,6 +320,7 @@ private:
     QString slavePath_;
     QString error_;
     QSocketNotifier* notifier_ = nullptr;
+    int64_t byteNs_ = 0;
 };
 
 // Points the port list at `path` as port `port` (MERIDANT_SERIAL_PORTS) for the object's
