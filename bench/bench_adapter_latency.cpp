@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <set>
 
+#include "bench/exchange_bench_support.h"
 #include "link/progress_window.h"
 #include "link/radio_exchange.h"
 #include "link/radio_image.h"
@@ -43,18 +44,13 @@
 #include "support/test_environment.h"
 
 using namespace meridant;
+using namespace meridant::bench;
 using meridant::test::RadioSimulator;
 using meridant::test::SimulatedSerialPort;
 
 namespace {
 
 constexpr int kBaud = 9600;
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The USB serial adapter between the program and the line (the simulated port with the wire
 // emulated). With a latency of 0 it hands every byte over at once.
@@ -127,50 +123,6 @@ private:
     QByteArray held_;
 };
 
-// Every memory channel, FM entry, 2-tone and 5-tone entry in use: the plan skips nothing.
-void FillConfiguration() {
-    std::set<int> present;
-    for (int i = 0; i < ChannelCount; ++i) present.insert(Channels[static_cast<size_t>(i)].Number);
-    for (int n = 1; n <= 200; ++n) {
-        if (present.count(n) != 0) continue;
-        ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
-        c.Stored = 1;
-        c.RxFreq = QStringLiteral("%1").arg(40000000 + n * 12500, 9, 10, QLatin1Char('0'));
-        c.TxOffset = QStringLiteral("000000000");
-        c.Name = QStringLiteral("CH%1").arg(n);
-        Channels[static_cast<size_t>(ChannelCount)] = c;
-        ++ChannelCount;
-    }
-    for (int i = 0; i < 100; ++i) {
-        FmRadioChannel& fm = CurData.FmRadioChannels[static_cast<size_t>(i)];
-        fm.Used = 1;
-        fm.Freq = QStringLiteral("%1").arg(880000 + i * 1000, 8, 10, QLatin1Char('0'));
-    }
-    SettingsBlock& settings = CurData.SettingsData;
-    for (TwoToneDecodeEntry& e : settings.TwoTone.Entries) {
-        e.Empty = 0;
-        e.Tone1Freq = 10000;
-        e.Name = "TWO";
-    }
-    for (FiveToneEntry& e : settings.FiveTone.Entries) {
-        e.Empty = 0;
-        e.CodeLen = 5;
-        e.Duration = 70;
-        e.Code = "12345";
-        e.Name = "FIVE";
-    }
-}
-
-void RunUntilIdle() {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
-        if (!CommBusy()) loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-}
-
 struct Result {
     bool ok = false;
     int frames = 0;
@@ -225,15 +177,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     TempProgramFolder folder(true);
 
-    SetLanguage(1);
-    InitMessageTexts();
-    ComPort = 1;
-    NoFactoryFile = true;
-    ModelName = QStringLiteral("RIDANT");
-    ModelDisplayName = ModelDisplayNameOf(ModelName);
-    BandIndex = 0;
-    BandText = BandTextOf(0);
-    ParseBandLimits();
+    PrepareExchangeDocument();
     NewData();
     FillConfiguration();
 

@@ -33,6 +33,7 @@
 #include <random>
 #include <set>
 
+#include "bench/exchange_bench_support.h"
 #include "link/progress_window.h"
 #include "link/radio_exchange.h"
 #include "link/radio_image.h"
@@ -53,6 +54,7 @@
 #include "support/test_environment.h"
 
 using namespace meridant;
+using namespace meridant::bench;
 using meridant::test::RadioSimulator;
 using meridant::test::SimulatedSerialPort;
 
@@ -62,11 +64,7 @@ constexpr int kBaud = 9600;
 constexpr int kRetries = 3;              // Retry answers before Cancel
 constexpr int kSessionLimitMs = 600000;  // a session that runs longer did not end
 
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+int64_t NowMs() { return NowNs() / 1000000; }
 
 // A configuration drawn from the generator: some memory channels, FM entries and 5-tone
 // entries in use.
@@ -125,16 +123,6 @@ struct Outcome {
 
     bool Sound() const { return ended && violations == 0 && (!complete || differing == 0); }
 };
-
-void RunUntilIdle(int64_t deadlineMs) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, deadlineMs] {
-        if (!CommBusy() || NowMs() > deadlineMs) loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-}
 
 Outcome RunSession(uint32_t seed, bool write) {
     Outcome o;
@@ -213,7 +201,7 @@ Outcome RunSession(uint32_t seed, bool write) {
         o.stuck = rule.times;
     }
     ShowProgressWindow();
-    RunUntilIdle(start + kSessionLimitMs);
+    RunUntilIdle((start + kSessionLimitMs) * 1000000);
     o.ms = NowMs() - start;
     o.ended = !CommBusy();
     if (!o.ended) AbandonComm();
@@ -316,15 +304,7 @@ int Worker(int argc, char* argv[], uint32_t first, int count, bool write) {
     meridant::test::PrepareTestEnvironment();
     QApplication app(argc, argv);
     TempProgramFolder folder(true);
-    SetLanguage(1);
-    InitMessageTexts();
-    ComPort = 1;
-    NoFactoryFile = true;
-    ModelName = QStringLiteral("RIDANT");
-    ModelDisplayName = ModelDisplayNameOf(ModelName);
-    BandIndex = 0;
-    BandText = BandTextOf(0);
-    ParseBandLimits();
+    PrepareExchangeDocument();
     // The progress window is loaded (its load sends the first frame) but not shown.
     SetModalHook([](QDialog*) { return 0; });
     for (int i = 0; i < count; ++i) {

@@ -1,0 +1,89 @@
+#pragma once
+// What the exchange benchmarks share: a clock, the document they start from, a configuration
+// that leaves the transfer plan nothing to skip, and the wait for an exchange to end.
+#include <QEventLoop>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <set>
+
+#include "link/radio_exchange.h"
+#include "model/band_checks.h"
+#include "model/channel_table.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/model_band.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
+#include "model/records.h"
+
+namespace meridant::bench {
+
+inline int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// English texts, port COM1, no factory file, the model RIDANT in its first band variant.
+inline void PrepareExchangeDocument() {
+    SetLanguage(1);
+    InitMessageTexts();
+    ComPort = 1;
+    NoFactoryFile = true;
+    ModelName = QStringLiteral("RIDANT");
+    ModelDisplayName = ModelDisplayNameOf(ModelName);
+    BandIndex = 0;
+    BandText = BandTextOf(0);
+    ParseBandLimits();
+}
+
+// Every memory channel, FM entry, 2-tone and 5-tone entry in use: the plan skips nothing.
+inline void FillConfiguration() {
+    std::set<int> present;
+    for (int i = 0; i < ChannelCount; ++i) present.insert(Channels[static_cast<size_t>(i)].Number);
+    for (int n = 1; n <= 200; ++n) {
+        if (present.count(n) != 0) continue;
+        ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
+        c.Stored = 1;
+        c.RxFreq = QStringLiteral("%1").arg(40000000 + n * 12500, 9, 10, QLatin1Char('0'));
+        c.TxOffset = QStringLiteral("000000000");
+        c.Name = QStringLiteral("CH%1").arg(n);
+        Channels[static_cast<size_t>(ChannelCount)] = c;
+        ++ChannelCount;
+    }
+    for (int i = 0; i < 100; ++i) {
+        FmRadioChannel& fm = CurData.FmRadioChannels[static_cast<size_t>(i)];
+        fm.Used = 1;
+        fm.Freq = QStringLiteral("%1").arg(880000 + i * 1000, 8, 10, QLatin1Char('0'));
+    }
+    SettingsBlock& settings = CurData.SettingsData;
+    for (TwoToneDecodeEntry& e : settings.TwoTone.Entries) {
+        e.Empty = 0;
+        e.Tone1Freq = 10000;
+        e.Name = "TWO";
+    }
+    for (FiveToneEntry& e : settings.FiveTone.Entries) {
+        e.Empty = 0;
+        e.CodeLen = 5;
+        e.Duration = 70;
+        e.Code = "12345";
+        e.Name = "FIVE";
+    }
+}
+
+// Runs the event loop until no exchange is running, or until the steady clock passes
+// `deadlineNs`.
+inline void RunUntilIdle(int64_t deadlineNs = std::numeric_limits<int64_t>::max()) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, deadlineNs] {
+        if (!CommBusy() || NowNs() > deadlineNs) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+}
+
+}  // namespace meridant::bench
