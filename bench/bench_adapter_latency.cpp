@@ -50,8 +50,6 @@ using meridant::test::SimulatedSerialPort;
 
 namespace {
 
-constexpr int kBaud = 9600;
-
 // The USB serial adapter between the program and the line (the simulated port with the wire
 // emulated). With a latency of 0 it hands every byte over at once.
 class LatencyAdapter : public SerialPort {
@@ -145,20 +143,7 @@ Result Run(int32_t op, SimulatedSerialPort* line, RadioSimulator* radio) {
     });
 
     const int64_t startNs = NowNs();
-    if (!BeginCommOperation(op) || !InitComm()) return r;
-    InitCommData();
-    if (op == kCommRead) {
-        InitReadPlan(0);
-    } else {
-        PackOk = true;
-        SetCommData();
-        InitWritePlan();
-        if (!PackOk) {
-            AbandonComm();
-            return r;
-        }
-    }
-    ShowProgressWindow();
+    if (!StartOperation(op)) return r;
     RunUntilIdle();
     SetMsgBoxHook({});
 

@@ -44,7 +44,6 @@ using meridant::test::SimulatedSerialPort;
 
 namespace {
 
-constexpr int kBaud = 9600;
 constexpr double kLimitPercent = 2.0;
 
 struct Result {
@@ -75,20 +74,7 @@ Result Run(int32_t op, SimulatedSerialPort* port, RadioSimulator* radio) {
     });
 
     const int64_t startNs = NowNs();
-    if (!BeginCommOperation(op) || !InitComm()) return r;
-    InitCommData();
-    if (op == kCommRead) {
-        InitReadPlan(0);
-    } else {
-        PackOk = true;
-        SetCommData();
-        InitWritePlan();
-        if (!PackOk) {
-            AbandonComm();
-            return r;
-        }
-    }
-    ShowProgressWindow();
+    if (!StartOperation(op)) return r;
     RunUntilIdle();
     r.blocks = static_cast<int>(
         (op == kCommRead ? radio->ReadAddresses().size() - 1 : radio->WriteAddresses().size()));

@@ -60,7 +60,6 @@ using meridant::test::SimulatedSerialPort;
 
 namespace {
 
-constexpr int kBaud = 9600;
 constexpr int kRetries = 3;              // Retry answers before Cancel
 constexpr int kSessionLimitMs = 600000;  // a session that runs longer did not end
 

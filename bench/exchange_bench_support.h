@@ -9,7 +9,11 @@
 #include <limits>
 #include <set>
 
+#include "link/progress_window.h"
 #include "link/radio_exchange.h"
+#include "link/radio_image.h"
+#include "link/serial_frames.h"
+#include "link/transfer_plan.h"
 #include "model/band_checks.h"
 #include "model/channel_table.h"
 #include "model/language.h"
@@ -20,6 +24,9 @@
 #include "model/records.h"
 
 namespace meridant::bench {
+
+// The line speed of the radio: 10 bits a byte on the wire.
+inline constexpr int kBaud = 9600;
 
 inline int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -72,6 +79,26 @@ inline void FillConfiguration() {
         e.Code = "12345";
         e.Name = "FIVE";
     }
+}
+
+// Starts a read or a write as the main window's command does, up to the progress window whose
+// load sends the first frame; false when it could not start (nothing is left running).
+inline bool StartOperation(int32_t op) {
+    if (!BeginCommOperation(op) || !InitComm()) return false;
+    InitCommData();
+    if (op == kCommRead) {
+        InitReadPlan(0);
+    } else {
+        PackOk = true;
+        SetCommData();
+        InitWritePlan();
+        if (!PackOk) {
+            AbandonComm();
+            return false;
+        }
+    }
+    ShowProgressWindow();
+    return true;
 }
 
 // Runs the event loop until no exchange is running, or until the steady clock passes
