@@ -167,16 +167,10 @@ int main(int argc, char* argv[]) {
     FillConfiguration();
 
     RadioSimulator radio;
-    InitCommData();
-    PackOk = true;
-    SetCommData();
-    if (!PackOk) {
+    if (!LoadPackedConfiguration(radio)) {
         std::fprintf(stderr, "the configuration does not pack\n");
         return 2;
     }
-    for (int a = 0; a < test::kSimMemorySize; ++a)
-        radio.memory[static_cast<size_t>(a)] = RadioImage[a];
-    radio.SetPassword({});
 
     auto* line = new SimulatedSerialPort(&radio);
     line->SetWireBaud(kBaud);

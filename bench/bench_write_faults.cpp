@@ -76,13 +76,7 @@ void DrawConfiguration(std::mt19937& rng) {
         const int n = std::uniform_int_distribution<int>(1, 200)(rng);
         if (present.count(n) != 0) continue;
         present.insert(n);
-        ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
-        c.Stored = 1;
-        c.RxFreq = QStringLiteral("%1").arg(40000000 + n * 12500, 9, 10, QLatin1Char('0'));
-        c.TxOffset = QStringLiteral("000000000");
-        c.Name = QStringLiteral("CH%1").arg(n);
-        Channels[static_cast<size_t>(ChannelCount)] = c;
-        ++ChannelCount;
+        AddStoredChannel(n);
     }
     const int fm = std::uniform_int_distribution<int>(0, 20)(rng);
     for (int k = 0; k < fm; ++k) {

@@ -22,6 +22,7 @@
 #include "model/new_document.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "support/radio_simulator.h"
 
 namespace meridant::bench {
 
@@ -47,19 +48,24 @@ inline void PrepareExchangeDocument() {
     ParseBandLimits();
 }
 
+// Appends memory channel `n` (1..200), stored, on its own UHF frequency.
+inline void AddStoredChannel(int n) {
+    ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
+    c.Stored = 1;
+    c.RxFreq = QStringLiteral("%1").arg(40000000 + n * 12500, 9, 10, QLatin1Char('0'));
+    c.TxOffset = QStringLiteral("000000000");
+    c.Name = QStringLiteral("CH%1").arg(n);
+    Channels[static_cast<size_t>(ChannelCount)] = c;
+    ++ChannelCount;
+}
+
 // Every memory channel, FM entry, 2-tone and 5-tone entry in use: the plan skips nothing.
 inline void FillConfiguration() {
     std::set<int> present;
     for (int i = 0; i < ChannelCount; ++i) present.insert(Channels[static_cast<size_t>(i)].Number);
     for (int n = 1; n <= 200; ++n) {
         if (present.count(n) != 0) continue;
-        ChannelRec c = NewChannelRec(static_cast<int16_t>(n));
-        c.Stored = 1;
-        c.RxFreq = QStringLiteral("%1").arg(40000000 + n * 12500, 9, 10, QLatin1Char('0'));
-        c.TxOffset = QStringLiteral("000000000");
-        c.Name = QStringLiteral("CH%1").arg(n);
-        Channels[static_cast<size_t>(ChannelCount)] = c;
-        ++ChannelCount;
+        AddStoredChannel(n);
     }
     for (int i = 0; i < 100; ++i) {
         FmRadioChannel& fm = CurData.FmRadioChannels[static_cast<size_t>(i)];
@@ -84,7 +90,11 @@ inline void FillConfiguration() {
 // Starts a read or a write as the main window's command does, up to the progress window whose
 // load sends the first frame; false when it could not start (nothing is left running).
 inline bool StartOperation(int32_t op) {
-    if (!BeginCommOperation(op) || !InitComm()) return false;
+    if (!BeginCommOperation(op)) return false;
+    if (!InitComm()) {
+        AbandonComm();
+        return false;
+    }
     InitCommData();
     if (op == kCommRead) {
         InitReadPlan(0);
@@ -98,6 +108,19 @@ inline bool StartOperation(int32_t op) {
         }
     }
     ShowProgressWindow();
+    return true;
+}
+
+// Gives the radio the packed configuration as its memory, and no password. False when the
+// configuration does not pack.
+inline bool LoadPackedConfiguration(test::RadioSimulator& radio) {
+    InitCommData();
+    PackOk = true;
+    SetCommData();
+    if (!PackOk) return false;
+    for (int a = 0; a < test::kSimMemorySize; ++a)
+        radio.memory[static_cast<size_t>(a)] = RadioImage[a];
+    radio.SetPassword({});
     return true;
 }
 
