@@ -80,9 +80,9 @@ Result Run(int32_t op, SimulatedSerialPort* port, RadioSimulator* radio) {
         (op == kCommRead ? radio->ReadAddresses().size() - 1 : radio->WriteAddresses().size()));
 
     const SimulatedSerialPort::Timing& t = port->Timings();
-    // A radio that answers every frame once and in time: the link never loses step with it.
+    // A radio that answers every frame once and in time: nothing is ever in doubt.
     r.ok = resultText == LangText(op == kCommRead ? 2004 : 2005) && radio->Violations().isEmpty() &&
-           !LinkLostStep();
+           DoubtOfWrite().ReadBacks() == 0;
     r.frames = t.frames + 1;  // the first frame has no reply before it
     r.wireBytes = t.wireBytes;
     r.wireMs = static_cast<double>(t.wireBytes) * 10 * 1000 / kBaud;

@@ -1,12 +1,17 @@
 // Seeded runs of many faulty writes and reads against the radio simulator on an emulated
-// 9600-baud line, with the program's own 300 ms response time-out. Each session draws from its
-// seed a configuration (which memory channels, FM entries and 5-tone entries are in use, so
-// that the plans differ), whether the radio drops a frame that arrives while it is still
-// answering, and, frame by frame, the radio's faults: a doubled acknowledge 06h 06h delivered
-// byte by byte for a frame it did not take, a reply later than the time-out (310..450 ms),
-// silence, garbage, a resend request; in some sessions one block meets the same fault several
-// sends in a row, or for ever. The question after a frame that stays unanswered is answered
-// Retry up to three times, then Cancel.
+// 9600-baud line, with the program's own 300 ms response time-out, in simulated time (the
+// link's clock is a fake one, so a session of minutes runs in moments and the same way every
+// time). Each session draws from its seed a configuration (which memory channels, FM entries
+// and 5-tone entries are in use, so that the plans differ), whether the radio drops a frame
+// that arrives while it is still answering, whether the line hands bytes over every 16 ms (a
+// USB adapter), and, frame by frame, the radio's faults: a doubled acknowledge 06h 06h
+// delivered byte by byte for a frame it did not take, the same "not understood" in two parts
+// 20..120 ms apart, a reply later than the time-out (310..450 ms), silence, garbage, a resend
+// request, a stray 06h besides the reply, a refusal (0Ah) that comes 2..5 ms after a stray
+// 06h; and stalls of the program (5..60 ms without running, right after it sent a frame). In
+// some sessions one block meets the same fault several sends in a row, or for ever. The
+// question after a frame that stays unanswered is answered Retry up to three times, then
+// Cancel.
 //
 // Every session must either report failure, or end with the radio's memory equal, byte for
 // byte, to what SetCommData packed in every block of the write plan (a read: the image equal
@@ -49,6 +54,7 @@
 #include "model/records.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
+#include "support/fake_link_clock.h"
 #include "support/radio_simulator.h"
 #include "support/temp_program_folder.h"
 #include "support/test_environment.h"
@@ -108,8 +114,9 @@ struct Outcome {
     int dropped = 0;        // frames the busy radio dropped
     int questions = 0;      // Retry/Cancel questions
     bool busy = false;
-    int stuck = 0;  // sends of one block that meet the same fault (-1: all)
-    bool lostStep = false;
+    int stuck = 0;      // sends of one block that meet the same fault (-1: all)
+    int stalls = 0;     // stalls of the program
+    int readBacks = 0;  // blocks the write read back
     int violations = 0;
     int64_t ms = 0;
     std::map<RadioSimulator::Fault, int> faults;
@@ -147,12 +154,27 @@ Outcome RunSession(uint32_t seed, bool write) {
     mix.silence = 0.015;
     mix.garbage = 0.01;
     mix.resendRequest = 0.01;
+    mix.splitReject = 0.01;
+    mix.strayAck = 0.01;
+    mix.strayRefusal = 0.01;
     mix.lateMinMs = kWaitTimerInterval + 10;
     mix.lateMaxMs = kWaitTimerInterval + 150;
 
+    test::FakeLinkClock clock;
     auto* port = new SimulatedSerialPort(&radio);
     port->SetWireBaud(kBaud);
-    RadioLink link(port);
+    port->UseClock(&clock);
+    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) port->SetHandOverEveryNs(16000000);
+    RadioLink link(port, nullptr, &clock);
+    // The program stalls now and then, right after it sent a frame, so that what arrives
+    // meanwhile is handled late.
+    std::mt19937 stallRng(seed * 104729u + 3u);
+    port->onWrite = [&](const QByteArray&) {
+        if (std::uniform_real_distribution<double>(0, 1)(stallRng) >= 0.02) return;
+        ++o.stalls;
+        const int ms = std::uniform_int_distribution<int>(5, 60)(stallRng);
+        clock.StallUntil(clock.NowNs() + int64_t{ms} * 1000000);
+    };
     QString result;
     SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
         if (text == LangText(2003))
@@ -161,7 +183,7 @@ Outcome RunSession(uint32_t seed, bool write) {
         return MsgResult::OK;
     });
 
-    const int64_t start = NowMs();
+    const int64_t start = clock.NowNs() / 1000000;
     const int32_t op = write ? kCommWrite : kCommRead;
     if (!BeginCommOperation(op) || !InitComm()) return o;
     InitCommData();
@@ -194,11 +216,11 @@ Outcome RunSession(uint32_t seed, bool write) {
         o.stuck = rule.times;
     }
     ShowProgressWindow();
-    RunUntilIdle((start + kSessionLimitMs) * 1000000);
-    o.ms = NowMs() - start;
+    clock.RunUntil([] { return !CommBusy(); }, int64_t{kSessionLimitMs} * 1000000);
+    o.ms = clock.NowNs() / 1000000 - start;
     o.ended = !CommBusy();
     if (!o.ended) AbandonComm();
-    o.lostStep = LinkLostStep();
+    o.readBacks = DoubtOfWrite().ReadBacks();
 
     if (write) {
         o.complete = result == LangText(2005);
@@ -243,17 +265,19 @@ Outcome RunSession(uint32_t seed, bool write) {
 }
 
 const RadioSimulator::Fault kFaultOrder[] = {
-    RadioSimulator::Fault::DoubledAck, RadioSimulator::Fault::Delay, RadioSimulator::Fault::Silence,
-    RadioSimulator::Fault::Garbage, RadioSimulator::Fault::ResendRequest};
+    RadioSimulator::Fault::DoubledAck,    RadioSimulator::Fault::Delay,
+    RadioSimulator::Fault::Silence,       RadioSimulator::Fault::Garbage,
+    RadioSimulator::Fault::ResendRequest, RadioSimulator::Fault::StrayAck};
+constexpr int kFaultKinds = static_cast<int>(std::size(kFaultOrder));
 
 // One line per session, read back by the parent:
-// seed op ended complete blocks differing frames dropped questions busy stuck lost violations
-// ms, then the count of each fault of kFaultOrder.
+// seed op ended complete blocks differing frames dropped questions busy stuck stalls read-backs
+// violations ms, then the count of each fault of kFaultOrder.
 QString Line(const Outcome& o) {
     QStringList f;
     for (const RadioSimulator::Fault fault : kFaultOrder)
         f << QString::number(o.faults.count(fault) != 0 ? o.faults.at(fault) : 0);
-    return QStringLiteral("S %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 ")
+    return QStringLiteral("S %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 ")
                .arg(o.seed)
                .arg(o.write ? "write" : "read")
                .arg(int(o.ended))
@@ -265,7 +289,8 @@ QString Line(const Outcome& o) {
                .arg(o.questions)
                .arg(int(o.busy))
                .arg(o.stuck)
-               .arg(int(o.lostStep))
+               .arg(o.stalls)
+               .arg(o.readBacks)
                .arg(o.violations)
                .arg(o.ms) +
            f.join(' ');
@@ -274,7 +299,7 @@ QString Line(const Outcome& o) {
 Outcome Parse(const QString& line) {
     const QStringList p = line.split(' ', Qt::SkipEmptyParts);
     Outcome o;
-    if (p.size() < 15 + 5 || p[0] != "S") return o;
+    if (p.size() < 16 + kFaultKinds || p[0] != "S") return o;
     o.seed = p[1].toUInt();
     o.write = p[2] == "write";
     o.ended = p[3] == "1";
@@ -286,10 +311,11 @@ Outcome Parse(const QString& line) {
     o.questions = p[9].toInt();
     o.busy = p[10] == "1";
     o.stuck = p[11].toInt();
-    o.lostStep = p[12] == "1";
-    o.violations = p[13].toInt();
-    o.ms = p[14].toLongLong();
-    for (int i = 0; i < 5; ++i) o.faults[kFaultOrder[i]] = p[15 + i].toInt();
+    o.stalls = p[12].toInt();
+    o.readBacks = p[13].toInt();
+    o.violations = p[14].toInt();
+    o.ms = p[15].toLongLong();
+    for (int i = 0; i < kFaultKinds; ++i) o.faults[kFaultOrder[i]] = p[16 + i].toInt();
     return o;
 }
 
@@ -311,7 +337,8 @@ int Worker(int argc, char* argv[], uint32_t first, int count, bool write) {
 
 struct Totals {
     int sessions = 0, complete = 0, failed = 0, unsound = 0, notEnded = 0, falseSuccess = 0;
-    int violations = 0, lost = 0, busy = 0, dropped = 0, questions = 0, frames = 0;
+    int violations = 0, busy = 0, dropped = 0, questions = 0, frames = 0;
+    int stalls = 0, readBacks = 0, readingBack = 0;
     int stuck = 0, stuckForEver = 0;
     int64_t ms = 0;
     int64_t maxMs = 0;
@@ -327,7 +354,9 @@ void Add(Totals& t, const Outcome& o) {
     t.falseSuccess += o.complete && o.differing > 0 ? 1 : 0;
     t.unsound += o.Sound() ? 0 : 1;
     t.violations += o.violations;
-    t.lost += o.lostStep ? 1 : 0;
+    t.stalls += o.stalls;
+    t.readBacks += o.readBacks;
+    t.readingBack += o.readBacks > 0 ? 1 : 0;
     t.busy += o.busy ? 1 : 0;
     t.stuck += o.stuck > 0 ? 1 : 0;
     t.stuckForEver += o.stuck < 0 ? 1 : 0;
@@ -351,14 +380,15 @@ void Print(const char* what, const Totals& t) {
         std::printf(" %s %d,", test::FaultName(fault),
                     t.faults.count(fault) != 0 ? t.faults.at(fault) : 0);
     std::printf(
-        " frames dropped by the busy radio %d\n"
-        "       link lost step in %d sessions; %d Retry/Cancel questions\n"
+        " frames dropped by the busy radio %d; %d stalls of the program\n"
+        "       %d blocks read back in %d sessions; %d Retry/Cancel questions\n"
         "       outcome: %d complete with the data whole, %d reported failed (%d of them with "
         "the data whole all the same), %d reported complete with data that differ, %d did not "
         "end, %d writes the radio must not get\n"
-        "       time: %.1f s per session on average, %.1f s at most\n",
-        t.dropped, t.lost, t.questions, t.complete - t.falseSuccess, t.failed, t.failedIntact,
-        t.falseSuccess, t.notEnded, t.violations, t.ms / 1000.0 / t.sessions, t.maxMs / 1000.0);
+        "       simulated time: %.1f s per session on average, %.1f s at most\n",
+        t.dropped, t.stalls, t.readBacks, t.readingBack, t.questions, t.complete - t.falseSuccess,
+        t.failed, t.failedIntact, t.falseSuccess, t.notEnded, t.violations,
+        t.ms / 1000.0 / t.sessions, t.maxMs / 1000.0);
 }
 
 }  // namespace
@@ -436,7 +466,7 @@ int main(int argc, char* argv[]) {
     };
     std::printf(
         "# seed op ended complete blocks differing frames dropped questions busy "
-        "stuck lost-step violations ms | doubled late silence garbage resend\n");
+        "stuck stalls read-backs violations ms | doubled late silence garbage resend stray\n");
     const int64_t start = NowMs();
     startMore();
     if (running > 0) loop.exec();

@@ -61,7 +61,7 @@ bool StoreIdentFields(const QByteArray& reply) {
 }
 
 bool CheckRadioIdent() {
-    if (RadioLink* link = TheRadioLink()) link->WaitTimer()->stop();
+    if (RadioLink* link = TheRadioLink()) link->WaitTimer()->Stop();
     LinkPrompt prompt;
     bool result = true;
 

@@ -1,12 +1,11 @@
 #include "link/radio_exchange.h"
 
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <utility>
 
 #include "link/identification.h"
+#include "link/link_clock.h"
 #include "link/password_dialog.h"
 #include "link/progress_window.h"
 #include "link/radio_image.h"
@@ -36,32 +35,46 @@ namespace {
 RadioLink* currentLink = nullptr;
 RadioInfoPageService infoPageService;
 
-// Link prompts open (questions, messages, the password dialog shown by the link).
-int promptDepth = 0;
-// Counts the ends of exchanges: a prompt that sees it change while open knows that its
-// exchange has ended meanwhile.
-uint64_t exchangeSerial = 0;
-// A port failure reported while a prompt was open; handled when the prompt closes.
-bool portFailurePending = false;
-QString portFailureReason;
-// EndComm is running (its messages and pages are open).
-bool ending = false;
+// The prompts the link shows from its handlers, and the end of an exchange.
+struct PromptState {
+    int depth = 0;                    // prompts open
+    uint64_t exchangeSerial = 0;      // counts the ends of exchanges
+    bool portFailurePending = false;  // the port failed while a prompt was open
+    QString portFailureReason;
+    bool ending = false;  // EndComm is running (its messages and pages are open)
+};
+PromptState prompts;
 
-// Sends left of the END that finishes a write in which the link lost step.
-int16_t endRetries = kFrameSends;
+// What one exchange keeps besides the variables the step machine names; ResetExchangeState is
+// the one place that sets it up.
+struct ExchangeState {
+    LineKeeper line;
+    WriteDoubt doubt;
+    SentFrame lastSent = SentFrame::None;
+    // Resend requests honoured in a row for the frame on the line; the next send answers one.
+    int resendRequests = 0;
+    bool resendingOnRequest = false;
+    // How long the time-out of the frame on the line waited for a reply still arriving.
+    int64_t timeoutPutOffNs = 0;
+    // Step 5: the block read back, or written again, by the frame on the line.
+    int32_t readBackBlock = -1;
+    int16_t readBackRetries = kFrameSends;  // sends left of the read-back request
+    // ENDs left to finish a write; something after END that puts blocks in doubt restarts the
+    // link to read them back.
+    int16_t endSends = kFrameSends;
+    bool restartAfterEnd = false;
+    // The factory test-data mode: the radio acknowledged the test-data write of this write, and
+    // the frame on the line went out on that acknowledge.
+    bool testDataWritten = false;
+    bool afterTestDataWrite = false;
+};
+ExchangeState ex;
 
-// Resend requests honoured in a row for the last write frame; the next send answers one.
-int resendRequests = 0;
-bool resendingOnRequest = false;
-
-// The radio acknowledged the test-data write of the running write (factory test-data mode).
-bool testDataWritten = false;
-
-QTimer* Timer() { return currentLink != nullptr ? currentLink->WaitTimer() : nullptr; }
+LinkTimer* Timer() { return currentLink != nullptr ? currentLink->WaitTimer() : nullptr; }
 SerialPort* Port() { return currentLink != nullptr ? currentLink->MSComm1() : nullptr; }
 
 void StopWaitTimer() {
-    if (QTimer* timer = Timer()) timer->stop();
+    if (LinkTimer* timer = Timer()) timer->Stop();
 }
 
 void ClosePort() {
@@ -77,6 +90,24 @@ int BlockSizeOfOperation() {
     return size > 0 ? size : 16;
 }
 
+// The retry counter of the block at `address`; nullptr for an address outside the operation's
+// blocks (the test-data frames are sent while CommAddress still lies before the first block).
+int16_t* BlockRetriesOf(int32_t address) {
+    const int32_t offset = address - CommStartAddress;
+    const int size = BlockSizeOfOperation();
+    if (offset < 0 || offset / size >= static_cast<int32_t>(BlockRetries.size())) return nullptr;
+    return &BlockRetries[static_cast<size_t>(offset / size)];
+}
+
+// One character on the line at the port's settings (start bit, data, parity, stop bits).
+int64_t ByteNsOfPort() {
+    const SerialPort* port = Port();
+    LineSettings line = ParseLineSettings(port != nullptr ? port->Settings() : QString());
+    if (!line.ok) line = ParseLineSettings(QStringLiteral("9600,N,8,1"));
+    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
+    return int64_t{bits} * 1000000000 / line.baud;
+}
+
 QString PortFailedText(const QString& reason) {
     if (LangSlot() == 2)
         return QStringLiteral("串口在通信中出错：%1\r\n请检查编程线和串口适配器。").arg(reason);
@@ -87,23 +118,32 @@ QString PortFailedText(const QString& reason) {
 }
 
 void HandlePortFailure() {
-    portFailurePending = false;
+    prompts.portFailurePending = false;
     StopWaitTimer();
     ClosePort();
     {
         LinkPrompt prompt;
-        MsgBox(PortFailedText(portFailureReason), MsgButtons::OK, MsgIcon::Exclamation);
+        MsgBox(PortFailedText(prompts.portFailureReason), MsgButtons::OK, MsgIcon::Exclamation);
     }
     EndComm(false);
 }
 
-// The question after a frame went unanswered: true for Retry. `goesOn` is false when the
-// exchange ended while the question was open.
-bool AskRetry(bool* goesOn) {
-    LinkPrompt prompt;
-    const MsgResult answer = MsgBox(LangText(2003), MsgButtons::RetryCancel, MsgIcon::None);
-    *goesOn = prompt.ExchangeGoesOn();
-    return answer == MsgResult::Retry;
+// The question after a frame went unanswered (text 2003, Retry and Cancel). Cancel ends the
+// exchange as failed. True for Retry while the exchange goes on.
+bool AskRetry() {
+    MsgResult answer = MsgResult::Cancel;
+    bool goesOn = true;
+    {
+        LinkPrompt prompt;
+        answer = MsgBox(LangText(2003), MsgButtons::RetryCancel, MsgIcon::None);
+        goesOn = prompt.ExchangeGoesOn();
+    }
+    if (!goesOn) return false;
+    if (answer != MsgResult::Retry) {
+        EndComm(false);
+        return false;
+    }
+    return true;
 }
 
 void Restart() {
@@ -119,13 +159,7 @@ void GiveUpLinkStep(bool infoReadEnds) {
         return;
     }
     ClosePort();
-    bool goesOn = true;
-    const bool retry = AskRetry(&goesOn);
-    if (!goesOn) return;
-    if (!retry) {
-        EndComm(false);
-        return;
-    }
+    if (!AskRetry()) return;
     SerialPort* port = Port();
     if (port == nullptr || !port->SetPortOpen(true)) {
         ShowPortOpenFailed(port);
@@ -135,236 +169,311 @@ void GiveUpLinkStep(bool infoReadEnds) {
     Restart();
 }
 
-// No reply in the password or a block step after the last send: the user is asked with the
-// port left open; Retry restarts the link, and for a block resumes with the block that timed
-// out.
-void GiveUpLaterStep(bool block) {
+// No reply in the password, a block or a read-back step after the last send: the user is asked
+// with the port left open; Retry restarts the link and goes on where it stood (`setBack`: with
+// the block of the walk that timed out).
+void GiveUpLaterStep(bool setBack) {
     if (CommOperation == kCommInfo) {
         EndComm(false);
         return;
     }
-    bool goesOn = true;
-    const bool retry = AskRetry(&goesOn);
-    if (!goesOn) return;
-    if (!retry) {
-        EndComm(false);
-        return;
-    }
-    if (block) CommAddress -= BlockSizeOfOperation();
+    if (!AskRetry()) return;
+    if (setBack) CommAddress -= BlockSizeOfOperation();
     Restart();
 }
 
-// ---- Keeping step with the radio ----------------------------------------------------------
+// ---- Writing and reading back ------------------------------------------------------------
 
-// A quiet line: so many character times without a byte.
-constexpr int kQuietCharacters = 4;
-constexpr int64_t kMinQuietNs = 2000000;
-// A frame held back goes out after at most so many settling times, even on a line that
-// never falls quiet.
-constexpr int kHoldLimitSettles = 4;
+// The block the write frame on the line carries: the block of the walk, or in step 5 the block
+// written again.
+int32_t BlockOnLine() { return CommStep == kStepReadBack ? ex.readBackBlock : CommAddress; }
 
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+void ContinueReadBack();
+
+void StartReadBack() {
+    CommStep = kStepReadBack;
+    ContinueReadBack();
 }
 
-// The frame last sent and what came back to it.
-struct FrameOnLine {
-    QByteArray bytes;
-    bool expectsAck = false;       // answered by an acknowledge: write frames and END
-    int sends = 0;                 // sends of these bytes in a row
-    int answers = 0;               // answers (bursts of bytes) since its first send
-    int64_t earliestAnswerNs = 0;  // nothing arriving before can answer it
-    int64_t quietBeforeNs = 0;     // how long the line had been quiet when it was first sent
-    int64_t lastSendNs = 0;
-    int32_t ackedBlock = -1;          // sent on the acknowledge of this write block
-    bool afterTestDataWrite = false;  // sent on the acknowledge of the test-data write
-};
-
-// A frame waiting for the line.
-struct HeldFrame {
-    QByteArray bytes;
-    int threshold = 0;
-    SentFrame kind = SentFrame::None;
-    int64_t sinceNs = 0;
-};
-
-bool lostStep = false;         // the link lost step with the radio in this exchange
-bool lineTakesNoTime = false;  // answers came sooner than the line allows
-FrameOnLine onLine;
-int64_t lastByteNs = 0;        // when the last bytes arrived
-bool burstOpen = false;        // bytes arriving now may continue the burst before
-bool burstIsLeftover = false;  // the burst arriving began before the frame could be answered
-QByteArray pendingAnswer;      // an answer collected until the line is quiet
-bool timeoutDue = false;       // the time-out ran out while an answer was being collected
-std::optional<HeldFrame> held;
-int32_t nextAckedBlock = -1;  // the next frame goes out on the acknowledge of this block
-bool nextAfterTestDataWrite = false;
-QString lineSettings;  // the settings lineByteNs was taken from
-int64_t lineByteNs = 0;
-
-QTimer* QuietTimer() { return currentLink != nullptr ? currentLink->QuietTimer() : nullptr; }
-
-bool ExpectsAck(SentFrame kind) {
-    return kind == SentFrame::WriteBlock || kind == SentFrame::TestDataWrite ||
-           kind == SentFrame::End;
-}
-
-// One character on the line at the port's settings (start bit, data, parity, stop bits).
-int64_t ByteNs() {
-    SerialPort* port = Port();
-    const QString settings = port != nullptr ? port->Settings() : QString();
-    if (lineByteNs == 0 || settings != lineSettings) {
-        lineSettings = settings;
-        LineSettings line = ParseLineSettings(settings);
-        if (!line.ok) line = ParseLineSettings(QStringLiteral("9600,N,8,1"));
-        const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
-        lineByteNs = int64_t{bits} * 1000000000 / line.baud;
-    }
-    return lineByteNs;
-}
-
-int64_t QuietNs() { return std::max(kMinQuietNs, kQuietCharacters * ByteNs()); }
-
-// How long late answers of an unanswered frame are waited for: two response time-outs.
-int64_t SettleNs() {
-    const QTimer* timer = Timer();
-    return 2 * int64_t{timer != nullptr ? timer->interval() : kWaitTimerInterval} * 1000000;
-}
-
-int MsFor(int64_t ns) { return static_cast<int>((std::max<int64_t>(ns, 0) + 999999) / 1000000); }
-
-void StartQuietTimer(int64_t ns) {
-    if (QTimer* timer = QuietTimer()) timer->start(MsFor(ns));
-}
-
-void StopQuietTimer() {
-    if (QTimer* timer = QuietTimer()) timer->stop();
-}
-
-// Gives up what waits on the line: a frame held back, an answer being collected.
-void DropLineWork() {
-    held.reset();
-    pendingAnswer.clear();
-    timeoutDue = false;
-    nextAckedBlock = -1;
-    nextAfterTestDataWrite = false;
-    resendingOnRequest = false;
-    StopQuietTimer();
-}
-
-// Sends the frame now; it becomes the frame on the line, or another send of it.
-void Transmit(const QByteArray& frame, int threshold, SentFrame kind) {
-    const int64_t now = NowNs();
-    if (onLine.sends == 0 || frame != onLine.bytes) {
-        onLine = FrameOnLine{};
-        onLine.bytes = frame;
-        onLine.expectsAck = ExpectsAck(kind);
-        // No answer can come before the frame has passed the line.
-        onLine.earliestAnswerNs = now + (lineTakesNoTime ? 0 : frame.size() * ByteNs());
-        onLine.quietBeforeNs = lastByteNs == 0 ? INT64_MAX : now - lastByteNs;
-        onLine.ackedBlock = nextAckedBlock;
-        onLine.afterTestDataWrite = nextAfterTestDataWrite;
-    }
-    nextAckedBlock = -1;
-    nextAfterTestDataWrite = false;
-    if (!resendingOnRequest) resendRequests = 0;
-    resendingOnRequest = false;
-    ++onLine.sends;
-    onLine.lastSendNs = now;
-    burstOpen = false;
-    pendingAnswer.clear();
-    timeoutDue = false;
-    TransmitCommFrame(frame, threshold, kind);
-}
-
-// True when `reply` is a recognisable answer to the frame on the line: the handshake reply,
-// an identification reply, the read reply for the address requested. An acknowledge is not:
-// it could answer any frame.
-bool AnswersFrameOnLine(const QByteArray& reply) {
-    switch (LastSentFrame()) {
-        case SentFrame::Handshake:
-        case SentFrame::FactoryHandshake:
-            return IsLink(reply);
-        case SentFrame::Ident:
-            return reply.size() == kIdentReplyLength &&
-                   static_cast<uint8_t>(reply.at(0)) == kIdentReplyFirst &&
-                   static_cast<uint8_t>(reply.at(kIdentReplyLength - 1)) == kAck;
-        case SentFrame::ReadRequest:
-        case SentFrame::TestDataRead:
-            return onLine.bytes.size() >= 3 &&
-                   IsReadReplyFor(reply, static_cast<uint8_t>(onLine.bytes.at(1)) * 256 +
-                                             static_cast<uint8_t>(onLine.bytes.at(2)));
-        default:
-            return false;
-    }
-}
-
-// Sends the frame held back once the line allows it, or waits on.
-void ReleaseHeldFrameWhenDue() {
-    if (!held) return;
-    const int64_t now = NowNs();
-    int64_t need = 0;
-    int64_t since = lastByteNs;
-    if (held->bytes != onLine.bytes && onLine.expectsAck && onLine.answers < onLine.sends) {
-        // Sends of the frame before are still unanswered: their late acknowledges must not
-        // count for this frame.
-        need = SettleNs();
-        since = std::max(lastByteNs, onLine.lastSendNs);
-    } else if (ExpectsAck(held->kind)) {
-        need = QuietNs();
-    }
-    if (now - held->sinceNs >= kHoldLimitSettles * SettleNs()) need = 0;
-    const int64_t waitNs = since + need - now;
-    if (waitNs > 0) {
-        StartQuietTimer(waitNs);
-        return;
-    }
-    const HeldFrame frame = std::move(*held);
-    held.reset();
-    StopQuietTimer();
-    Transmit(frame.bytes, frame.threshold, frame.kind);
-}
-
-// The answer taken as the acknowledge of write block `block` went on after the next frame
-// was sent: it was no acknowledge. The block is sent again like a block whose answer was not
-// recognised, once the frame sent meanwhile can no longer be answered. When that frame was the
-// END, which may have closed the radio's session, the link is restarted first.
-void WithdrawBlockAck(int32_t block) {
-    StopWaitTimer();
-    const int size = BlockSizeOfOperation();
-    if (LastSentFrame() == SentFrame::End) {
-        CommAddress = block - size;  // the next block step lands on the block again
-        Restart();
+// The last block has been written: once every block in doubt has read back equal and the line
+// has been quiet, END goes out.
+void FinishWrite() {
+    if (ex.doubt.ReadBackDue()) {
+        StartReadBack();
         return;
     }
     CommStep = kStepBlocks;
-    CommAddress = block;
-    const int32_t offset = block - CommStartAddress;
-    if (offset < 0 || offset / size >= static_cast<int32_t>(BlockRetries.size())) {
+    auto sendEnd = [] {
+        if (CommOperation != kCommWrite || CommStep != kStepBlocks) return;
+        if (ex.doubt.ReadBackDue()) {
+            StartReadBack();
+            return;
+        }
+        if (ex.endSends <= 0) {
+            EndComm(false);
+            return;
+        }
+        --ex.endSends;
+        SendEndAndFinish();
+    };
+    // The longer the radio has taken to answer, the longer the wait.
+    const int64_t quietNs =
+        kQuietBeforeEndNs +
+        std::min(2 * ex.line.LongestAnswerWaitNs(),
+                 currentLink != nullptr ? 2 * currentLink->WaitIntervalNs() : 0);
+    if (currentLink != nullptr)
+        currentLink->WhenQuiet(quietNs, sendEnd);
+    else
+        sendEnd();
+}
+
+// Step 5: writes again the blocks that read back otherwise, reads back the blocks in doubt, and
+// goes on with the write when none is left.
+void ContinueReadBack() {
+    StopWaitTimer();
+    if (const int32_t block = ex.doubt.NextToRewrite(); block >= 0) {
+        ex.readBackBlock = block;
+        int16_t* retries = BlockRetriesOf(block);
+        if (retries == nullptr) {
+            EndComm(false);
+            return;
+        }
+        // Written again within the block's sends.
+        if (--*retries > 0)
+            SendWriteFrame(block);
+        else
+            GiveUpLaterStep(false);
+        return;
+    }
+    if (const int32_t block = ex.doubt.NextToReadBack(); block >= 0) {
+        ex.readBackBlock = block;
+        ex.readBackRetries = kFrameSends;
+        SendReadRequest(block);
+        return;
+    }
+    ex.readBackBlock = -1;
+    CommStep = kStepBlocks;
+    if (CommAddress > kLastBlockAddress)
+        FinishWrite();
+    else
+        WriteNextBlock();
+}
+
+void ReadBackArrived(const QByteArray& reply) {
+    const int32_t block = ex.readBackBlock;
+    bool equal = true;
+    for (int i = 0; i < ReadBlockSize && equal; ++i)
+        equal = static_cast<uint8_t>(reply.at(4 + i)) == RadioImage[block + i];
+    if (equal)
+        ex.doubt.ReadBackEqual(block);
+    else
+        ex.doubt.ReadBackDiffers(block);
+    ContinueReadBack();
+}
+
+// After a write's END something put blocks in doubt: the link is opened again (handshake,
+// identification, password) and the blocks are read back before END goes out again.
+void RestartAfterEnd() {
+    ex.restartAfterEnd = false;
+    StopWaitTimer();
+    if (ex.endSends <= 0) {
         EndComm(false);
         return;
     }
-    int16_t& retries = BlockRetries[static_cast<size_t>(offset / size)];
-    if (--retries > 0)
-        ResendWriteBlock();
-    else
-        GiveUpLaterStep(true);
+    HandshakeRetries = kFrameSends;
+    IdentRetries = kFrameSends;
+    PasswordRetries = kFrameSends;
+    WriteLink();
 }
 
-// Bytes arrived that cannot answer the frame on the line: the rest of the answer before it.
-void LeftoverArrived() {
-    lostStep = true;
-    if (onLine.afterTestDataWrite) {
-        // The test-data write may not have been taken.
-        onLine.afterTestDataWrite = false;
-        testDataWritten = false;
+// An acknowledge or resend request that nothing sent explains, or a refusal of a frame taken as
+// written: an acknowledge taken since the last sync may not have been its block's.
+void AnswerUnexplained() {
+    if (CommOperation != kCommWrite) return;
+    ex.doubt.DoubtSinceSync();
+    if (ex.afterTestDataWrite) ex.testDataWritten = false;
+    if (CommStep == kStepEndFinish && ex.doubt.ReadBackDue()) ex.restartAfterEnd = true;
+}
+
+// ---- Answers -----------------------------------------------------------------------------
+
+bool IsMine(const Answer& answer) {
+    return answer.fit == AnswerFit::Mine || answer.fit == AnswerFit::Unsure;
+}
+
+void OnAck(const Answer& answer) {
+    if (!IsMine(answer)) {
+        // An answer an earlier frame owed is accounted for.
+        if (answer.fit == AnswerFit::Surplus) AnswerUnexplained();
+        return;
     }
-    if (onLine.ackedBlock < 0) return;
-    const int32_t block = onLine.ackedBlock;
-    onLine.ackedBlock = -1;
-    WithdrawBlockAck(block);
+    switch (ex.lastSent) {
+        case SentFrame::WriteBlock: {
+            const int32_t block = BlockOnLine();
+            ex.doubt.Written(block);
+            // The acknowledge may be an earlier frame's, or sends of this one may be answered
+            // later, where the next frame's answer is awaited.
+            if (answer.fit == AnswerFit::Unsure || ex.line.FrameOnLineOwes())
+                ex.doubt.DoubtBlock(block);
+            // A late answer may be the tail of the answer before, standing in for this one.
+            if (answer.late) ex.doubt.DoubtFrameOnLine(block, true);
+            if (answer.afterStall) ex.doubt.DoubtSinceSync();
+            if (CommStep == kStepReadBack)
+                ContinueReadBack();
+            else
+                NextCommStep();
+            return;
+        }
+        case SentFrame::TestDataWrite:
+            ex.testDataWritten = answer.fit == AnswerFit::Mine && !answer.afterStall &&
+                                 !answer.late && !ex.line.FrameOnLineOwes();
+            NextCommStep();
+            return;
+        case SentFrame::End:
+            if (ex.restartAfterEnd && CommStep == kStepEndFinish) {
+                RestartAfterEnd();
+                return;
+            }
+            NextCommStep();
+            return;
+        default:
+            return;
+    }
+}
+
+void OnResendRequest(const Answer& answer) {
+    const bool writeFrame =
+        ex.lastSent == SentFrame::WriteBlock || ex.lastSent == SentFrame::TestDataWrite;
+    if (!IsMine(answer) || !writeFrame) {
+        // It refuses a write frame that was taken as answered, or that owed it.
+        if (answer.fit != AnswerFit::Mine) AnswerUnexplained();
+        return;
+    }
+    // Only a write frame can be asked for again (a data block or the test-data write, which is
+    // sent again as it stands), and only so often in a row; a further one leaves the frame to
+    // its time-out.
+    if (ex.lastSent == SentFrame::WriteBlock) ex.doubt.DoubtFrameOnLine(BlockOnLine(), true);
+    if (ex.resendRequests >= kMaxResendRequests) return;
+    ++ex.resendRequests;
+    ex.resendingOnRequest = true;
+    StopWaitTimer();
+    if (ex.lastSent == SentFrame::TestDataWrite)
+        SendTestDataWrite();
+    else
+        SendWriteFrame(BlockOnLine());
+}
+
+// An answer not recognised: ignored, the time-out takes over. Garbage that cannot answer the
+// frame on the line is the rest of an earlier answer.
+void OnGarbage(const Answer& answer) {
+    if (CommOperation != kCommWrite) return;
+    if (answer.early)
+        AnswerUnexplained();
+    else if (ex.lastSent == SentFrame::WriteBlock)
+        ex.doubt.DoubtFrameOnLine(BlockOnLine(), true);
+    else if (ex.lastSent == SentFrame::End && CommStep == kStepEndFinish)
+        AnswerUnexplained();  // it may hide a refusal of the last block
+}
+
+void OnIdentReply(const Answer& answer) {
+    if (!answer.forRequest || CommStep != kStepIdent || !IsIdentReply(answer.bytes)) return;
+    bool passed = false;
+    bool goesOn = true;
+    {
+        LinkPrompt prompt;
+        passed = CheckRadioIdent();
+        goesOn = prompt.ExchangeGoesOn();
+    }
+    if (!goesOn) return;
+    if (passed) {
+        NextCommStep();
+    } else {
+        StopWaitTimer();
+        EndComm(false);
+    }
+}
+
+void OnPasswordReply(const QByteArray& reply) {
+    if (IsPasswordOk(reply)) {
+        NextCommStep();
+        return;
+    }
+    StopWaitTimer();
+    bool goesOn = true;
+    {
+        LinkPrompt prompt;
+        ShowPasswordDialog();
+        goesOn = prompt.ExchangeGoesOn();
+    }
+    if (!goesOn) return;
+    if (PasswordEntered && IsPasswordOk(reply))
+        Restart();
+    else
+        EndComm(false);
+}
+
+void OnBlockReply(const Answer& answer) {
+    // A read reply for another request is a late answer to an earlier one: ignored.
+    if (!answer.forRequest) return;
+    if (CommOperation == kCommWrite) ex.doubt.Synced();
+    const QByteArray& reply = answer.bytes;
+    if (IsPasswordBlockReply(reply)) {
+        OnPasswordReply(reply);
+        return;
+    }
+    // The test bytes at 0000h, taken only while their request is the frame on the line: a read
+    // takes all 16, a write only the radio's own bytes 0, 1 and 15.
+    if (TestDataRequestOutstanding() && CheckTestDataReply(reply)) {
+        if (CommOperation == kCommRead)
+            StoreTestDataReply(reply);
+        else
+            StoreTestDataReplyPartial(reply);
+        NextCommStep();
+        return;
+    }
+    if (CommStep == kStepBlocks && CommOperation != kCommWrite && IsReadBlockReply(reply)) {
+        StoreReadBlock(reply);
+        NextCommStep();
+        return;
+    }
+    if (CommStep == kStepReadBack && answer.address == ex.readBackBlock &&
+        reply.size() == ReadBlockSize + kBlockFrameOverhead &&
+        IsReadReplyFor(reply, ex.readBackBlock))
+        ReadBackArrived(reply);
+}
+
+void Dispatch(const Answer& answer) {
+    // Answers that came together are judged against the frame on the line when they came; once
+    // one of them has put the next frame on the line, the others that answered the frame before
+    // were settled then.
+    if (answer.frame != ex.line.FrameOnLine()) {
+        if (answer.kind == AnswerKind::Garbage ||
+            ((answer.kind == AnswerKind::Ack || answer.kind == AnswerKind::ResendRequest) &&
+             answer.fit == AnswerFit::Surplus))
+            AnswerUnexplained();
+        return;
+    }
+    switch (answer.kind) {
+        case AnswerKind::Ack:
+            OnAck(answer);
+            break;
+        case AnswerKind::ResendRequest:
+            OnResendRequest(answer);
+            break;
+        case AnswerKind::LinkReply:
+            if (answer.forRequest && CommStep == kStepHandshake && IsLink(answer.bytes))
+                NextCommStep();
+            break;
+        case AnswerKind::IdentReply:
+            OnIdentReply(answer);
+            break;
+        case AnswerKind::BlockReply:
+            OnBlockReply(answer);
+            break;
+        case AnswerKind::Garbage:
+            OnGarbage(answer);
+            break;
+    }
 }
 
 }  // namespace
@@ -377,211 +486,132 @@ void UpdateCommProgress() {
 
 // ---- RadioLink -------------------------------------------------------------------------
 
-RadioLink::RadioLink(SerialPort* port, QObject* parent) : QObject(parent) {
+RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
+    : QObject(parent), clock_(clock != nullptr ? clock : &SteadyLinkClock()) {
     port_ = port != nullptr ? port : new QtSerialPort;
     port_->setParent(this);
-    waitTimer_ = new QTimer(this);
-    waitTimer_->setObjectName(QStringLiteral("WaitTimer"));
-    waitTimer_->setSingleShot(true);
-    // Never sooner than the interval: a coarse timer may run out up to 5% early, and a radio
-    // that answers just within the time-out would get a repeat it did not ask for.
-    waitTimer_->setTimerType(Qt::PreciseTimer);
-    waitTimer_->setInterval(kWaitTimerInterval);
-    quietTimer_ = new QTimer(this);
-    quietTimer_->setSingleShot(true);
-    quietTimer_->setTimerType(Qt::PreciseTimer);
+    waitTimer_ = clock_->NewTimer([this] { WaitTimer_Timer(); });
+    heartbeat_ = clock_->NewTimer([this] { OnHeartbeat(); });
+    quietTimer_ = clock_->NewTimer([this] { OnQuietTimer(); });
     connect(port_, &SerialPort::OnComm, this, &RadioLink::MSComm1_OnComm);
     connect(port_, &SerialPort::PortFailed, this, &RadioLink::OnPortFailed, Qt::QueuedConnection);
-    connect(waitTimer_, &QTimer::timeout, this, &RadioLink::WaitTimer_Timer);
-    connect(quietTimer_, &QTimer::timeout, this, &RadioLink::OnQuietLine);
     currentLink = this;
 }
 
 RadioLink::~RadioLink() {
-    waitTimer_->stop();
-    quietTimer_->stop();
+    StopTimers();
     if (port_->PortOpen()) port_->SetPortOpen(false);
     if (currentLink == this) currentLink = nullptr;
 }
 
-void RadioLink::SetWaitInterval(int ms) { waitTimer_->setInterval(ms); }
+void RadioLink::StartWaitTimer() { waitTimer_->Start(waitNs_); }
+
+void RadioLink::StartHeartbeat() { heartbeat_->Start(kHeartbeatNs); }
+
+void RadioLink::StopTimers() {
+    waitTimer_->Stop();
+    heartbeat_->Stop();
+    quietTimer_->Stop();
+    whenQuiet_ = nullptr;
+}
+
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
+    if (!ex.resendingOnRequest) ex.resendRequests = 0;
+    ex.resendingOnRequest = false;
+    if (kind != SentFrame::Handshake) ex.afterTestDataWrite = false;
+    ex.lastSent = kind;
+    ex.timeoutPutOffNs = 0;
+    port_->ClearOutput();
+    ex.line.Sent(kind, frame, clock_->NowNs());
+    // A failing write closes the port and reports the failure to the link, which ends the
+    // exchange; nothing more is done here.
+    port_->Output(frame);
+    StartWaitTimer();
+}
+
+void RadioLink::WhenQuiet(int64_t quietNs, std::function<void()> action) {
+    quietNs_ = quietNs;
+    whenQuiet_ = std::move(action);
+    const int64_t since = std::max(ex.line.LastByteNs(), ex.line.LastSendNs());
+    quietTimer_->Start(std::max<int64_t>(since + quietNs - clock_->NowNs(), 0));
+}
+
+void RadioLink::OnQuietTimer() {
+    if (!whenQuiet_) return;
+    if (!IsRunningOperation(CommOperation)) {
+        whenQuiet_ = nullptr;
+        return;
+    }
+    const int64_t now = clock_->NowNs();
+    ex.line.ProgramRan(now);
+    // Bytes the port holds are heard first.
+    if (prompts.depth > 0 || port_->PendingInput() > 0) {
+        quietTimer_->Start(kNsPerMs);
+        return;
+    }
+    const int64_t since = std::max(ex.line.LastByteNs(), ex.line.LastSendNs());
+    if (now - since < quietNs_) {
+        quietTimer_->Start(since + quietNs_ - now);
+        return;
+    }
+    const std::function<void()> action = std::exchange(whenQuiet_, nullptr);
+    action();
+}
+
+void RadioLink::OnHeartbeat() {
+    if (!IsRunningOperation(CommOperation)) return;
+    ex.line.ProgramRan(clock_->NowNs());
+    heartbeat_->Start(kHeartbeatNs);
+}
 
 void RadioLink::MSComm1_OnComm() {
     if (port_->CommEvent() != kComEvReceive) return;
-    const QByteArray reply = port_->Input();
-    // Bytes less than a quiet time apart, with no frame sent between them, form one burst:
-    // one answer.
-    const int64_t now = NowNs();
-    const bool newBurst = !burstOpen || now - lastByteNs >= QuietNs();
-    burstOpen = true;
-    lastByteNs = now;
-    // While a prompt of the link is open the bytes are dropped; the next send clears the
-    // buffers anyway.
-    if (promptDepth > 0 || !IsRunningOperation(CommOperation)) return;
-    if (portFailurePending) {
+    const QByteArray bytes = port_->Input();
+    // While a prompt of the link is open the bytes are dropped.
+    if (prompts.depth > 0 || !IsRunningOperation(CommOperation)) return;
+    if (prompts.portFailurePending) {
         HandlePortFailure();
         return;
     }
-    if (newBurst) {
-        burstIsLeftover = false;
-        if (now < onLine.earliestAnswerNs) {
-            if (onLine.quietBeforeNs >= SettleNs() / 4 || AnswersFrameOnLine(reply)) {
-                // The answer itself, or nothing can have been left over: the line takes no
-                // time.
-                lineTakesNoTime = true;
-                onLine.earliestAnswerNs = 0;
-            } else {
-                burstIsLeftover = true;
-            }
-        }
-        if (!burstIsLeftover) ++onLine.answers;
+    const int64_t now = clock_->NowNs();
+    ex.line.ProgramRan(now);
+    const std::vector<Answer> answers = ex.line.Take(bytes, now);
+    const uint64_t serial = prompts.exchangeSerial;
+    for (const Answer& answer : answers) {
+        if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return;
+        Dispatch(answer);
     }
-    // While a frame waits for the line, what arrives belongs to the frames before it.
-    if (held) {
-        ReleaseHeldFrameWhenDue();
-        return;
-    }
-    if (burstIsLeftover) {
-        LeftoverArrived();
-        return;
-    }
-    // Once step was lost, an acknowledge counts only when no byte follows it.
-    if (lostStep && onLine.expectsAck) {
-        pendingAnswer += reply;
-        quietTimer_->start(MsFor(QuietNs()));
-        return;
-    }
-    HandleReply(reply);
-}
-
-void RadioLink::OnQuietLine() {
-    if (!IsRunningOperation(CommOperation)) return;
-    if (promptDepth > 0) {
-        quietTimer_->start(MsFor(QuietNs()));
-        return;
-    }
-    if (held) {
-        ReleaseHeldFrameWhenDue();
-        return;
-    }
-    if (pendingAnswer.isEmpty()) return;
-    const QByteArray answer = std::exchange(pendingAnswer, QByteArray());
-    const bool timedOut = std::exchange(timeoutDue, false);
-    // An answer that is not recognised leaves the time-out to run; when it ran out meanwhile,
-    // it is handled now.
-    if (!HandleReply(answer) && timedOut) WaitTimer_Timer();
-}
-
-bool RadioLink::HandleReply(const QByteArray& reply) {
-    // Each reply counts only for the frame it answers: an acknowledge for a frame that expects
-    // one (a write frame, END), the handshake reply for a handshake, the identification reply
-    // for the identification request. A late reply to an earlier frame is not recognised.
-    const SentFrame waitedOn = LastSentFrame();
-    if (IsAck(reply) && ExpectsAck(waitedOn)) {
-        NextCommStep();
-        return true;
-    }
-    if (IsResendRequest(reply)) {
-        // Only a write frame can be asked for again (a data block or the test-data write, which
-        // is sent again as it stands), and only so often in a row.
-        lostStep = true;
-        const SentFrame last = LastSentFrame();
-        if (last != SentFrame::WriteBlock && last != SentFrame::TestDataWrite) return false;
-        if (resendRequests >= kMaxResendRequests) return false;
-        ++resendRequests;
-        resendingOnRequest = true;
-        waitTimer_->stop();
-        if (last == SentFrame::TestDataWrite)
-            SendTestDataWrite();
-        else
-            ResendWriteBlock();
-        return true;
-    }
-    if ((waitedOn == SentFrame::Handshake || waitedOn == SentFrame::FactoryHandshake) &&
-        IsLink(reply)) {
-        NextCommStep();
-        return true;
-    }
-    if (waitedOn == SentFrame::Ident && IsIdentReply(reply)) {
-        bool passed = false;
-        bool goesOn = true;
-        {
-            LinkPrompt prompt;
-            passed = CheckRadioIdent();
-            goesOn = prompt.ExchangeGoesOn();
-        }
-        if (!goesOn) return true;
-        if (passed) {
-            NextCommStep();
-        } else {
-            waitTimer_->stop();
-            EndComm(false);
-        }
-        return true;
-    }
-    if (IsPasswordBlockReply(reply)) {
-        if (IsPasswordOk(reply)) {
-            NextCommStep();
-            return true;
-        }
-        waitTimer_->stop();
-        bool goesOn = true;
-        {
-            LinkPrompt prompt;
-            ShowPasswordDialog();
-            goesOn = prompt.ExchangeGoesOn();
-        }
-        if (!goesOn) return true;
-        if (PasswordEntered && IsPasswordOk(reply)) {
-            Restart();
-        } else {
-            EndComm(false);
-        }
-        return true;
-    }
-    // The test bytes at 0000h, taken only while their request is the frame waited on: a read
-    // takes all 16, a write only the radio's own bytes 0, 1 and 15.
-    if (TestDataRequestOutstanding() && CheckTestDataReply(reply)) {
-        if (CommOperation == kCommRead)
-            StoreTestDataReply(reply);
-        else
-            StoreTestDataReplyPartial(reply);
-        NextCommStep();
-        return true;
-    }
-    // A data block, only while a block read is the frame waited on (a reply for 0000h before
-    // the first block is never a block).
-    if (CommStep == kStepBlocks && LastSentFrame() == SentFrame::ReadRequest &&
-        IsReadBlockReply(reply)) {
-        StoreReadBlock(reply);
-        NextCommStep();
-        return true;
-    }
-    // Anything else is ignored; the time-out takes over.
-    lostStep = true;
-    return false;
 }
 
 void RadioLink::WaitTimer_Timer() {
-    waitTimer_->stop();
+    waitTimer_->Stop();
     if (!IsRunningOperation(CommOperation)) return;
     // The time-out is not handled while a prompt of the link is open; it runs out again once
     // the prompt has closed, so that the exchange never waits for ever.
-    if (promptDepth > 0) {
-        waitTimer_->start();
+    if (prompts.depth > 0) {
+        StartWaitTimer();
         return;
     }
-    if (portFailurePending) {
+    if (prompts.portFailurePending) {
         HandlePortFailure();
         return;
     }
-    // An answer is still coming in: it is judged first.
-    if (!pendingAnswer.isEmpty()) {
-        timeoutDue = true;
-        return;
+    const int64_t now = clock_->NowNs();
+    ex.line.ProgramRan(now);
+    // A reply still arriving is judged before its frame goes out again: the time-out waits for
+    // it, by one time-out at most.
+    if (ex.timeoutPutOffNs < waitNs_) {
+        int64_t wait = 0;
+        if (port_->PendingInput() > 0)
+            wait = kNsPerMs;
+        else if (ex.line.AnswerArriving(now))
+            wait = ex.line.LastByteNs() + LineKeeper::kQuietNs - now;
+        if (wait > 0) {
+            ex.timeoutPutOffNs += wait;
+            waitTimer_->Start(wait);
+            return;
+        }
     }
-    const bool keptStep = !lostStep;
-    lostStep = true;
     switch (CommStep) {
         case kStepHandshake:
             if (--HandshakeRetries > 0)
@@ -603,20 +633,16 @@ void RadioLink::WaitTimer_Timer() {
             break;
         case kStepBlocks: {
             // An unanswered test-data frame ends the transfer as failed.
-            if (LastSentFrame() == SentFrame::TestDataRead ||
-                LastSentFrame() == SentFrame::TestDataWrite) {
+            if (ex.lastSent == SentFrame::TestDataRead || ex.lastSent == SentFrame::TestDataWrite) {
                 EndComm(false);
                 break;
             }
-            const int size = BlockSizeOfOperation();
-            const int32_t offset = CommAddress - CommStartAddress;
-            // Frames sent before the first block (the test data) have no counter.
-            if (offset < 0 || offset / size >= static_cast<int32_t>(BlockRetries.size())) {
+            int16_t* retries = BlockRetriesOf(CommAddress);
+            if (retries == nullptr) {
                 EndComm(false);
                 break;
             }
-            int16_t& retries = BlockRetries[static_cast<size_t>(offset / size)];
-            if (--retries > 0) {
+            if (--*retries > 0) {
                 if (CommOperation == kCommWrite)
                     ResendWriteBlock();
                 else
@@ -626,33 +652,41 @@ void RadioLink::WaitTimer_Timer() {
             }
             break;
         }
+        case kStepReadBack: {
+            if (ex.lastSent == SentFrame::ReadRequest) {
+                if (--ex.readBackRetries > 0)
+                    SendReadRequest(ex.readBackBlock);
+                else
+                    GiveUpLaterStep(false);
+                break;
+            }
+            int16_t* retries = BlockRetriesOf(ex.readBackBlock);
+            if (retries == nullptr) {
+                EndComm(false);
+                break;
+            }
+            if (--*retries > 0)
+                SendWriteFrame(ex.readBackBlock);
+            else
+                GiveUpLaterStep(false);
+            break;
+        }
         case kStepTestDataRead:
             GiveUpLinkStep(false);
             break;
-        case kStepEndRestart: {
+        case kStepEndRestart:
             // The radio-information read asks no question: it ends as failed.
             if (CommOperation == kCommInfo) {
                 EndComm(false);
                 break;
             }
-            bool goesOn = true;
-            const bool retry = AskRetry(&goesOn);
-            if (!goesOn) break;
-            if (retry)
-                SendEndAndRestart();
-            else
-                EndComm(false);
+            if (AskRetry()) SendEndAndRestart();
             break;
-        }
         case kStepEndFinish:
-            // An END that is not acknowledged still ends the exchange as successful, unless
-            // it finishes a write in which the link lost step with the radio: then the END is
-            // sent again, and a write whose END is never answered has failed.
-            if (CommOperation == kCommWrite && !keptStep) {
-                if (--endRetries > 0)
-                    SendEndCommand();
-                else
-                    EndComm(false);
+            // An END that is not acknowledged still ends the exchange as successful: every
+            // block is in the radio by then, unless something after END put blocks in doubt.
+            if (CommOperation == kCommWrite && ex.restartAfterEnd) {
+                RestartAfterEnd();
                 break;
             }
             EndComm(true);
@@ -663,10 +697,10 @@ void RadioLink::WaitTimer_Timer() {
 }
 
 void RadioLink::OnPortFailed(const QString& reason) {
-    if (!IsRunningOperation(CommOperation) || ending) return;
-    portFailurePending = true;
-    portFailureReason = reason;
-    if (promptDepth > 0) return;  // handled when the prompt closes
+    if (!IsRunningOperation(CommOperation) || prompts.ending) return;
+    prompts.portFailurePending = true;
+    prompts.portFailureReason = reason;
+    if (prompts.depth > 0) return;  // handled when the prompt closes
     HandlePortFailure();
 }
 
@@ -683,13 +717,23 @@ bool BeginCommOperation(int32_t op) {
 }
 
 void AbandonComm() {
-    StopWaitTimer();
-    DropLineWork();
+    if (currentLink != nullptr) currentLink->StopTimers();
     ClosePort();
     UnloadProgressWindow();
-    portFailurePending = false;
+    prompts.portFailurePending = false;
     CommStep = kStepIdle;
     CommOperation = kCommNone;
+}
+
+const LineKeeper& LineOfExchange() { return ex.line; }
+
+const WriteDoubt& DoubtOfWrite() { return ex.doubt; }
+
+SentFrame LastSentFrame() { return ex.lastSent; }
+
+void ResetExchangeState() {
+    ex = ExchangeState{};
+    ex.line.Reset(ByteNsOfPort());
 }
 
 // ---- Step machine ----------------------------------------------------------------------
@@ -717,6 +761,8 @@ void NextCommStep() {
                 if (TestModeOn && FactoryHandshakeSent) {
                     CommStep = kStepTestDataRead;
                     SendTestDataReadRequest();
+                } else if (CommAddress > kLastBlockAddress) {
+                    FinishWrite();  // the link was opened again after END
                 } else {
                     WriteNextBlock();
                 }
@@ -731,13 +777,11 @@ void NextCommStep() {
                 if (FactoryHandshakeSent) {
                     // The test-data write of a factory write is done: the link starts again
                     // with the ordinary handshake before the configuration is written.
-                    testDataWritten = true;
                     ResetCommRetries();
                     CommStep = kStepHandshake;
-                    nextAfterTestDataWrite = true;
                     WriteLink();
+                    ex.afterTestDataWrite = true;
                 } else {
-                    nextAckedBlock = CommAddress;
                     WriteNextBlock();
                 }
             } else {
@@ -774,12 +818,17 @@ void ReadNextBlock() {
 }
 
 void WriteNextBlock() {
+    // The blocks in doubt are read back before the write goes on.
+    if (ex.doubt.ReadBackDue()) {
+        StartReadBack();
+        return;
+    }
     CommAddress += WriteBlockSize;
     CommAddress = SkipEmptyBlocks(CommAddress);
     // Counted before the end test, so that the step past the last block shows 100 percent.
     UpdateCommProgress();
     if (CommAddress > kLastBlockAddress) {
-        SendEndAndFinish();
+        FinishWrite();
         return;
     }
     SendWriteFrame(CommAddress);
@@ -792,21 +841,20 @@ void ResetCommRetries() {
     const int size = BlockSizeOfOperation();
     const int span = CommOperation == kCommWrite ? 15360 : 15600;
     BlockRetries.assign(static_cast<size_t>(span / size + 1), kFrameSends);
-    endRetries = kFrameSends;
+    ex.endSends = kFrameSends;
 }
 
 void EndComm(bool ok) {
-    if (ending) return;
-    ending = true;
+    if (prompts.ending) return;
+    prompts.ending = true;
     const int32_t op = CommOperation;
 
     UnloadProgressWindow();
-    StopWaitTimer();
-    DropLineWork();
+    if (currentLink != nullptr) currentLink->StopTimers();
     ClosePort();
     // Prompts still open from before belong to the exchange that ends here.
-    ++exchangeSerial;
-    portFailurePending = false;
+    ++prompts.exchangeSerial;
+    prompts.portFailurePending = false;
 
     {
         LinkPrompt prompt;
@@ -834,7 +882,7 @@ void EndComm(bool ok) {
                     // In the factory test-data mode a write whose test data did not reach the
                     // radio (the factory handshake went unanswered, or the link was restarted
                     // before the test-data write) says so.
-                    if (TestModeOn && !testDataWritten)
+                    if (TestModeOn && !ex.testDataWritten)
                         MsgBox(LangText(2005) + QStringLiteral("\r\n") + LangText(2009),
                                MsgButtons::OK, MsgIcon::Exclamation);
                     else
@@ -851,29 +899,20 @@ void EndComm(bool ok) {
                     break;
             }
         } else {
-            switch (op) {
-                case kCommRead:
-                    MsgBox(LangText(2006), MsgButtons::OK, MsgIcon::None);
-                    break;
-                case kCommWrite:
-                    MsgBox(LangText(2007), MsgButtons::OK, MsgIcon::None);
-                    break;
-                case kCommInfo:
-                    MsgBox(LangText(2008), MsgButtons::OK, MsgIcon::None);
-                    break;
-                default:
-                    break;
-            }
+            static const std::pair<int32_t, int> failureTexts[] = {
+                {kCommRead, 2006}, {kCommWrite, 2007}, {kCommInfo, 2008}};
+            for (const auto& [operation, text] : failureTexts)
+                if (operation == op) MsgBox(LangText(text), MsgButtons::OK, MsgIcon::None);
         }
     }
 
     CommStep = kStepIdle;
     CommOperation = kCommNone;
-    ending = false;
+    prompts.ending = false;
 }
 
 void SendFirstFrame() {
-    testDataWritten = false;
+    ex.testDataWritten = false;
     // A write in the factory test-data mode opens with the factory handshake instead.
     if (CommOperation == kCommWrite && TestModeOn)
         SendFactoryHandshake();
@@ -883,47 +922,21 @@ void SendFirstFrame() {
 
 void SetRadioInfoPageService(RadioInfoPageService service) { infoPageService = std::move(service); }
 
-// ---- Keeping step with the radio ----------------------------------------------------------
-
-void SendWhenLineAllows(const QByteArray& frame, int threshold, SentFrame kind) {
-    if (currentLink == nullptr) return;
-    if (!lostStep) {
-        Transmit(frame, threshold, kind);
-        return;
-    }
-    StopWaitTimer();
-    held = HeldFrame{frame, threshold, kind, NowNs()};
-    ReleaseHeldFrameWhenDue();
-}
-
-bool LinkLostStep() { return lostStep; }
-
-void ResetLineState() {
-    DropLineWork();
-    lostStep = false;
-    lineTakesNoTime = false;
-    onLine = FrameOnLine{};
-    lastByteNs = 0;
-    burstOpen = false;
-    burstIsLeftover = false;
-    resendRequests = 0;
-}
-
 // ---- Link prompts ----------------------------------------------------------------------
 
-LinkPrompt::LinkPrompt() : serial_(exchangeSerial) { ++promptDepth; }
+LinkPrompt::LinkPrompt() : serial_(prompts.exchangeSerial) { ++prompts.depth; }
 
-LinkPrompt::~LinkPrompt() { --promptDepth; }
+LinkPrompt::~LinkPrompt() { --prompts.depth; }
 
 bool LinkPrompt::ExchangeGoesOn() const {
-    if (serial_ != exchangeSerial || !IsRunningOperation(CommOperation)) return false;
-    if (portFailurePending) {
+    if (serial_ != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return false;
+    if (prompts.portFailurePending) {
         HandlePortFailure();
         return false;
     }
     return true;
 }
 
-bool LinkPromptOpen() { return promptDepth > 0; }
+bool LinkPromptOpen() { return prompts.depth > 0; }
 
 }  // namespace meridant

@@ -9,45 +9,26 @@
 // exchange is process-wide: one exchange runs at a time.
 //
 // Keeping step with the radio. The protocol has no sequence numbers: an acknowledge (06h) says
-// nothing about the frame it answers. So an acknowledge counts only where it can answer nothing
-// but the frame waited on:
-// - Bytes that arrive before the frame last sent can have passed the line (its length in
-//   character times at the port's settings) cannot answer it: they are the rest of the answer
-//   before. They are dropped, and when that answer was taken as the acknowledge of a write
-//   block, the acknowledge is withdrawn: the block was answered 06h 06h, which is no
-//   acknowledge, and is sent again (one of its sends used up) once the frame sent meanwhile can
-//   no longer be answered (after a restart of the link when that frame was the END). Only a line
-//   that takes no time (a pseudo-terminal or a simulator with nothing behind it) answers sooner:
-//   when a recognisable answer (the handshake reply, an identification or read reply for the
-//   address asked) arrives that soon, or any bytes for a frame sent on a line quiet for half a
-//   response time-out, where nothing of an earlier answer can still be on its way, the line is
-//   taken as such for the rest of the exchange.
-// - Once the link has lost step with the radio in an exchange (a time-out, a frame sent again,
-//   an answer not recognised, such bytes), the answer to a frame that expects an acknowledge is
-//   taken only when the line has been quiet for a few character times after it, and such a
-//   frame goes out only on a quiet line; and no frame goes out while a frame that expects an
-//   acknowledge was sent more often than answers came, until every send has had its answer or
-//   the line has been quiet for two response time-outs (late answers of it are absorbed).
-// - A reply counts only for the frame it answers: an acknowledge for a frame that expects one
-//   (a write frame, END), the handshake reply for a handshake, the identification reply for
-//   the identification request; a late reply to an earlier frame is not recognised.
-// - An END that goes unanswered ends a write as successful only when the link kept step
-//   throughout; otherwise it is sent again like any frame, and a write whose END is never
-//   answered has failed.
-// A radio that answers each frame once and in time never meets any of this: its exchange runs
-// as fast as before.
+// nothing of the frame it answers, and the moment the program handles bytes says nothing of when
+// they arrived. The line keeper (line_keeper.h) splits what comes back into answers and says what
+// each can answer; a write takes an acknowledge as its block's only while nothing out of the
+// ordinary happened, and otherwise reads back what is in doubt before it goes on
+// (write_doubt.h). A write says "complete" only when every block in doubt read back equal.
+// A radio that answers each frame once and in time never meets any of this.
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class QTimer;
+#include "link/line_keeper.h"
+#include "link/link_clock.h"
+#include "link/write_doubt.h"
 
 namespace meridant {
 
 class SerialPort;
-enum class SentFrame;
 
 // CommOperation values.
 inline constexpr int32_t kCommNone = 0;
@@ -61,6 +42,7 @@ inline constexpr int16_t kStepHandshake = 1;
 inline constexpr int16_t kStepIdent = 2;
 inline constexpr int16_t kStepPassword = 3;
 inline constexpr int16_t kStepBlocks = 4;         // also the test-data frames of a transfer
+inline constexpr int16_t kStepReadBack = 5;       // a write reads back the blocks in doubt
 inline constexpr int16_t kStepTestDataRead = 31;  // test data of a factory-mode write
 inline constexpr int16_t kStepEndRestart = 45;    // END before a restart
 inline constexpr int16_t kStepEndFinish = 69;     // END at the finish
@@ -71,6 +53,13 @@ inline constexpr int16_t kFrameSends = 3;       // the first send and two repeat
 // Resend requests (0Ah) honoured in a row for one write frame; a further one is ignored and
 // the frame is then treated as unanswered.
 inline constexpr int kMaxResendRequests = 16;
+// The line is quiet for so long before the END of a write goes out, so that an answer still
+// owed to the last block shows before END can be taken for its answer (a USB serial adapter
+// may hold bytes for 16 ms); longer by twice the longest a radio took to answer in the write.
+inline constexpr int64_t kQuietBeforeEndNs = 30'000'000;
+// The program's heartbeat while an exchange runs: a gap between two beats shows that the
+// program did not run.
+inline constexpr int64_t kHeartbeatNs = 4'000'000;
 
 extern int32_t CommOperation;  // 0 none, 1 read, 2 write, 3 radio-information read
 extern int16_t CommStep;       // where the exchange stands (kStep...)
@@ -85,37 +74,51 @@ class RadioLink : public QObject {
     Q_OBJECT
 
 public:
-    // Takes ownership of `port`; without one the real serial port is used. The newest link
-    // is the program's link (TheRadioLink) until it is destroyed.
-    explicit RadioLink(SerialPort* port = nullptr, QObject* parent = nullptr);
+    // Takes ownership of `port`; without one the real serial port is used. `clock` (not owned)
+    // is the time the link keeps; without one the steady clock. The newest link is the
+    // program's link (TheRadioLink) until it is destroyed.
+    explicit RadioLink(SerialPort* port = nullptr, QObject* parent = nullptr,
+                       LinkClock* clock = nullptr);
     ~RadioLink() override;
     RadioLink(const RadioLink&) = delete;
     RadioLink& operator=(const RadioLink&) = delete;
 
     SerialPort* MSComm1() const { return port_; }
-    QTimer* WaitTimer() const { return waitTimer_; }
-    // Waits for a quiet line once the link has lost step with the radio.
-    QTimer* QuietTimer() const { return quietTimer_; }
+    LinkClock& Clock() const { return *clock_; }
+    LinkTimer* WaitTimer() const { return waitTimer_.get(); }
     // The response time-out in ms (kWaitTimerInterval; tests shorten it).
-    void SetWaitInterval(int ms);
+    void SetWaitInterval(int ms) { waitNs_ = int64_t{ms} * 1000000; }
+    int64_t WaitIntervalNs() const { return waitNs_; }
 
     // The receive handler: takes every waiting byte and applies the reply tests.
     void MSComm1_OnComm();
     // The time-out handler.
     void WaitTimer_Timer();
-    // Dispatches one received array as the receive handler does; false when the reply was
-    // not recognised (and ignored).
-    bool HandleReply(const QByteArray& reply);
+
+    // Sends a frame: discards what waits in the output buffer, writes the whole frame, tells
+    // the line keeper and starts the response time-out.
+    void Transmit(const QByteArray& frame, SentFrame kind);
+    // Starts the response time-out (again) for the frame on the line.
+    void StartWaitTimer();
+    // The heartbeat runs while an exchange runs.
+    void StartHeartbeat();
+    void StopTimers();
+    // Runs `action` once the line has been quiet for `quietNs` (no byte received or sent).
+    void WhenQuiet(int64_t quietNs, std::function<void()> action);
 
 private:
     void OnPortFailed(const QString& reason);
-    // The line has been quiet for a while: an answer collected is taken, or a frame held back
-    // goes out.
-    void OnQuietLine();
+    void OnHeartbeat();
+    void OnQuietTimer();
 
     SerialPort* port_ = nullptr;
-    QTimer* waitTimer_ = nullptr;
-    QTimer* quietTimer_ = nullptr;
+    LinkClock* clock_ = nullptr;
+    int64_t waitNs_ = int64_t{kWaitTimerInterval} * 1000000;
+    std::unique_ptr<LinkTimer> waitTimer_;
+    std::unique_ptr<LinkTimer> heartbeat_;
+    std::unique_ptr<LinkTimer> quietTimer_;
+    int64_t quietNs_ = 0;
+    std::function<void()> whenQuiet_;
 };
 
 // The program's link, or nullptr when none exists.
@@ -141,14 +144,13 @@ void UpdateCommProgress();
 // Ends the exchange as successful or failed; the only way out of an exchange.
 void EndComm(bool ok);
 
-// Sends a frame (SendCommFrame): at once while the link keeps step with the radio, otherwise
-// once the line allows it (see above).
-void SendWhenLineAllows(const QByteArray& frame, int threshold, SentFrame kind);
-// True when the link has lost step with the radio in the running (or last) exchange.
-bool LinkLostStep();
-// Forgets what the link knows of the line: the frame on it and its answers, a frame held
-// back, an answer being collected, and whether step was lost. At the start of an exchange.
-void ResetLineState();
+// The line keeper of the running (or last) exchange, and what of its write is in doubt.
+const LineKeeper& LineOfExchange();
+const WriteDoubt& DoubtOfWrite();
+// The frame last sent (SentFrame::None before the first of an exchange).
+SentFrame LastSentFrame();
+// Forgets everything the link knows of the line and of the write: at the start of an exchange.
+void ResetExchangeState();
 
 // The first frame of a read or a write, sent when the progress window has loaded: the ordinary
 // handshake, or for a write in the factory test-data mode the factory handshake.

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
+#include <optional>
 
 #include "link/identification.h"
 #include "link/port_list.h"
@@ -23,9 +23,6 @@ int32_t CommAddress = 0;
 
 namespace {
 
-SentFrame lastSent = SentFrame::None;
-uint64_t framesSent = 0;
-
 SerialPort* Port() {
     RadioLink* link = TheRadioLink();
     return link != nullptr ? link->MSComm1() : nullptr;
@@ -38,33 +35,20 @@ int ByteAt(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(b
 
 int32_t ReplyAddress(const QByteArray& reply) { return ByteAt(reply, 1) * 256 + ByteAt(reply, 2); }
 
-void SendFrame(const QByteArray& frame, int threshold, SentFrame kind) {
-    SendCommFrame(frame, threshold, kind);
+// The low eight bits of the sum of frame bytes `first` .. length - 3; nullopt for a frame
+// shorter than first + 2 bytes.
+std::optional<uint8_t> ChecksumOf(const QByteArray& frame, int first) {
+    const qsizetype length = frame.size();
+    if (first < 0 || length < first + 2) return std::nullopt;
+    unsigned sum = 0;
+    for (qsizetype i = first; i <= length - 3; ++i) sum += static_cast<uint8_t>(frame.at(i));
+    return static_cast<uint8_t>(sum & 0xFF);
 }
 
 }  // namespace
 
-void SendCommFrame(const QByteArray& frame, int threshold, SentFrame kind) {
-    SendWhenLineAllows(frame, threshold, kind);
-}
-
-// The four things every sender does: set the receive threshold to the length of the expected
-// reply, discard both buffers, write the whole frame, start the response timer. The timer
-// starts once the frame is written, so that a repeat never leaves sooner than the time-out
-// after the frame before it.
-void TransmitCommFrame(const QByteArray& frame, int threshold, SentFrame kind) {
-    RadioLink* link = TheRadioLink();
-    if (link == nullptr) return;
-    SerialPort* port = link->MSComm1();
-    lastSent = kind;
-    ++framesSent;
-    port->SetRThreshold(threshold);
-    port->ClearOutput();
-    port->ClearInput();
-    // A failing write closes the port and reports the failure to the link, which ends the
-    // exchange; nothing more is done here.
-    port->Output(frame);
-    link->WaitTimer()->start();
+void SendCommFrame(const QByteArray& frame, SentFrame kind) {
+    if (RadioLink* link = TheRadioLink()) link->Transmit(frame, kind);
 }
 
 bool EnsureCommPortOpen() {
@@ -78,10 +62,6 @@ bool EnsureCommPortOpen() {
     ShowPortOpenFailed(port);
     return false;
 }
-
-SentFrame LastSentFrame() { return lastSent; }
-
-uint64_t FramesSentCount() { return framesSent; }
 
 bool InitComm() {
     switch (CommOperation) {
@@ -107,21 +87,21 @@ bool InitComm() {
         ShowPortOpenFailed(nullptr);
         return false;
     }
-    link->WaitTimer()->stop();
+    link->StopTimers();
     CommStep = kStepIdle;
-    lastSent = SentFrame::None;
-    ResetLineState();
     SerialPort* port = link->MSComm1();
     if (port->PortOpen()) port->SetPortOpen(false);
     port->SetCommPort(ComPort);
     port->SetHandshaking(0);
     port->SetSettings(QStringLiteral("9600,N,8,1"));
     port->SetRThreshold(1);
+    ResetExchangeState();
     ResetCommRetries();
     if (!port->SetPortOpen(true)) {
         ShowPortOpenFailed(port);
         return false;
     }
+    link->StartHeartbeat();
     LastProgressPercent = 0;
     return true;
 }
@@ -136,24 +116,22 @@ void WriteLink() {
     LastProgressPercent = 0;
     CommStep = kStepHandshake;
     FactoryHandshakeSent = false;
-    SendFrame(QByteArrayLiteral("PROGRAM"), kLinkReplyLength, SentFrame::Handshake);
+    SendCommFrame(QByteArrayLiteral("PROGRAM"), SentFrame::Handshake);
 }
 
 void SendIdentRequest() {
-    SendFrame(QByteArray(1, static_cast<char>(kIdentRequest)), kIdentReplyLength, SentFrame::Ident);
+    SendCommFrame(QByteArray(1, static_cast<char>(kIdentRequest)), SentFrame::Ident);
 }
 
-void SendPasswordRequest() {
-    SendFrame(ReadRequestFrame(kPasswordBlockAddress, ReadBlockSize),
-              ReadBlockSize + kBlockFrameOverhead, SentFrame::ReadRequest);
-}
+void SendPasswordRequest() { SendReadRequest(kPasswordBlockAddress); }
 
 void SendReadRequest(int32_t address) {
-    SendFrame(ReadRequestFrame(address, ReadBlockSize), ReadBlockSize + kBlockFrameOverhead,
-              SentFrame::ReadRequest);
+    SendCommFrame(ReadRequestFrame(address, ReadBlockSize), SentFrame::ReadRequest);
 }
 
-void SendWriteFrame(int32_t address) { SendFrame(WriteFrameOf(address), 1, SentFrame::WriteBlock); }
+void SendWriteFrame(int32_t address) {
+    SendCommFrame(WriteFrameOf(address), SentFrame::WriteBlock);
+}
 
 void ResendReadBlock() {
     if (CommAddress > kLastBlockAddress) {
@@ -171,7 +149,7 @@ void ResendWriteBlock() {
     SendWriteFrame(CommAddress);
 }
 
-void SendEndCommand() { SendFrame(QByteArrayLiteral("END"), 1, SentFrame::End); }
+void SendEndCommand() { SendCommFrame(QByteArrayLiteral("END"), SentFrame::End); }
 
 void SendEndAndFinish() {
     CommStep = kStepEndFinish;
@@ -209,19 +187,13 @@ QByteArray WriteFrameOf(int32_t address) {
 }
 
 void SetFrameChecksum(QByteArray& frame, int first) {
-    const qsizetype length = frame.size();
-    if (first < 0 || length < first + 2) return;
-    unsigned sum = 0;
-    for (qsizetype i = first; i <= length - 3; ++i) sum += static_cast<uint8_t>(frame.at(i));
-    frame[length - 2] = static_cast<char>(sum & 0xFF);
+    if (const std::optional<uint8_t> sum = ChecksumOf(frame, first))
+        frame[frame.size() - 2] = static_cast<char>(*sum);
 }
 
 bool IsFrameChecksumOk(const QByteArray& frame, int first) {
-    const qsizetype length = frame.size();
-    if (first < 0 || length < first + 2) return false;
-    unsigned sum = 0;
-    for (qsizetype i = first; i <= length - 3; ++i) sum += static_cast<uint8_t>(frame.at(i));
-    return static_cast<uint8_t>(frame.at(length - 2)) == (sum & 0xFF);
+    const std::optional<uint8_t> sum = ChecksumOf(frame, first);
+    return sum && static_cast<uint8_t>(frame.at(frame.size() - 2)) == *sum;
 }
 
 bool IsLink(const QByteArray& reply) {

@@ -3,13 +3,12 @@
 // sends, the tests that recognise the radio's replies, the checksum and the way a frame is
 // sent. The step machine (radio_exchange.h) decides what is sent next.
 //
-// Every sender does the same four things: it starts the response timer, sets the receive
-// threshold to the length of the reply it expects, discards whatever waits in both buffers and
-// writes the whole frame at once.
+// Every sender builds its frame afresh and sends it with SendCommFrame.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
+#include "link/line_keeper.h"
 #include "link/serial_port.h"
 
 namespace meridant {
@@ -35,35 +34,17 @@ inline constexpr int kIdentReplyLength = 16;
 inline constexpr int kLinkReplyLength = 3;
 inline constexpr int kBlockFrameOverhead = 6;  // command, address (2), length, checksum, 06h
 
-// What the last frame sent was; a resend request is honoured only after a write frame, and a
-// test-data reply only while the test-data read request is the frame last sent.
-enum class SentFrame {
-    None,
-    Handshake,
-    FactoryHandshake,
-    Ident,
-    ReadRequest,
-    WriteBlock,
-    TestDataRead,
-    TestDataWrite,
-    End
-};
-SentFrame LastSentFrame();
-// Frames sent since the program started (tells one send from the next).
-uint64_t FramesSentCount();
-
 // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
 // handshaking, and resets the retry counters. False (after the port message, except for an
 // unknown operation, which gives no message) when the port cannot be opened.
 bool InitComm();
 
-// Sends `frame` the way every sender does: sets the receive threshold to `threshold` (the
-// length of the expected reply), discards both buffers, writes the whole frame and starts the
-// response timer; `kind` is remembered as the frame last sent. Once the link has lost step with
-// the radio, the frame may wait for a quiet line first (SendWhenLineAllows).
-void SendCommFrame(const QByteArray& frame, int threshold, SentFrame kind);
-// The sending itself, at once.
-void TransmitCommFrame(const QByteArray& frame, int threshold, SentFrame kind);
+// Sends `frame` through the program's link (RadioLink::Transmit): it discards what waits in the
+// output buffer, writes the whole frame and starts the response timer; `kind` tells the line
+// keeper what the frame is. The receive threshold stays 1 for the whole exchange, so that every
+// byte is heard as it comes, and the input buffer is never cleared unheard: what is still
+// arriving of an earlier answer is split from what follows and judged on its own.
+void SendCommFrame(const QByteArray& frame, SentFrame kind);
 // Opens the port when it is closed; false (after the port message) when that fails.
 bool EnsureCommPortOpen();
 

@@ -10,9 +10,11 @@
 #if defined(__unix__)
 #include <unistd.h>
 #endif
+#if defined(__unix__)
+#include <sys/ioctl.h>
+#endif
 #if defined(__linux__)
 #include <linux/serial.h>
-#include <sys/ioctl.h>
 #endif
 
 namespace meridant {
@@ -251,6 +253,16 @@ void QtSerialPort::DiscardDeviceInput() {
 }
 
 void QtSerialPort::DiscardDeviceOutput() { port_->clear(QSerialPort::Output); }
+
+int QtSerialPort::DevicePendingInput() const {
+    if (port_ == nullptr || !port_->isOpen()) return 0;
+    int waiting = static_cast<int>(port_->bytesAvailable());
+#if defined(__unix__) && defined(FIONREAD)
+    int driver = 0;
+    if (::ioctl(static_cast<int>(port_->handle()), FIONREAD, &driver) == 0) waiting += driver;
+#endif
+    return waiting;
+}
 
 void QtSerialPort::OnReadyRead() {
     if (port_ == nullptr) return;

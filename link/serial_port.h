@@ -74,6 +74,9 @@ public:
     void SetRThreshold(int count);
 
     int InBufferCount() const { return static_cast<int>(input_.size()); }
+    // Bytes received and not yet taken: those waiting here and those the transport holds that
+    // were not handed over yet. A decision that nothing has arrived is made only when none wait.
+    int PendingInput() const { return InBufferCount() + DevicePendingInput(); }
     // Discard whatever waits in the input (InBufferCount := 0) or the output buffer.
     void ClearInput();
     void ClearOutput();
@@ -101,6 +104,8 @@ protected:
     // Discards what the device holds that was not yet handed over (input) or sent (output).
     virtual void DiscardDeviceInput() = 0;
     virtual void DiscardDeviceOutput() = 0;
+    // Bytes the device holds that were not handed over yet.
+    virtual int DevicePendingInput() const { return 0; }
 
     // Transports call this with every byte they receive.
     void Received(const QByteArray& bytes);
@@ -167,6 +172,7 @@ protected:
     bool WriteDevice(const QByteArray& bytes) override;
     void DiscardDeviceInput() override;
     void DiscardDeviceOutput() override;
+    int DevicePendingInput() const override;
 
 private:
     void OnReadyRead();

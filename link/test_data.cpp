@@ -62,12 +62,11 @@ void SendFactoryHandshake() {
     LastProgressPercent = 0;
     CommStep = kStepHandshake;
     FactoryHandshakeSent = true;
-    SendCommFrame(FactoryHandshakeFrame(), kLinkReplyLength, SentFrame::FactoryHandshake);
+    SendCommFrame(FactoryHandshakeFrame(), SentFrame::FactoryHandshake);
 }
 
 void SendTestDataReadRequest() {
-    SendCommFrame(ReadRequestFrame(kTestDataAddress, kTestDataSize), kTestFrameLength,
-                  SentFrame::TestDataRead);
+    SendCommFrame(ReadRequestFrame(kTestDataAddress, kTestDataSize), SentFrame::TestDataRead);
 }
 
 QByteArray TestDataWriteFrame() {
@@ -83,7 +82,7 @@ QByteArray TestDataWriteFrame() {
     return frame;
 }
 
-void SendTestDataWrite() { SendCommFrame(TestDataWriteFrame(), 1, SentFrame::TestDataWrite); }
+void SendTestDataWrite() { SendCommFrame(TestDataWriteFrame(), SentFrame::TestDataWrite); }
 
 bool CheckTestDataReply(const QByteArray& reply) {
     if (reply.size() < kTestFrameLength) return false;

@@ -92,7 +92,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // The serial port and the time-out timer of the radio link belong to the main window.
     link_ = std::make_unique<RadioLink>();
     services_ = DefaultCommandServices();
-    services_.StopLinkTimer = [this] { link_->WaitTimer()->stop(); };
+    services_.StopLinkTimer = [this] { link_->WaitTimer()->Stop(); };
     BuildControls();
     BuildMenus();
     BuildToolBar();

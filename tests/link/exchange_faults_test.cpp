@@ -12,7 +12,8 @@ using Fault = RadioSimulator::Fault;
 QString T(int number) { return LangText(number); }
 
 // A damaged reply is ignored and the frame sent again after the time-out; a reply in two
-// parts is taken whole when the second part arrives.
+// parts is taken whole when the second part arrives; a whole reply with a stray byte after it
+// is taken, and the stray judged on its own.
 struct DamagedReplyCase {
     const char* name;
     Kind kind;
@@ -40,15 +41,15 @@ TEST_P(DamagedReplyTest, ReadRecovers) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, DamagedReplyTest,
     ::testing::Values(
-        // The handshake reply must be exactly "TO", 06h.
+        // The handshake reply must be "TO", 06h.
         DamagedReplyCase{"HandshakeShort", Kind::Handshake, -1, Fault::Short, "PROGRAM", 2},
-        DamagedReplyCase{"HandshakeLong", Kind::Handshake, -1, Fault::Long, "PROGRAM", 2},
+        DamagedReplyCase{"HandshakeLong", Kind::Handshake, -1, Fault::Long, "PROGRAM", 1},
         DamagedReplyCase{"HandshakeGarbage", Kind::Handshake, -1, Fault::Garbage, "PROGRAM", 2},
-        // An identification reply of 15 or 17 bytes is ignored.
+        // An identification reply of 15 bytes is ignored.
         DamagedReplyCase{"IdentShort", Kind::Ident, -1, Fault::Short, "ID", 2},
-        DamagedReplyCase{"IdentLong", Kind::Ident, -1, Fault::Long, "ID", 2},
+        DamagedReplyCase{"IdentLong", Kind::Ident, -1, Fault::Long, "ID", 1},
         DamagedReplyCase{"BlockShort", Kind::Read, 0x0200, Fault::Short, "R 0200", 2},
-        DamagedReplyCase{"BlockLong", Kind::Read, 0x0200, Fault::Long, "R 0200", 2},
+        DamagedReplyCase{"BlockLong", Kind::Read, 0x0200, Fault::Long, "R 0200", 1},
         DamagedReplyCase{"BlockGarbage", Kind::Read, 0x0200, Fault::Garbage, "R 0200", 2},
         DamagedReplyCase{"BlockChecksum", Kind::Read, 0x0200, Fault::BadChecksum, "R 0200", 2},
         // A correct reply for another block is not the block asked for.

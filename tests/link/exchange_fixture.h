@@ -1,8 +1,10 @@
 #pragma once
-// A radio exchange against the radio simulator in the test process: the link with a simulated
-// serial port and a short response time-out, a scripted message-box run, a fake main window,
-// and modal dialogs answered by a hook (the progress window is loaded but never shown, so the
-// test drives the exchange by running the event loop until it ends).
+// A radio exchange against the radio simulator in the test process, in simulated time: the link
+// and the simulated serial port keep the time of a fake clock, so an exchange runs exactly and
+// at once, whatever loads the machine. A scripted message-box run, a fake main window, and modal
+// dialogs answered by a hook (the progress window is loaded but never shown, so the test drives
+// the exchange by running the clock until it ends). A fixture that puts the real serial port in
+// place of the simulated one runs in real time (UseRealTime).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,6 +32,7 @@
 #include "model/new_document.h"
 #include "model/program_settings.h"
 #include "platform/modal_service.h"
+#include "support/fake_link_clock.h"
 #include "support/fake_main_window.h"
 #include "support/message_box_script.h"
 #include "support/radio_simulator.h"
@@ -37,8 +40,9 @@
 
 namespace meridant::test {
 
-// Runs the event loop until `done` holds or `timeoutMs` has passed; true when it holds.
-inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+// Runs the event loop in real time until `done` holds or `timeoutMs` has passed; true when it
+// holds.
+inline bool RunRealEventsUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -50,8 +54,8 @@ inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 20
     return true;
 }
 
-// Runs the event loop for `ms` milliseconds.
-inline void RunEventsFor(int ms) {
+// Runs the event loop for `ms` milliseconds of real time.
+inline void RunRealEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
@@ -63,7 +67,8 @@ inline QString Hex4(int value) {
 
 class ExchangeTest : public ::testing::Test {
 protected:
-    static constexpr int kTimeoutMs = 60;  // the response time-out in these tests
+    static constexpr int kTimeoutMs = kWaitTimerInterval;  // the response time-out
+    static constexpr int64_t kMs = 1000000;
 
     void SetUp() override {
         SetLanguage(1);
@@ -76,8 +81,10 @@ protected:
         UseBand(0);
         NewData();
         port = new SimulatedSerialPort(&radio);
-        link = std::make_unique<RadioLink>(port);
-        link->SetWaitInterval(kTimeoutMs);
+        port->UseClock(&clock);
+        // Frames and replies take their time on a 9600-baud line, as on the radio's cable.
+        port->SetWireBaud(9600);
+        link = std::make_unique<RadioLink>(port, nullptr, &clock);
         SetModalHook([this](QDialog* dialog) { return OnModal(dialog); });
         SetRadioInfoPageService([this] {
             ++infoPagesShown;
@@ -96,7 +103,7 @@ protected:
         SetRadioInfoPageService({});
         SetModalHook({});
         link.reset();
-        RunEventsFor(1);  // deferred deletions
+        RunRealEventsFor(1);  // deferred deletions
         // A read takes the radio's model and band over: give the next test the defaults.
         ModelName = QStringLiteral("RIDANT");
         ModelDisplayName = ModelDisplayNameOf(ModelName);
@@ -183,8 +190,31 @@ protected:
         return true;
     }
 
+    // The link runs on `realPort` (the real serial port when null) and the steady clock from
+    // here on.
+    void UseRealTime(SerialPort* realPort = nullptr) {
+        realTime = true;
+        link.reset();
+        port = nullptr;
+        link = std::make_unique<RadioLink>(realPort);
+    }
+
+    // Runs until `done` holds, for at most `timeoutMs` (simulated or real); true when it holds.
+    bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 600000) {
+        if (realTime) return RunRealEventsUntil(done, timeoutMs);
+        return clock.RunUntil(done, int64_t{timeoutMs} * kMs);
+    }
+    void RunEventsFor(int ms) {
+        if (realTime)
+            RunRealEventsFor(ms);
+        else
+            clock.RunFor(int64_t{ms} * kMs);
+    }
+    // The time of the link's clock, in ms.
+    double NowMs() const { return static_cast<double>(link->Clock().NowNs()) / kMs; }
+
     // Runs the exchange to its end; false when it did not end in time.
-    bool RunToEnd(int timeoutMs = 30000) {
+    bool RunToEnd(int timeoutMs = 3600000) {
         return RunEventsUntil([] { return !CommBusy(); }, timeoutMs);
     }
 
@@ -194,7 +224,7 @@ protected:
         EXPECT_EQ(CommStep, kStepIdle);
         EXPECT_FALSE(link->MSComm1()->PortOpen());
         EXPECT_EQ(LoadedProgressWindow(), nullptr);
-        EXPECT_FALSE(link->WaitTimer()->isActive());
+        EXPECT_FALSE(link->WaitTimer()->IsActive());
     }
 
     // Message boxes answered in order, each with an action run while it is open (the
@@ -235,6 +265,8 @@ protected:
     int Count(const QString& line) const { return radio.Transcript().count(line); }
 
     TempProgramFolder folder{true};
+    FakeLinkClock clock;
+    bool realTime = false;
     FakeMainWindow mainWindow;
     MsgBoxScript boxes;
     RadioSimulator radio;

@@ -16,11 +16,8 @@ protected:
         ASSERT_TRUE(pty->IsOk()) << pty->ErrorText().toStdString();
         ports = std::make_unique<SerialPortsOverride>(kPtyPort, pty->SlavePath());
         // The real serial port in place of the simulated one.
-        link.reset();
-        port = nullptr;
-        link = std::make_unique<RadioLink>();
-        EXPECT_EQ(link->WaitTimer()->interval(), 300);
-        EXPECT_TRUE(link->WaitTimer()->isSingleShot());
+        UseRealTime();
+        EXPECT_EQ(link->WaitIntervalNs(), int64_t{kWaitTimerInterval} * kMs);
         link->SetWaitInterval(250);
         ComPort = kPtyPort;
     }
@@ -85,6 +82,9 @@ TEST_F(PtyExchangeTest, WriteThroughTheRealSerialPortLeavesThePackedImageInTheRa
 }
 
 TEST_F(PtyExchangeTest, RetryClosesAndReopensTheRealPort) {
+    // The END after the question is the first frame answered: on a line that takes no time its
+    // answer would come sooner than a real line allows.
+    pty->SetWireBaud(9600);
     radio.AddFault({RadioSimulator::FrameKind::Handshake, -1, RadioSimulator::Fault::Silence, 3});
     bool openWhileAsked = true;
     AnswerBoxes(

@@ -1,9 +1,9 @@
-// An acknowledge counts only for the frame it answers: a doubled acknowledge, acknowledges
-// that come later than the time-out and a radio that drops what arrives while it still
-// answers never make a write run ahead of the radio. Each write either fails or leaves in the
-// radio exactly what was packed, and a read gives the radio's image exactly.
-#include <chrono>
-
+// A write says "complete" only when the radio holds every block. The radio here answers on a
+// 9600-baud line in simulated time, and meets the faults that make an acknowledge lie: a stray
+// 06h, a refusal that comes after a stray, a "not understood" (06h 06h) in two parts, late
+// acknowledges, a line that hands bytes over every 16 ms, a slow radio, dropped frames, and a
+// program that stalls between the arrival of bytes and their handling. Each write either fails
+// or leaves in the radio exactly what was packed; where the fault can be ridden out it completes.
 #include "exchange_fixture.h"
 
 namespace meridant::test {
@@ -11,36 +11,16 @@ namespace {
 
 using Kind = RadioSimulator::FrameKind;
 using Fault = RadioSimulator::Fault;
+using Rule = RadioSimulator::FaultRule;
 
 QString T(int number) { return LangText(number); }
 
-int64_t SteadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The radio's memory against the packed image: the addresses of the blocks of `plan` that
-// differ.
-QStringList DifferingBlocks(const RadioSimulator& radio, const std::vector<int32_t>& plan,
-                            const std::array<uint8_t, kRadioImageSize>& packed) {
-    QStringList differing;
-    for (const int32_t block : plan)
-        for (int i = 0; i < 16; ++i)
-            if (radio.memory[block + i] != packed[block + i]) {
-                differing << Hex4(block);
-                break;
-            }
-    return differing;
-}
-
-// The radio on a 9600-baud line: every frame and every reply takes its time on the wire, so
-// that an answer can never come before its frame has passed.
+// A write whose packed image and plan are kept for the checks; the radio starts with other
+// content, so that every byte written can be seen.
 class WireExchangeTest : public ExchangeTest {
 protected:
     void SetUp() override {
         ExchangeTest::SetUp();
-        port->SetWireBaud(9600);
         radio.FillPattern(0x5C);  // what the write must replace
     }
 
@@ -52,105 +32,268 @@ protected:
         return true;
     }
 
+    // The blocks of the plan the radio does not hold as packed.
+    QStringList DifferingBlocks() const {
+        QStringList differing;
+        for (const int32_t block : plan)
+            for (int i = 0; i < 16; ++i)
+                if (radio.memory[block + i] != packed[block + i]) {
+                    differing << Hex4(block);
+                    break;
+                }
+        return differing;
+    }
+
+    // Runs the write to its end; the result message, "" when the write did not end.
+    QString RunWrite(int questionsToRetry = 0) {
+        QString result;
+        int questions = 0;
+        SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+            if (text == T(2003))
+                return ++questions <= questionsToRetry ? MsgResult::Retry : MsgResult::Cancel;
+            if (result.isEmpty()) result = text;
+            return MsgResult::OK;
+        });
+        if (!RunToEnd()) return {};
+        return result;
+    }
+
+    // The block `n` of the plan (negative: from its end).
+    int32_t Block(int n) const {
+        return n >= 0 ? plan[static_cast<size_t>(n)] : plan[plan.size() + n];
+    }
+
     std::array<uint8_t, kRadioImageSize> packed{};
     std::vector<int32_t> plan;
 };
 
-// A doubled acknowledge (06h 06h, one byte-time apart) for a block the radio did not take:
-// the first byte is not taken as its acknowledge once the second follows, and the block goes
-// out again, whether the radio drops what arrives while it answers or not; for a block in the
-// middle and for the last block, whose acknowledge sends END.
-struct DoubledAckCase {
+// Each row: a fault that makes an acknowledge lie, as seen on the line. The write must end
+// "complete" with every block in the radio: what was in doubt was read back and written again.
+class LyingAckTest;
+struct LyingAckCase {
     const char* name;
-    bool busy;
-    bool lastBlock;
+    std::function<void(LyingAckTest&)> arrange;
 };
 
-class DoubledAckTest : public WireExchangeTest,
-                       public ::testing::WithParamInterface<DoubledAckCase> {};
+class LyingAckTest : public WireExchangeTest, public ::testing::WithParamInterface<LyingAckCase> {
+public:
+    RadioSimulator& Radio() { return radio; }
+    SimulatedSerialPort& Port() { return *port; }
+    FakeLinkClock& Clock() { return clock; }
+    int32_t Block(int n) const { return WireExchangeTest::Block(n); }
+};
 
-TEST_P(DoubledAckTest, BlockIsWrittenAgainAndTheWriteCompletes) {
-    const DoubledAckCase& c = GetParam();
-    radio.dropWhileAnswering = c.busy;
-    AnswerBoxes({{T(2005)}});
+TEST_P(LyingAckTest, WriteCompletesWithEveryBlockInTheRadio) {
     ASSERT_TRUE(StartPlannedWrite());
-    const int32_t block = c.lastBlock ? plan.back() : 0x0200;
-    radio.AddFault({Kind::Write, block, Fault::DoubledAck, 1});
-    ASSERT_TRUE(RunToEnd(60000));
-    ExpectAllBoxesShown();
-    EXPECT_EQ(radio.AppliedFaults().size(), 1u);
-    EXPECT_EQ(DifferingBlocks(radio, plan, packed), QStringList{});
-    EXPECT_EQ(Count("W " + Hex4(block)), 2);
+    GetParam().arrange(*this);
+    EXPECT_EQ(RunWrite(), T(2005));
+    EXPECT_EQ(DifferingBlocks(), QStringList{});
+    EXPECT_GT(radio.AppliedFaults().size(), 0u);
+    EXPECT_GT(DoubtOfWrite().ReadBacks(), 0) << "nothing was read back";
     EXPECT_EQ(radio.Transcript().last(), "END");
-    EXPECT_TRUE(LinkLostStep());
     ExpectAtRest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Radio, DoubledAckTest,
-                         ::testing::Values(DoubledAckCase{"Listening", false, false},
-                                           DoubledAckCase{"Busy", true, false},
-                                           DoubledAckCase{"LastBlock", false, true},
-                                           DoubledAckCase{"LastBlockBusy", true, true}),
-                         [](const ::testing::TestParamInfo<DoubledAckCase>& info) {
+// Stalls the program for `ms` once the frame for `block` has gone out `nth` times.
+void StallAfterSending(LyingAckTest& t, int32_t block, int ms, int nth = 1) {
+    auto sends = std::make_shared<int>(0);
+    t.Port().onWrite = [&t, block, ms, nth, sends](const QByteArray& frame) {
+        if (frame.size() != 22 || frame.at(0) != 'W') return;
+        if (static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2)) != block)
+            return;
+        if (++*sends == nth) t.Clock().StallUntil(t.Clock().NowNs() + int64_t{ms} * 1000000);
+    };
+}
+
+const LyingAckCase kLyingAcks[] = {
+    // The last block refused (0Ah) 3 ms after a stray 06h: END must not go out on the stray.
+    {"StrayThenRefusalOnTheLastBlock",
+     [](LyingAckTest& t) {
+         Rule rule{Kind::Write, t.Block(-1), Fault::StrayAck};
+         rule.refuse = true;
+         rule.delayMs = 3;
+         t.Radio().AddFault(rule);
+     }},
+    {"StrayThenRefusalInTheMiddle",
+     [](LyingAckTest& t) {
+         Rule rule{Kind::Write, t.Block(5), Fault::StrayAck};
+         rule.refuse = true;
+         rule.delayMs = 4;
+         t.Radio().AddFault(rule);
+     }},
+    // "Not understood" (06h 06h) delivered in two parts 76 ms apart.
+    {"RejectSplitInTwo",
+     [](LyingAckTest& t) {
+         Rule rule{Kind::Write, t.Block(4), Fault::DoubledAck};
+         rule.gapMs = 76;
+         t.Radio().AddFault(rule);
+     }},
+    // The same from a slow radio, whose every answer takes 150 ms.
+    {"RejectSplitInTwoBySlowRadio",
+     [](LyingAckTest& t) {
+         auto& radio = t.Radio();
+         Rule rule{Kind::Write, t.Block(4), Fault::DoubledAck};
+         rule.gapMs = 76;
+         radio.AddFault(rule);
+         radio.AddFault({Kind::Any, -1, Fault::Delay, -1, 150});
+     }},
+    // A late acknowledge (after the time-out) with a stray 06h 10 ms before it, on a line that
+    // hands bytes over every 16 ms.
+    {"LateAckAndStrayOnAUsbAdapter",
+     [](LyingAckTest& t) {
+         auto& c = t;
+         c.Port().SetHandOverEveryNs(16000000);
+         Rule rule{Kind::Write, t.Block(3), Fault::StrayAck};
+         rule.delayMs = kWaitTimerInterval + 20;
+         rule.strayMs = kWaitTimerInterval + 10;
+         c.Radio().AddFault(rule);
+     }},
+    // Slow acknowledges (200 ms) and a stray 06h 60 ms before one of them.
+    {"StrayBeforeASlowAck",
+     [](LyingAckTest& t) {
+         auto& radio = t.Radio();
+         Rule rule{Kind::Write, t.Block(6), Fault::StrayAck};
+         rule.delayMs = 200;
+         rule.strayMs = 140;
+         radio.AddFault(rule);
+         radio.AddFault({Kind::Any, -1, Fault::Delay, -1, 200});
+     }},
+    // A doubled acknowledge whose second byte the program handles only after a stall longer
+    // than a frame's time on the line: it must not count for the next block.
+    {"DoubledAckHandledAfterAStall",
+     [](LyingAckTest& t) {
+         auto& c = t;
+         c.Radio().AddFault({Kind::Write, t.Block(7), Fault::DoubledAck});
+         StallAfterSending(c, t.Block(8), 30);
+     }},
+    {"DoubledAckOnTheLastBlockHandledAfterAStall",
+     [](LyingAckTest& t) {
+         t.Radio().AddFault({Kind::Write, t.Block(-1), Fault::DoubledAck});
+         StallAfterSending(t, t.Block(-1), 30);
+     }},
+    {"DoubledAckOnTheLastBlockFromABusyRadio",
+     [](LyingAckTest& t) {
+         t.Radio().AddFault({Kind::Write, t.Block(-1), Fault::DoubledAck});
+         t.Radio().dropWhileAnswering = true;
+     }},
+    // A doubled acknowledge from a busy radio, which drops the next frame that arrives while it
+    // still answers.
+    {"DoubledAckFromABusyRadio",
+     [](LyingAckTest& t) {
+         auto& c = t;
+         c.Radio().dropWhileAnswering = true;
+         c.Radio().AddFault({Kind::Write, t.Block(2), Fault::DoubledAck});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, LyingAckTest, ::testing::ValuesIn(kLyingAcks),
+                         [](const ::testing::TestParamInfo<LyingAckCase>& info) {
                              return std::string(info.param.name);
                          });
 
-TEST_F(WireExchangeTest, BlockAnsweredOnlyWithDoubledAcknowledgesEndsInTheQuestion) {
+// Drops, resend requests and a slow radio: every 4th frame dropped, every 5th write frame
+// answered 0Ah, every other answer 350 ms late (later than the time-out).
+TEST_F(WireExchangeTest, DropsResendRequestsAndASlowRadioNeverLeaveABlockBehind) {
+    ASSERT_TRUE(StartPlannedWrite());
+    radio.chooseFault = FaultsByTurn({4, 5, 350});
+    const QString result = RunWrite(10);
+    ASSERT_FALSE(result.isEmpty()) << "the write did not end";
+    ASSERT_TRUE(result == T(2005) || result == T(2007)) << result.toStdString();
+    if (result == T(2005)) {
+        EXPECT_EQ(DifferingBlocks(), QStringList{});
+    }
+    ExpectAtRest();
+}
+
+// A block answered only with "not understood" by a busy radio is written again within its
+// sends, then the user is asked.
+TEST_F(WireExchangeTest, BlockNeverTakenEndsInTheQuestion) {
     radio.dropWhileAnswering = true;
-    AnswerBoxes({{T(2003), MsgResult::Cancel}, {T(2007)}});
     ASSERT_TRUE(StartPlannedWrite());
     radio.AddFault({Kind::Write, 0x0200, Fault::DoubledAck, -1});
-    ASSERT_TRUE(RunToEnd(60000));
-    ExpectAllBoxesShown();
-    EXPECT_EQ(Count("W 0200"), kFrameSends);
+    EXPECT_EQ(RunWrite(), T(2007));
+    EXPECT_LE(Count("W 0200"), 2 * kFrameSends);
     for (int i = 0; i < 16; ++i) EXPECT_NE(radio.memory[0x0200 + i], packed[0x0200 + i]);
     ExpectAtRest();
 }
 
-// Acknowledges later than the time-out: the first send of 0120h is answered after one and a
-// half time-outs, so its repeat is answered first (or, by a busy radio, dropped). Neither
-// acknowledge may count for 0130h, whose first send the radio does not take.
-class LateAckTest : public ExchangeTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(LateAckTest, NeitherAcknowledgeCountsForTheNextBlock) {
-    radio.dropWhileAnswering = GetParam();
-    radio.FillPattern(0x3E);
-    AnswerBoxes({{T(2005)}});
-    ASSERT_TRUE(StartWrite());
-    const auto packedImage = RadioImage;
-    const std::vector<int32_t> planned = PlannedBlocks(kWriteFirstBlock, kLastBlock);
-    radio.AddFault({Kind::Write, 0x0120, Fault::Delay, 1, kTimeoutMs * 3 / 2});
-    radio.AddFault({Kind::Write, 0x0130, Fault::Silence, 1});
-    ASSERT_TRUE(RunToEnd());
-    ExpectAllBoxesShown();
-    EXPECT_EQ(DifferingBlocks(radio, planned, packedImage), QStringList{});
-    EXPECT_EQ(Count("W 0130"), 2);
+// A clean line costs nothing: not one frame besides the write's own.
+TEST_F(WireExchangeTest, CleanWriteReadsNothingBack) {
+    ASSERT_TRUE(StartPlannedWrite());
+    EXPECT_EQ(RunWrite(), T(2005));
+    QStringList expected{"PROGRAM", "ID", "R 0040"};
+    for (const int32_t block : plan) expected << "W " + Hex4(block);
+    expected << "END";
+    EXPECT_EQ(radio.Transcript(), expected);
+    EXPECT_EQ(DifferingBlocks(), QStringList{});
     ExpectAtRest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Radio, LateAckTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Busy" : "Listening");
-                         });
+// A time-out of a write frame: its repeat is answered, the block is read back before the next
+// one goes out (the first send may still be answered), and nothing waits for a late answer.
+TEST_F(WireExchangeTest, BlockAnsweredOnItsRepeatIsReadBackAtOnce) {
+    ASSERT_TRUE(StartPlannedWrite());
+    const int32_t block = Block(3);
+    radio.AddFault({Kind::Write, block, Fault::Silence, 1});
+    EXPECT_EQ(RunWrite(), T(2005));
+    const QStringList t = radio.Transcript();
+    const qsizetype at = t.indexOf("W " + Hex4(block));
+    EXPECT_EQ(t.mid(at, 4), (QStringList{"W " + Hex4(block), "W " + Hex4(block), "R " + Hex4(block),
+                                         "W " + Hex4(Block(4))}));
+    EXPECT_EQ(DoubtOfWrite().ReadBacks(), 1);
+    ExpectAtRest();
+}
 
-TEST_F(ExchangeTest, NextBlockWaitsUntilTheLateAcknowledgeOfARepeatedBlockIsIn) {
-    // The first send of 0150h is answered after two time-outs, its repeat at once: 0160h
-    // goes out only after the late acknowledge, not on the first one.
-    radio.AddFault({Kind::Write, 0x0150, Fault::Delay, 1, kTimeoutMs * 2});
-    int64_t sent0150 = 0;
-    int64_t sent0160 = 0;
+// Two sends of one block both answered, together: that block is acknowledged and nothing is
+// read back.
+TEST_F(WireExchangeTest, TwoAcknowledgesForTwoSendsOfOneBlockAcknowledgeIt) {
+    port->SetHandOverEveryNs(40000000);
+    ASSERT_TRUE(StartPlannedWrite());
+    const int32_t block = Block(2);
+    radio.AddFault({Kind::Write, block, Fault::Delay, 1, kWaitTimerInterval - 10});
+    EXPECT_EQ(RunWrite(), T(2005));
+    EXPECT_EQ(Count("W " + Hex4(block)), 2);
+    EXPECT_EQ(DifferingBlocks(), QStringList{});
+    ExpectAtRest();
+}
+
+// Replies that arrive back to back are each taken: a late read reply and the reply to its
+// repeat, in one burst.
+TEST_F(WireExchangeTest, ReadTakesRepliesThatArriveTogether) {
+    LoadRadioWithConfiguration();
+    radio.AddFault({Kind::Read, 0x0200, Fault::Silence, 2});
+    int sends = 0;
     port->onWrite = [&](const QByteArray& frame) {
-        if (frame.size() != 22 || frame[1] != 0x01) return;
-        if (frame[2] == 0x50 && sent0150 == 0) sent0150 = SteadyNs();
-        if (frame[2] == 0x60 && sent0160 == 0) sent0160 = SteadyNs();
+        if (frame != ReadRequestFrame(0x0200, 16) || ++sends != 2) return;
+        clock.At(clock.NowNs() + 30 * kMs,
+                 [&] { port->Inject(radio.ReadReply(0x0200) + radio.ReadReply(0x0200)); });
     };
-    AnswerBoxes({{T(2005)}});
-    ASSERT_TRUE(StartWrite());
+    AnswerBoxes({{T(2004)}});
+    ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
-    EXPECT_EQ(Count("W 0150"), 2);
-    ASSERT_GT(sent0160, 0);
-    EXPECT_GE(sent0160 - sent0150, int64_t{2} * kTimeoutMs * 1000000);
+    EXPECT_EQ(Count("R 0200"), 2);
+    for (int a : radio.ReadAddresses())
+        for (int i = 0; i < 16; ++i) ASSERT_EQ(RadioImage[a + i], radio.memory[a + i]) << a + i;
+    ExpectAtRest();
+}
+
+// A read under faults gives the radio's image exactly: a reply followed by a stray byte,
+// replies later than the time-out from a busy radio, garbage.
+TEST_F(WireExchangeTest, ReadUnderFaultsGivesTheRadiosImage) {
+    LoadRadioWithConfiguration();
+    radio.dropWhileAnswering = true;
+    radio.AddFault({Kind::Read, 0x0200, Fault::DoubledAck, 1});
+    radio.AddFault({Kind::Read, 0x0210, Fault::Delay, 1, kTimeoutMs * 3 / 2});
+    radio.AddFault({Kind::Read, 0x0300, Fault::Garbage, 1});
+    radio.AddFault({Kind::Read, 0x0390, Fault::DoubledAck, 1});
+    AnswerBoxes({{T(2004)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(radio.AppliedFaults().size(), 4u);
+    for (int a : radio.ReadAddresses())
+        for (int i = 0; i < 16; ++i) ASSERT_EQ(RadioImage[a + i], radio.memory[a + i]) << a + i;
     ExpectAtRest();
 }
 
@@ -169,43 +312,19 @@ TEST_F(ExchangeTest, LateHandshakeReplyIsNoAcknowledgeOfAWriteBlock) {
     const std::vector<int32_t> planned = PlannedBlocks(kWriteFirstBlock, kLastBlock);
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
-    EXPECT_EQ(Count("W 0110"), 5);
-    EXPECT_EQ(DifferingBlocks(radio, planned, packedImage), QStringList{});
+    for (const int32_t block : planned)
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(radio.memory[block + i], packedImage[block + i])
+                << Hex4(block + i).toStdString();
     ExpectAtRest();
 }
 
-// An END that goes unanswered completes a write only on a link that kept step throughout.
-TEST_F(ExchangeTest, UnansweredEndAfterTheLinkLostStepFailsTheWrite) {
-    radio.AddFault({Kind::Write, 0x0110, Fault::Silence, 1});
-    radio.AddFault({Kind::End, -1, Fault::Silence, -1});
-    AnswerBoxes({{T(2007)}});
-    ASSERT_TRUE(StartWrite());
-    ASSERT_TRUE(RunToEnd());
-    ExpectAllBoxesShown();
-    EXPECT_EQ(Count("W 0110"), 2);
-    EXPECT_EQ(Count("END"), kFrameSends);
-    ExpectAtRest();
-}
-
-TEST_F(ExchangeTest, EndAnsweredOnItsRepeatCompletesAWriteThatLostStep) {
-    radio.AddFault({Kind::Write, 0x0110, Fault::Garbage, 1});
-    radio.AddFault({Kind::End, -1, Fault::Silence, 1});
-    AnswerBoxes({{T(2005)}});
-    ASSERT_TRUE(StartWrite());
-    ASSERT_TRUE(RunToEnd());
-    ExpectAllBoxesShown();
-    EXPECT_EQ(Count("END"), 2);
-    ExpectAtRest();
-}
-
-// Repeats of an unanswered frame, measured where the radio meets them: never sooner than the
-// response time-out after the frame before (a coarse timer may run out early).
-TEST_F(ExchangeTest, RepeatsOfAnUnansweredFrameNeverComeSoonerThanTheTimeOut) {
-    link->SetWaitInterval(kWaitTimerInterval);
+// Repeats of an unanswered frame come exactly the time-out after the frame before.
+TEST_F(ExchangeTest, RepeatsOfAnUnansweredFrameComeAfterTheTimeOut) {
     radio.AddFault({Kind::Handshake, -1, Fault::Silence, -1});
     std::vector<int64_t> handshakes;
     port->onWrite = [&](const QByteArray& frame) {
-        if (frame == "PROGRAM") handshakes.push_back(SteadyNs());
+        if (frame == "PROGRAM") handshakes.push_back(clock.NowNs());
     };
     AnswerBoxes({{T(2003), MsgResult::Retry},
                  {T(2003), MsgResult::Retry},
@@ -217,28 +336,9 @@ TEST_F(ExchangeTest, RepeatsOfAnUnansweredFrameNeverComeSoonerThanTheTimeOut) {
     ASSERT_EQ(handshakes.size(), 3u * kFrameSends);
     for (size_t i = 0; i < handshakes.size(); ++i) {
         if (i % kFrameSends == 0) continue;  // the first of each round follows Retry
-        EXPECT_GE(handshakes[i] - handshakes[i - 1], int64_t{kWaitTimerInterval} * 1000000)
+        EXPECT_EQ(handshakes[i] - handshakes[i - 1], int64_t{kWaitTimerInterval} * kMs)
             << "repeat " << i;
     }
-    ExpectAtRest();
-}
-
-// A read under the same faults gives the radio's image exactly: a reply followed by a stray
-// byte, replies later than the time-out from a busy radio, garbage.
-TEST_F(WireExchangeTest, ReadUnderFaultsGivesTheRadiosImage) {
-    LoadRadioWithConfiguration();
-    radio.dropWhileAnswering = true;
-    radio.AddFault({Kind::Read, 0x0200, Fault::DoubledAck, 1});
-    radio.AddFault({Kind::Read, 0x0210, Fault::Delay, 1, kTimeoutMs * 3 / 2});
-    radio.AddFault({Kind::Read, 0x0300, Fault::Garbage, 1});
-    radio.AddFault({Kind::Read, 0x0390, Fault::DoubledAck, 1});
-    AnswerBoxes({{T(2004)}});
-    ASSERT_TRUE(StartRead());
-    ASSERT_TRUE(RunToEnd(60000));
-    ExpectAllBoxesShown();
-    EXPECT_EQ(radio.AppliedFaults().size(), 4u);
-    for (int a : radio.ReadAddresses())
-        for (int i = 0; i < 16; ++i) ASSERT_EQ(RadioImage[a + i], radio.memory[a + i]) << a + i;
     ExpectAtRest();
 }
 

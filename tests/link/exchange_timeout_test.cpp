@@ -1,7 +1,5 @@
 // The response time-out: every step's repeats, the Retry/Cancel question and what Retry and
 // Cancel do, the restart through "END", and the radio-information read that asks nothing.
-#include <QElapsedTimer>
-
 #include "exchange_fixture.h"
 
 namespace meridant::test {
@@ -14,21 +12,20 @@ QString T(int number) { return LangText(number); }
 
 TEST_F(ExchangeTest, UnansweredHandshakeIsSentThreeTimesThenAskedWithThePortClosed) {
     radio.AddFault({Kind::Handshake, -1, Fault::Silence, -1});
-    QElapsedTimer clock;
-    qint64 askedAfter = 0;
+    const double startMs = NowMs();
+    double askedAfter = 0;
     bool portOpenWhileAsked = true;
     AnswerBoxes({{T(2003), MsgResult::Cancel,
                   [&] {
-                      askedAfter = clock.elapsed();
+                      askedAfter = NowMs() - startMs;
                       portOpenWhileAsked = port->PortOpen();
                   }},
                  {T(2006)}});
-    clock.start();
     ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
     EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "PROGRAM", "PROGRAM"}));
-    EXPECT_GE(askedAfter, 3 * kTimeoutMs - 5);
+    EXPECT_EQ(askedAfter, 3 * kTimeoutMs);
     EXPECT_FALSE(portOpenWhileAsked);
     ExpectAtRest();
 }

@@ -351,9 +351,7 @@ protected:
         pty = std::make_unique<PtyRadio>(&radio);
         ASSERT_TRUE(pty->IsOk()) << pty->ErrorText().toStdString();
         ports = std::make_unique<SerialPortsOverride>(9, pty->SlavePath());
-        link.reset();
-        port = nullptr;
-        link = std::make_unique<RadioLink>(real = new ProbedSerialPort);
+        UseRealTime(real = new ProbedSerialPort);
         link->SetWaitInterval(250);
         ComPort = 9;
     }

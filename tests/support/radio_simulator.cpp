@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <utility>
+
+#include "support/fake_link_clock.h"
 
 namespace meridant::test {
 
@@ -274,17 +277,27 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
                 if (a >= 0 && a < kSimMemorySize) memory[a] = At(frame.bytes, 4 + i);
             }
         }
-        // The reply goes out once the frame is in, each part after its delay and after the
-        // part before it, and takes its own time on the line; the radio is busy until then.
-        int64_t previousNs = endNs;
+        // The reply goes out once the frame is in and the reply before it has gone out, each
+        // part after its delay and after the part before it, and takes its own time on the
+        // line; the radio is busy until then. A part the line holds back goes out at once but
+        // reaches the program only after its delay, and what follows it on the line after it.
+        const int64_t startNs = std::max(endNs, busyUntilNs_);
+        int64_t radioNs = startNs;
+        int64_t lineNs = std::max(startNs, lineUntilNs_);
         for (ReplyPart& part : answer) {
-            int64_t dueNs = std::max(endNs + int64_t{part.afterMs} * 1000000, previousNs) +
-                            part.bytes.size() * byteNs;
-            if (part.paced) dueNs = std::max(dueNs, previousNs + kByteNs);
+            const int64_t delayNs = int64_t{part.afterMs} * 1000000;
+            const int64_t sizeNs = part.bytes.size() * byteNs;
+            int64_t sentNs =
+                std::max(radioNs, part.heldByLine ? startNs : startNs + delayNs) + sizeNs;
+            if (part.paced) sentNs = std::max(sentNs, radioNs + kByteNs);
+            int64_t dueNs = std::max(sentNs, lineNs);
+            if (part.heldByLine) dueNs = std::max(dueNs, startNs + delayNs + sizeNs);
             part.dueNs = dueNs;
-            previousNs = dueNs;
+            radioNs = sentNs;
+            lineNs = dueNs;
         }
-        busyUntilNs_ = std::max(busyUntilNs_, previousNs);
+        busyUntilNs_ = std::max(busyUntilNs_, radioNs);
+        lineUntilNs_ = std::max(lineUntilNs_, lineNs);
         parts.insert(parts.end(), answer.begin(), answer.end());
     }
     if (!buffer_.isEmpty()) bufferStartNs_ = arrivalNs(0);
@@ -415,9 +428,24 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                 if (!first.isEmpty()) first = QByteArray(1, 0x06);
             }
             if (first.isEmpty()) return {};
-            ReplyPart again{first.right(1), 0};
+            ReplyPart again{first.right(1), rule->gapMs};
             again.paced = true;
+            again.heldByLine = rule->gapMs > 0;
             return {ReplyPart{first, 0}, again};
+        }
+        case Fault::StrayAck: {
+            QByteArray real = reply;
+            if (frame.kind == FrameKind::Write && rule->refuse) {
+                *store = false;
+                real = QByteArray(1, 0x0A);
+            }
+            // The stray comes from the line, not from a radio busy sending it.
+            ReplyPart stray{QByteArray(1, 0x06), rule->strayMs};
+            stray.heldByLine = true;
+            std::vector<ReplyPart> parts{stray};
+            if (!real.isEmpty()) parts.push_back(ReplyPart{real, rule->delayMs});
+            if (rule->delayMs < rule->strayMs) std::swap(parts.front(), parts.back());
+            return parts;
         }
     }
     return {};
@@ -427,25 +455,64 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
 
 RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& mix) {
     auto generator = std::make_shared<std::mt19937>(seed);
-    return [generator,
+    auto lastFaulted = std::make_shared<bool>(false);
+    return [generator, lastFaulted,
             mix](const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
         using Fault = RadioSimulator::Fault;
         std::uniform_real_distribution<double> chance(0.0, 1.0);
         double draw = chance(*generator);
-        const std::pair<double, Fault> table[] = {{mix.doubledAck, Fault::DoubledAck},
-                                                  {mix.late, Fault::Delay},
-                                                  {mix.silence, Fault::Silence},
-                                                  {mix.garbage, Fault::Garbage},
-                                                  {mix.resendRequest, Fault::ResendRequest}};
-        for (const auto& [p, fault] : table) {
-            if (draw < p) {
-                RadioSimulator::FaultRule rule{frame.kind, -1, fault};
-                if (fault == Fault::Delay)
-                    rule.delayMs = std::uniform_int_distribution<int>(
-                        mix.lateMinMs, std::max(mix.lateMinMs, mix.lateMaxMs))(*generator);
-                return rule;
+        // Each fault stands alone: the frame after a faulted one is answered as it should be.
+        // (A 06h the line held back can arrive just when the next frame's lost answer would
+        // have: two such faults cancel out on the line, and only reading every block back
+        // could find them.)
+        if (std::exchange(*lastFaulted, false)) return std::nullopt;
+        auto between = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, std::max(low, high))(*generator);
+        };
+        enum class Pick { Doubled, Late, Silence, Garbage, Resend, Split, Stray, StrayRefusal };
+        const std::pair<double, Pick> table[] = {
+            {mix.doubledAck, Pick::Doubled},   {mix.late, Pick::Late},
+            {mix.silence, Pick::Silence},      {mix.garbage, Pick::Garbage},
+            {mix.resendRequest, Pick::Resend}, {mix.splitReject, Pick::Split},
+            {mix.strayAck, Pick::Stray},       {mix.strayRefusal, Pick::StrayRefusal}};
+        for (const auto& [p, pick] : table) {
+            if (draw >= p) {
+                draw -= p;
+                continue;
             }
-            draw -= p;
+            *lastFaulted = true;
+            RadioSimulator::FaultRule rule{frame.kind, -1, Fault::Silence};
+            switch (pick) {
+                case Pick::Doubled:
+                    rule.fault = Fault::DoubledAck;
+                    break;
+                case Pick::Late:
+                    rule.fault = Fault::Delay;
+                    rule.delayMs = between(mix.lateMinMs, mix.lateMaxMs);
+                    break;
+                case Pick::Silence:
+                    break;
+                case Pick::Garbage:
+                    rule.fault = Fault::Garbage;
+                    break;
+                case Pick::Resend:
+                    rule.fault = Fault::ResendRequest;
+                    break;
+                case Pick::Split:
+                    rule.fault = Fault::DoubledAck;
+                    rule.gapMs = between(20, 120);
+                    break;
+                case Pick::Stray:
+                    rule.fault = Fault::StrayAck;
+                    rule.strayMs = between(0, 90);
+                    break;
+                case Pick::StrayRefusal:
+                    rule.fault = Fault::StrayAck;
+                    rule.refuse = true;
+                    rule.delayMs = between(2, 5);
+                    break;
+            }
+            return rule;
         }
         return std::nullopt;
     };
@@ -476,8 +543,33 @@ const char* FaultName(RadioSimulator::Fault fault) {
             return "reply for another address";
         case Fault::DoubledAck:
             return "doubled acknowledge";
+        case Fault::StrayAck:
+            return "stray acknowledge";
     }
     return "?";
+}
+
+RadioSimulator::FaultChooser FaultsByTurn(const PeriodicFaults& faults) {
+    auto frames = std::make_shared<int>(0);
+    auto writes = std::make_shared<int>(0);
+    return [faults, frames, writes](
+               const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
+        using Fault = RadioSimulator::Fault;
+        ++*frames;
+        if (faults.dropEvery > 0 && *frames % faults.dropEvery == 0)
+            return RadioSimulator::FaultRule{frame.kind, -1, Fault::Silence};
+        if (frame.kind == RadioSimulator::FrameKind::Write) {
+            ++*writes;
+            if (faults.resendEvery > 0 && *writes % faults.resendEvery == 0)
+                return RadioSimulator::FaultRule{frame.kind, -1, Fault::ResendRequest};
+        }
+        if (faults.delayMs > 0) {
+            RadioSimulator::FaultRule rule{frame.kind, -1, Fault::Delay};
+            rule.delayMs = faults.delayMs;
+            return rule;
+        }
+        return std::nullopt;
+    };
 }
 
 // ---- SimulatedSerialPort ---------------------------------------------------------------
@@ -498,12 +590,27 @@ bool SimulatedSerialPort::OpenDevice(int port, const QString&, int, QString* err
     open_ = true;
     ++openCount_;
     ++generation_;
+    openedNs_ = Now();
+    scheduled_.clear();
     return true;
+}
+
+int64_t SimulatedSerialPort::Now() const {
+    return fakeClock_ != nullptr ? fakeClock_->NowNs() : NowNs();
+}
+
+int SimulatedSerialPort::DevicePendingInput() const {
+    const int64_t now = Now();
+    qsizetype due = 0;
+    for (const auto& [dueNs, size] : scheduled_)
+        if (dueNs <= now) due += size;
+    return static_cast<int>(due);
 }
 
 void SimulatedSerialPort::CloseDevice() {
     open_ = false;
     ++generation_;
+    scheduled_.clear();
 }
 
 void SimulatedSerialPort::Unplug() {
@@ -511,9 +618,10 @@ void SimulatedSerialPort::Unplug() {
 }
 
 bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
-    if (timing_.firstWriteNs == 0) timing_.firstWriteNs = NowNs();
+    const int64_t sentNs = Now();
+    if (timing_.firstWriteNs == 0) timing_.firstWriteNs = sentNs;
     if (awaitingSend_) {
-        const int64_t spent = NowNs() - lastDeliveryNs_;
+        const int64_t spent = sentNs - lastDeliveryNs_;
         timing_.programNs += spent;
         timing_.maxFrameNs = std::max(timing_.maxFrameNs, spent);
         ++timing_.frames;
@@ -522,15 +630,24 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
     written_.push_back(bytes);
     timing_.wireBytes += bytes.size();
     const uint64_t generation = generation_;
-    const int64_t sentNs = NowNs();
     // With the wire emulated, the reply arrives once the frame and the reply have passed the
     // line (10 bits a byte).
     const int64_t byteNs = wireBaud_ > 0 ? int64_t{10} * 1000000000 / wireBaud_ : 0;
     const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, sentNs, byteNs);
     for (const RadioSimulator::ReplyPart& part : parts) {
         timing_.wireBytes += part.bytes.size();
+        int64_t dueNs = part.dueNs;
+        // An adapter hands over on the next tick of its latency timer.
+        if (handOverNs_ > 0)
+            dueNs = openedNs_ + ((dueNs - openedNs_ + handOverNs_ - 1) / handOverNs_) * handOverNs_;
+        scheduled_.emplace_back(dueNs, part.bytes.size());
+        if (fakeClock_ != nullptr) {
+            fakeClock_->At(dueNs, [this, b = part.bytes, generation, dueNs] {
+                Deliver(b, generation, dueNs);
+            });
+            continue;
+        }
         // The timer wakes a little early and Deliver waits for the exact moment.
-        const int64_t dueNs = part.dueNs;
         const int waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000 - 1, 0));
         QTimer::singleShot(
             waitMs, Qt::PreciseTimer, this,
@@ -541,10 +658,15 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
 }
 
 void SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {
-    while (NowNs() < dueNs) {
+    if (fakeClock_ == nullptr) {
+        while (NowNs() < dueNs) {
+        }
     }
     if (!open_ || generation != generation_) return;  // the line was closed meanwhile
-    lastDeliveryNs_ = NowNs();
+    const auto it =
+        std::find(scheduled_.begin(), scheduled_.end(), std::make_pair(dueNs, bytes.size()));
+    if (it != scheduled_.end()) scheduled_.erase(it);
+    lastDeliveryNs_ = Now();
     awaitingSend_ = true;
     Received(bytes);
 }

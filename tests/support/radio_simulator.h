@@ -30,6 +30,8 @@ class QSocketNotifier;
 
 namespace meridant::test {
 
+class FakeLinkClock;
+
 inline constexpr int kSimMemorySize = 16384;
 
 class RadioSimulator {
@@ -57,9 +59,13 @@ public:
         Delay,          // the reply after `delayMs`
         ReplyFor,       // read reply for `replyAddress` in place of the one asked for
         // A write frame the radio did not take, answered 06h 06h, the second byte one byte-time
-        // (1.04 ms at 9600 baud) after the first, as a real line delivers them; any other
-        // frame: its reply followed by its last byte once more, one byte-time later.
+        // (1.04 ms at 9600 baud) after the first, as a real line delivers them, or held back by
+        // the line for `gapMs` (a reply delivered in two parts); any other frame: its reply
+        // followed by its last byte once more.
         DoubledAck,
+        // A stray 06h `strayMs` after the frame arrived, besides the reply, which comes after
+        // `delayMs`; with `refuse`, a write frame is not taken and answered 0Ah.
+        StrayAck,
     };
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
@@ -71,6 +77,9 @@ public:
         int times = 1;
         int delayMs = 0;
         int replyAddress = -1;  // ReplyFor
+        int gapMs = 0;          // DoubledAck
+        int strayMs = 0;        // StrayAck
+        bool refuse = false;    // StrayAck
     };
 
     // A reply part and the time (ms after the frame arrived) at which it goes out.
@@ -79,6 +88,8 @@ public:
         int afterMs = 0;
         // Goes out no sooner than one byte-time after the part before (the radio's own line).
         bool paced = false;
+        // The radio sends it with the part before; the line holds it back for `afterMs`.
+        bool heldByLine = false;
         // When its last byte reaches the program (steady clock, ns); set by FeedAt.
         int64_t dueNs = 0;
     };
@@ -123,9 +134,9 @@ public:
     // program (dueNs), from the moment the frame has passed the line.
     std::vector<ReplyPart> FeedAt(const QByteArray& bytes, int64_t sentNs, int64_t byteNs);
 
-    // A busy radio: a frame whose first byte arrives while the radio is still answering an
-    // earlier one (until the last byte of its reply, a late one included, has gone out) is
-    // dropped whole.
+    // The radio takes one frame at a time and answers in the order frames arrive: a frame that
+    // arrives while it is still answering an earlier one (until the last byte of that reply, a
+    // late one included, has gone out) is answered after it; a busy radio drops it whole.
     bool dropWhileAnswering = false;
     // Frames dropped so.
     int DroppedFrames() const { return dropped_; }
@@ -188,18 +199,23 @@ private:
     bool testBytesRead_ = false;  // the factory session has read 0000h
     int64_t bufferStartNs_ = 0;   // when the first byte waiting in buffer_ arrived
     int64_t busyUntilNs_ = 0;     // the radio answers until then
+    int64_t lineUntilNs_ = 0;     // the line hands over what the radio sent until then
     int dropped_ = 0;
     std::vector<AppliedFault> applied_;
 };
 
 // Faults drawn at random, frame by frame, for seeded runs of many faulty exchanges: each frame
-// the radio takes meets at most one of them, with these chances.
+// the radio takes meets at most one of them, with these chances, and the frame after a faulted
+// one meets none.
 struct RandomFaultMix {
     double doubledAck = 0.0;     // DoubledAck
     double late = 0.0;           // Delay of lateMinMs..lateMaxMs
     double silence = 0.0;        // Silence
     double garbage = 0.0;        // Garbage
     double resendRequest = 0.0;  // ResendRequest
+    double splitReject = 0.0;    // DoubledAck with its second byte 20..120 ms later
+    double strayAck = 0.0;       // StrayAck: a stray 06h 0..90 ms after the frame
+    double strayRefusal = 0.0;   // StrayAck refusing a write frame, the 0Ah 2..5 ms after it
     int lateMinMs = 350;
     int lateMaxMs = 350;
 };
@@ -208,6 +224,16 @@ struct RandomFaultMix {
 RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& mix);
 // The name of a fault, for reports.
 const char* FaultName(RadioSimulator::Fault fault);
+
+// Faults by turn: the radio drops every `dropEvery`th frame (Silence), answers every
+// `resendEvery`th write frame with 0Ah, and delays every other reply by `delayMs` (0: none);
+// 0 turns a fault off.
+struct PeriodicFaults {
+    int dropEvery = 0;
+    int resendEvery = 0;
+    int delayMs = 0;
+};
+RadioSimulator::FaultChooser FaultsByTurn(const PeriodicFaults& faults);
 
 // The simulator behind the serial port interface, in the test process. Replies are delivered
 // through the event loop (never from inside Output), each part at its time. Bytes due after
@@ -229,6 +255,12 @@ public:
     // Emulates the wire at `baud` (0: replies come at once): a reply goes out once the frame
     // and the reply have passed the wire.
     void SetWireBaud(int baud) { wireBaud_ = baud; }
+    // Replies are delivered in the simulated time of `clock` (not owned) instead of the steady
+    // clock's.
+    void UseClock(FakeLinkClock* clock) { fakeClock_ = clock; }
+    // A USB serial adapter that hands what it received over every `ns` (its latency timer,
+    // counted from the opening of the port); 0: at once.
+    void SetHandOverEveryNs(int64_t ns) { handOverNs_ = ns; }
 
     // Bytes arriving on the line now, outside the radio's replies (noise, a late reply).
     void Inject(const QByteArray& bytes) {
@@ -264,10 +296,12 @@ protected:
     bool WriteDevice(const QByteArray& bytes) override;
     void DiscardDeviceInput() override {}
     void DiscardDeviceOutput() override {}
+    int DevicePendingInput() const override;
 
 private:
+    int64_t Now() const;
     // Hands `bytes` to the program unless the line was closed meanwhile; with the wire
-    // emulated, not before `dueNs` (steady clock).
+    // emulated, not before `dueNs`.
     void Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs);
 
     RadioSimulator* radio_;
@@ -277,6 +311,11 @@ private:
     PortOpenCause openFailureCause_ = PortOpenCause::Other;
     int openCount_ = 0;
     int wireBaud_ = 0;
+    FakeLinkClock* fakeClock_ = nullptr;
+    int64_t handOverNs_ = 0;
+    int64_t openedNs_ = 0;
+    // Deliveries scheduled and not yet made: due time and size.
+    std::vector<std::pair<int64_t, qsizetype>> scheduled_;
     std::vector<QByteArray> written_;
     Timing timing_;
     int64_t lastDeliveryNs_ = 0;

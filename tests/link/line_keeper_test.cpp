@@ -1,0 +1,294 @@
+// The line keeper's rules, each on its own, with scripted sends and arrivals at given times on a
+// 9600-baud line (one character 1.04 ms; a write frame 22.9 ms, an answer no sooner than one
+// character after it), arrivals handled late included.
+#include "link/line_keeper.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "link/serial_frames.h"
+
+namespace meridant {
+namespace {
+
+constexpr int64_t kByteNs = int64_t{10} * 1000000000 / 9600;
+constexpr int64_t kMs = 1000000;
+constexpr int64_t kStart = 1000 * kMs;
+
+QByteArray Ack() { return QByteArray(1, 0x06); }
+QByteArray Resend() { return QByteArray(1, 0x0A); }
+QByteArray Link() { return QByteArrayLiteral("TO\x06"); }
+QByteArray Ident() {
+    QByteArray reply(16, 'x');
+    reply[0] = 0x49;
+    reply[15] = 0x06;
+    return reply;
+}
+// The read reply for `address` with 16 bytes of `fill`.
+QByteArray Block(int address, char fill = 0x11) {
+    QByteArray reply(22, fill);
+    reply[0] = 0x57;
+    reply[1] = static_cast<char>(address >> 8);
+    reply[2] = static_cast<char>(address & 0xFF);
+    reply[3] = 0x10;
+    SetFrameChecksum(reply, 1);
+    reply[21] = 0x06;
+    return reply;
+}
+QByteArray Write(int address) {
+    QByteArray frame = Block(address, 0x22);
+    return frame;
+}
+
+const char* KindName(AnswerKind kind) {
+    switch (kind) {
+        case AnswerKind::Ack:
+            return "ack";
+        case AnswerKind::ResendRequest:
+            return "resend";
+        case AnswerKind::LinkReply:
+            return "link";
+        case AnswerKind::IdentReply:
+            return "ident";
+        case AnswerKind::BlockReply:
+            return "block";
+        case AnswerKind::Garbage:
+            return "garbage";
+    }
+    return "?";
+}
+
+const char* FitName(AnswerFit fit) {
+    switch (fit) {
+        case AnswerFit::Mine:
+            return "mine";
+        case AnswerFit::Unsure:
+            return "unsure";
+        case AnswerFit::Owed:
+            return "owed";
+        case AnswerFit::Surplus:
+            return "surplus";
+    }
+    return "?";
+}
+
+// What an answer came out as: its kind, and for an acknowledge or a resend request its fit,
+// with "+stall" and "+late" where marked.
+std::string Describe(const Answer& a) {
+    std::string text = KindName(a.kind);
+    if (a.kind == AnswerKind::Ack || a.kind == AnswerKind::ResendRequest)
+        text += std::string(" ") + FitName(a.fit);
+    if (a.kind == AnswerKind::BlockReply && a.forRequest) text += " for request";
+    if (a.kind == AnswerKind::Garbage && a.early) text += " early";
+    if (a.afterStall) text += "+stall";
+    if (a.late) text += "+late";
+    return text;
+}
+
+// A script: sends and arrivals at times in ms from the start. The program runs all along (its
+// heartbeat every 4 ms) except in a stall, which lasts until the next step.
+struct Send {
+    double ms;
+    SentFrame kind;
+    QByteArray frame;
+};
+struct Arrive {
+    double ms;
+    QByteArray bytes;
+};
+struct Stall {};
+using Step = std::variant<Send, Arrive, Stall>;
+
+struct Script {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> answers;  // every answer taken, in order
+};
+
+std::vector<std::string> Play(LineKeeper& keeper, const std::vector<Step>& steps) {
+    std::vector<std::string> answers;
+    double lastMs = -1e9;
+    bool stalled = false;
+    auto runUntil = [&](double ms) {
+        if (!stalled)
+            for (double t = std::max(lastMs + 4, ms - 400); t < ms; t += 4)
+                keeper.ProgramRan(kStart + static_cast<int64_t>(t * kMs));
+        stalled = false;
+        lastMs = ms;
+    };
+    for (const Step& step : steps) {
+        if (const auto* s = std::get_if<Send>(&step)) {
+            runUntil(s->ms);
+            keeper.Sent(s->kind, s->frame, kStart + static_cast<int64_t>(s->ms * kMs));
+        } else if (const auto* a = std::get_if<Arrive>(&step)) {
+            runUntil(a->ms);
+            const int64_t now = kStart + static_cast<int64_t>(a->ms * kMs);
+            keeper.ProgramRan(now);
+            for (const Answer& answer : keeper.Take(a->bytes, now))
+                answers.push_back(Describe(answer));
+        } else {
+            stalled = true;
+        }
+    }
+    return answers;
+}
+
+class LineKeeperTest : public ::testing::TestWithParam<Script> {};
+
+TEST_P(LineKeeperTest, AnswersComeOutAsExpected) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs);
+    EXPECT_EQ(Play(keeper, GetParam().steps), GetParam().answers);
+}
+
+const SentFrame W = SentFrame::WriteBlock;
+const SentFrame R = SentFrame::ReadRequest;
+
+// A write frame passes the line in 22.9 ms; its answer can come from 24.0 ms on.
+const Script kScripts[] = {
+    // Splitting what arrives into answers.
+    {"OneAnswerOfEachShape",
+     {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{20, Link()},
+      Send{20, SentFrame::Ident, QByteArray(1, 0x02)}, Arrive{40, Ident()},
+      Send{40, R, ReadRequestFrame(0x40, 16)}, Arrive{70, Block(0x40)}},
+     {"link", "ident", "block for request"}},
+    {"TwoReadRepliesTogetherAreEachTaken",
+     {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{60, Block(0x1F0) + Block(0x200)}},
+     {"block", "block for request"}},
+    {"ReplyInTwoPartsIsTakenWhole",
+     {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{20, Block(0x200).left(9)},
+      Arrive{36, Block(0x200).mid(9)}},
+     {"block for request"}},
+    {"ReplyCutByAQuietLineIsGarbageAndTheNextIsTaken",
+     {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{20, Block(0x200).left(9)},
+      Send{300, R, ReadRequestFrame(0x200, 16)}, Arrive{330, Block(0x200)}},
+     {"garbage", "block for request"}},
+    {"GarbageSpoilsWhatArrivesWithIt",
+     {Send{0, W, Write(0x100)}, Arrive{30, QByteArray("\x55\x06", 2)}, Arrive{32, Ack()},
+      Arrive{80, Ack()}},
+     {"garbage", "garbage", "ack mine+late"}},
+    {"BadChecksumIsGarbage",
+     {Send{0, R, ReadRequestFrame(0x200, 16)},
+      Arrive{30, Block(0x200).replace(20, 1, QByteArray(1, 0x00))}},
+     {"garbage"}},
+    {"LinkReplyMustBeTO06",
+     {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{20, QByteArray("TX\x06", 3)}},
+     {"garbage"}},
+    // Judging acknowledges.
+    {"AckAfterTheFrameHasPassedIsMine",
+     {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}},
+     {"ack mine"}},
+    {"AckBeforeTheFrameCouldHavePassedIsSurplus",
+     {Send{0, W, Write(0x100)}, Arrive{10, Ack()}},
+     {"ack surplus"}},
+    {"SecondAckForOneSendIsSurplus",
+     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Arrive{26, Ack()}},
+     {"ack mine", "ack surplus"}},
+    {"DoubledAckOneCharacterApartOnTheNextFrame",
+     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, W, Write(0x110)}, Arrive{26, Ack()},
+      Arrive{50, Ack()}},
+     {"ack mine", "ack surplus", "ack mine"}},
+    {"TwoSendsOfOneFrameAnsweredTogether",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack() + Ack()}},
+     {"ack mine", "ack mine"}},
+    {"LateAnswerOfAFirstSendIsMineOnItsRepeat",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{305, Ack()}},
+     {"ack mine+late"}},
+    {"UnansweredSendOwesItsAnswerToTheNextFrame",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
+      Send{325, W, Write(0x110)}, Arrive{330, Ack()}, Arrive{350, Ack()}},
+     {"ack mine", "ack owed", "ack mine"}},
+    {"AckThatAnEarlierFrameMayOweIsUnsure",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
+      Send{325, W, Write(0x110)}, Arrive{350, Ack()}},
+     {"ack mine", "ack unsure"}},
+    {"ReadReplyForTheRequestSettlesWhatWasOwed",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
+      Send{325, R, ReadRequestFrame(0x100, 16)}, Arrive{355, Block(0x100)}, Arrive{360, Ack()}},
+     {"ack mine", "block for request", "ack surplus"}},
+    {"ResendRequestsAreJudgedAsAcknowledges",
+     {Send{0, W, Write(0x100)}, Arrive{25, Resend()}, Send{25, W, Write(0x100)},
+      Arrive{27, Resend()}, Arrive{50, Ack()}},
+     {"resend mine", "resend surplus", "ack mine"}},
+    {"GarbageBeforeTheFrameCouldBeAnsweredIsEarly",
+     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, W, Write(0x110)},
+      Arrive{27, QByteArray(1, 0x55)}},
+     {"ack mine", "garbage early"}},
+    // A line that takes no time shows it with a reply that can only be the frame's own.
+    {"InstantHandshakeReplyShowsALineThatTakesNoTime",
+     {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{0.1, Link()}, Send{1, W, Write(0x100)},
+      Arrive{1.1, Ack()}},
+     {"link", "ack mine"}},
+    {"LateHandshakeReplyOnARepeatShowsNothing",
+     {Send{0, SentFrame::Handshake, "PROGRAM"}, Send{300, SentFrame::Handshake, "PROGRAM"},
+      Arrive{300.2, Link()}, Send{301, W, Write(0x100)}, Arrive{302, Ack()}},
+     {"link", "ack surplus"}},
+    // A stall of the program between the arrival of bytes and their handling.
+    {"AnswerHandledWhileTheProgramRanIsClean",
+     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}},
+     {"ack mine"}},
+    // The second 06h of a doubled acknowledge arrives 1 ms after the first and is handled only
+    // after the program stalled past the time the next frame could have been answered.
+    {"AnswerHandledAfterAStallIsMarked",
+     {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}, Send{24.5, W, Write(0x110)}, Stall{},
+      Arrive{55, Ack()}},
+     {"ack mine", "ack mine+stall"}},
+    {"ShortStallIsNone",
+     {Send{0, W, Write(0x100)}, Stall{}, Arrive{10, Ack()}, Arrive{25, Ack()}},
+     {"ack surplus", "ack mine"}},
+    {"StallOnAnotherFrameDoesNotMarkThisOne",
+     {Send{0, W, Write(0x100)}, Stall{}, Arrive{30, Ack()}, Send{30, W, Write(0x110)},
+      Arrive{55, Ack()}},
+     {"ack mine+stall", "ack mine"}},
+    // An answer much later than the radio has been answering.
+    {"AnswerMuchLaterThanUsualIsLate",
+     {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}, Send{24.5, W, Write(0x110)}, Arrive{49, Ack()},
+      Send{49, W, Write(0x120)}, Arrive{120, Ack()}},
+     {"ack mine", "ack mine", "ack mine+late"}},
+    {"EveryAnswerOfASlowRadioIsUsual",
+     {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
+      Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
+      Send{400, W, Write(0x120)}, Arrive{600, Ack()}},
+     {"link", "ack mine", "ack mine", "ack mine"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, LineKeeperTest, ::testing::ValuesIn(kScripts),
+                         [](const ::testing::TestParamInfo<Script>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs);
+    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart);
+    EXPECT_FALSE(keeper.AnswerArriving(kStart));
+    EXPECT_TRUE(keeper.Take(Block(0x200).left(5), kStart + 10 * kMs).empty());
+    EXPECT_TRUE(keeper.AnswerArriving(kStart + 20 * kMs));
+    EXPECT_FALSE(keeper.AnswerArriving(kStart + 10 * kMs + LineKeeper::kQuietNs));
+}
+
+TEST(LineKeeperStateTest, FrameOnLineOwesUntilEverySendIsAnswered) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs);
+    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Sent(W, Write(0x100), kStart + 300 * kMs);
+    EXPECT_TRUE(keeper.FrameOnLineOwes());
+    keeper.Take(Ack(), kStart + 330 * kMs);
+    EXPECT_TRUE(keeper.FrameOnLineOwes());
+    keeper.Take(Ack(), kStart + 331 * kMs);
+    EXPECT_FALSE(keeper.FrameOnLineOwes());
+    const uint64_t frame = keeper.FrameOnLine();
+    keeper.Sent(W, Write(0x100), kStart + 340 * kMs);
+    EXPECT_EQ(keeper.FrameOnLine(), frame) << "a repeat is the same frame";
+    keeper.Sent(W, Write(0x110), kStart + 350 * kMs);
+    EXPECT_EQ(keeper.FrameOnLine(), frame + 1);
+    EXPECT_EQ(keeper.OwedByEarlierFrames(), 1);
+}
+
+}  // namespace
+}  // namespace meridant
