@@ -1,7 +1,5 @@
 #include "channels/batch_items.h"
 
-#include <QFile>
-
 #include "model/fixed_text.h"
 #include "model/language.h"
 #include "platform/app_paths.h"
@@ -22,7 +20,7 @@ void SetBatchFunDefaults() {
 void LoadBatchFunFile() {
     const QString path = BatchFunFileName();
     if (FileExists(path)) {
-        const std::optional<QByteArray> bytes = ReadWholeFile(path);
+        const std::optional<QByteArray> bytes = ReadFileStart(path, kBatchItemCount);
         if (!bytes) return;  // the flags keep what they held
         std::array<uint8_t, kBatchItemCount> read{};
         read.fill(1);
@@ -39,12 +37,8 @@ void LoadBatchFunFile() {
 }
 
 bool WriteBatchFunFile() {
-    QFile file(BatchFunFileName());
-    if (!file.open(QIODevice::ReadWrite)) return false;
     const QByteArray record(reinterpret_cast<const char*>(BatchFunFlags.data()), kBatchItemCount);
-    const bool written = file.seek(0) && file.write(record) == record.size() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    return WriteFileStart(BatchFunFileName(), record, kRecordFileLimit);
 }
 
 void StoreBatchFunFlag(int item, uint8_t value) {

@@ -28,7 +28,8 @@ void SetBatchFunDefaults();
 void LoadBatchFunFile();
 
 // Writes the 20 flags as the first record of the item file, creating it when it is missing
-// (a longer file keeps its later bytes). False when the file cannot be written.
+// (a longer file keeps its later bytes). False when the file cannot be written; a file too
+// large for an item file (kRecordFileLimit) is not rewritten.
 bool WriteBatchFunFile();
 
 // Sets the flag of item `item` (0..19) to `value` and rewrites the item file. A file that

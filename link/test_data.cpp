@@ -1,6 +1,5 @@
 #include "link/test_data.h"
 
-#include <QFile>
 #include <optional>
 
 #include "link/radio_exchange.h"
@@ -37,12 +36,10 @@ void CheckTestDataMode() {
 
     const QString path = AppFile(QString::fromLatin1(kTestAccessFile));
     if (!FileExists(path)) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.read(kTestIniLength);
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) return;
+    const std::optional<QByteArray> bytes = ReadFileStart(path, kTestIniLength);
+    if (!bytes) return;
     // One character per byte, as the record was read.
-    TestIniText = QString::fromLatin1(bytes);
+    TestIniText = QString::fromLatin1(*bytes);
     TestModeOn = TrimFixed(TestIniText) == QLatin1String(kTestAccessCode);
 }
 
@@ -135,15 +132,10 @@ bool LoadTestDataFile(const QString& path, TestBytes& buffer) {
 
 bool SaveTestDataFile(const QString& path, const TestBytes& buffer) {
     if (path.isEmpty()) return false;
-    QFile file(path);
-    // Opened for reading and writing, so that a longer file keeps its later bytes.
-    if (!file.open(QIODevice::ReadWrite)) return false;
     QByteArray bytes(kTestDataSize, 0);
     for (int i = 0; i < kTestDataSize; ++i)
         bytes[i] = static_cast<char>(buffer[static_cast<size_t>(i)]);
-    if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.flush()) return false;
-    file.close();
-    if (file.error() != QFileDevice::NoError) return false;
+    if (!WriteFileStart(path, bytes, kRecordFileLimit)) return false;
     TestDataPath = path;
     return true;
 }
@@ -161,7 +153,7 @@ void SaveTestDataForFile(const QString& dataFilePath) {
     }
     // A companion left from the document this save replaces would pair the new document with
     // another radio's test bytes: it goes, so that the pair has none, as the document.
-    if (!path.isEmpty() && FileExists(path)) QFile::remove(path);
+    if (!path.isEmpty() && FileExists(path)) RemoveFile(path);
 }
 
 void ClearTestDataForNewDocument() {

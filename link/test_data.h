@@ -95,7 +95,8 @@ QString TestDataFilePathFor(const QString& dataFilePath);
 bool LoadTestDataFile(const QString& path, TestBytes& buffer);
 // Writes `buffer` as the file's first 16 bytes, creating the file when it is missing (later
 // bytes of a longer file stay), and sets TestDataPath; false on any failure, which changes
-// TestDataPath not.
+// TestDataPath not. The file is written aside and put in place whole; a name that is not exact
+// (IsExactFileName) is refused.
 bool SaveTestDataFile(const QString& path, const TestBytes& buffer);
 
 // The companion file of a data file into FileTestData. A data file without a readable

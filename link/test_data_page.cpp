@@ -5,9 +5,12 @@
 #include <optional>
 
 #include "model/list_helpers.h"
+#include "model/message_tables.h"
 #include "model/program_settings.h"
+#include "platform/binary_file.h"
 #include "platform/controls.h"
 #include "platform/file_dialogs.h"
+#include "platform/message_box.h"
 #include "platform/modal_service.h"
 
 namespace meridant {
@@ -193,6 +196,11 @@ void FrmTestData::Command1_Click(int Index) {
         const QString path = ShowSaveDialog(FileFilter(), TestDataPath);
         // A cancelled dialog leaves the boxes as they are, empty ones included.
         if (path.isEmpty()) return;
+        // A name that would be saved as another file is refused, as a cancel with a message.
+        if (!IsExactFileName(path)) {
+            MsgBox(CurrentMsg(MsgTables.FileErrorText), MsgButtons::OK);
+            return;
+        }
         ShowKeptValues();
         SaveTestDataFile(path, copy_);
     }

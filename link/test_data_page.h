@@ -31,7 +31,8 @@ public:
     // Sets the captions, takes the page's copy of TestData and shows it.
     void Form_Load();
     // 0: Load a ".ted" file into the page's copy and show it; 1: Save the boxes to a ".ted"
-    // file. A cancelled dialog reads and writes nothing.
+    // file. A cancelled dialog reads and writes nothing; a chosen name that is not exact
+    // (IsExactFileName) shows "file error." and writes nothing.
     void Command1_Click(int Index);
     // The boxes into TestData; the page closes.
     void CommandOK_Click();

@@ -7,9 +7,25 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/binary_file.h"
+
 namespace meridant {
 
 namespace {
+
+// QSettings opens and reads its file, and the lock file beside it, without looking at what
+// they are: a named pipe would hold it forever and a link to a device would fill the memory.
+// The store is used only when each is missing or a plain file of at most an INI file's size,
+// under an exact name.
+bool StoreUsable(const QString& path) {
+    if (!IsExactFileName(path)) return false;
+    for (const QString& file : {path, path + QStringLiteral(".lock")}) {
+        if (FileIsMissing(file)) continue;
+        const std::optional<qint64> size = PlainFileSize(file);
+        if (!size || *size > kTextFileLimit) return false;
+    }
+    return true;
+}
 
 struct ExitState {
     bool requested = false;
@@ -102,7 +118,9 @@ QString SettingsFilePath(const QString& appName) {
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& defaultValue) {
-    QSettings store(SettingsFilePath(appName), QSettings::IniFormat);
+    const QString path = SettingsFilePath(appName);
+    if (!StoreUsable(path)) return defaultValue;
+    QSettings store(path, QSettings::IniFormat);
     store.beginGroup(section);
     if (!store.contains(key)) return defaultValue;
     return store.value(key).toString();
@@ -110,7 +128,9 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 
 bool SaveSetting(const QString& appName, const QString& section, const QString& key,
                  const QString& value) {
-    QSettings store(SettingsFilePath(appName), QSettings::IniFormat);
+    const QString path = SettingsFilePath(appName);
+    if (!StoreUsable(path)) return false;
+    QSettings store(path, QSettings::IniFormat);
     store.beginGroup(section);
     store.setValue(key, value);
     store.endGroup();

@@ -38,7 +38,9 @@ void SetStartProgramHook(StartProgramHook hook);
 
 // The per-user settings store: value `key` of `section` under `appName`, or `defaultValue`
 // when it is absent. The store is a file below the user's configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), looked up afresh on every call.
+// ($XDG_CONFIG_HOME, else ~/.config), looked up afresh on every call. A store file that is not
+// a plain file or is larger than an INI file can be (kTextFileLimit) is neither read nor
+// written: every value is then absent and every save fails.
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
 // Stores `value` under `appName`, `section`, `key`; false when the store cannot be written.

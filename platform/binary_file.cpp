@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <memory>
@@ -83,7 +85,52 @@ QString KeepAside(const QString& target) {
     return QString();
 }
 
+// Reads what is left of an opened file, up to `limit` bytes; nullopt when there is more.
+std::optional<QByteArray> ReadRest(QFile& file, qint64 limit) {
+    QByteArray bytes;
+    bytes.reserve(std::min(file.size(), limit));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 room = limit + 1 - bytes.size();
+        const qint64 n = file.read(chunk, std::min<qint64>(sizeof chunk, room));
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(chunk, n);
+        if (bytes.size() > limit) return std::nullopt;
+    }
+}
+
+// Looks the name up (its links followed): whether it leads to a plain file, to nothing
+// (`missing`), or to something else (false, not missing).
+bool LookUp(const QString& path, struct stat& st, bool& missing) {
+    missing = false;
+    if (::stat(NativeName(path).constData(), &st) != 0) {
+        missing = errno == ENOENT;
+        return false;
+    }
+    return IsPlain(st);
+}
+
 }  // namespace
+
+bool IsExactFileName(const QString& path) {
+    if (path.isEmpty() || path.contains(QChar::ReplacementCharacter)) return false;
+    // A half of a character pair alone has no bytes either.
+    return QFile::decodeName(NativeName(path)) == path;
+}
+
+bool FileIsMissing(const QString& path) {
+    struct stat st {};
+    bool missing = false;
+    return !path.isEmpty() && !LookUp(path, st, missing) && missing;
+}
+
+std::optional<qint64> PlainFileSize(const QString& path) {
+    struct stat st {};
+    bool missing = false;
+    if (path.isEmpty() || !LookUp(path, st, missing)) return std::nullopt;
+    return static_cast<qint64>(st.st_size);
+}
 
 std::optional<QByteArray> ReadRecord(const QString& path, qint64 size, qint64 recordNo) {
     if (size < 0 || recordNo < 1) return std::nullopt;
@@ -100,16 +147,95 @@ std::optional<QByteArray> ReadRecord(const QString& path, qint64 size, qint64 re
     return bytes;
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString& path) {
+std::optional<QByteArray> ReadFileStart(const QString& path, qint64 size) {
+    return ReadFileAt(path, 0, size);
+}
+
+std::optional<QByteArray> ReadFileAt(const QString& path, qint64 offset, qint64 size) {
+    if (offset < 0 || size < 0) return std::nullopt;
     QFile file;
     if (!OpenPlainFile(file, path)) return std::nullopt;
-    QByteArray bytes = file.readAll();
+    if (offset >= file.size()) return QByteArray();
+    if (!file.seek(offset)) return std::nullopt;
+    QByteArray bytes = file.read(size);
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
 }
 
+std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 limit) {
+    if (limit < 0) return std::nullopt;
+    QFile file;
+    if (!OpenPlainFile(file, path) || file.size() > limit) return std::nullopt;
+    // The file may grow while it is read: the limit holds for what is read.
+    return ReadRest(file, limit);
+}
+
 bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
     return WriteFilesTogether({{path, bytes}});
+}
+
+bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit) {
+    QByteArray content;
+    if (std::optional<QByteArray> existing = ReadWholeFile(path, limit)) {
+        content = std::move(*existing);
+    } else if (!FileIsMissing(path)) {
+        return false;
+    }
+    return WriteWholeFile(path, bytes + content.mid(bytes.size()));
+}
+
+bool WriteFileThrough(const QString& path, const std::function<bool(const QString& aside)>& fill) {
+    if (!IsExactFileName(path)) return false;
+    struct stat st {};
+    bool missing = false;
+    const bool existed = LookUp(path, st, missing);
+    if (!existed && !missing) return false;
+    const QString target = WriteTarget(path);
+    if (Fails(FileWriteStep::WriteAside, path)) return false;
+
+    // A new file of its own beside the target, with the permissions the target has (a new
+    // target gets those of any new file).
+    QString aside;
+    int fd = -1;
+    for (int n = 0; n < 100 && fd < 0; ++n) {
+        aside = target + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8,
+                                                       16, QLatin1Char('0'));
+        fd = ::open(NativeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    const bool ready = !existed || ::fchmod(fd, st.st_mode & 07777) == 0;
+    ::close(fd);
+
+    bool whole = ready && fill(aside);
+    if (whole) {
+        // What was written reaches the disk before it replaces anything.
+        const int written =
+            ::open(NativeName(aside).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat ast {};
+        whole =
+            written >= 0 && ::fstat(written, &ast) == 0 && IsPlain(ast) && ::fsync(written) == 0;
+        if (written >= 0) ::close(written);
+    }
+    if (!whole || Fails(FileWriteStep::PutInPlace, path) ||
+        ::rename(NativeName(aside).constData(), NativeName(target).constData()) != 0) {
+        ::unlink(NativeName(aside).constData());
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const QString& path) {
+    if (!IsExactFileName(path)) return false;
+    const QByteArray name = NativeName(path);
+    struct stat st {};
+    bool missing = false;
+    if (!LookUp(path, st, missing)) {
+        if (!missing) return false;
+        // A link that leads nowhere goes; nothing at all is already gone.
+        if (::lstat(name.constData(), &st) != 0) return errno == ENOENT;
+    }
+    return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -132,7 +258,7 @@ bool WriteFilesTogether(const std::vector<FileContent>& files) {
     std::vector<Pending> pending;
     pending.reserve(files.size());
     for (const FileContent& content : files) {
-        if (content.path.isEmpty()) return false;
+        if (!IsExactFileName(content.path)) return false;
         for (const Pending& other : pending) {
             if (SameFile(other.content->path, content.path)) return false;
         }

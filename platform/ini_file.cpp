@@ -1,11 +1,12 @@
 #include "platform/ini_file.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringView>
+#include <optional>
 #include <vector>
+
+#include "platform/binary_file.h"
 
 namespace meridant {
 
@@ -151,9 +152,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
     while (!fallback.isEmpty() && IsBlank(fallback.back())) fallback.chop(1);
     fallback = CutToBuffer(fallback, bufferSize);
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return fallback;
-    const ParsedFile& parsed = ParsedFileOf(fileName, file.readAll());
+    const std::optional<QByteArray> bytes = ReadWholeFile(fileName, kTextFileLimit);
+    if (!bytes) return fallback;
+    const ParsedFile& parsed = ParsedFileOf(fileName, *bytes);
     const auto sectionIt = parsed.sections.constFind(section.toCaseFolded());
     if (sectionIt == parsed.sections.constEnd()) return fallback;
     const auto keyIt = sectionIt->constFind(key.toCaseFolded());
@@ -165,14 +166,13 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
                                const QString& fileName) {
     if (TrimBlanks(section).isEmpty() || TrimBlanks(key).isEmpty()) return false;
 
-    QByteArray bytes;
-    QFile existing(fileName);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) return false;
-        bytes = existing.readAll();
-        existing.close();
+    // A missing file is made; one that cannot be read whole is left as it is.
+    std::optional<QByteArray> bytes = ReadWholeFile(fileName, kTextFileLimit);
+    if (!bytes) {
+        if (!FileIsMissing(fileName)) return false;
+        bytes.emplace();
     }
-    std::vector<RawLine> lines = SplitLines(bytes);
+    std::vector<RawLine> lines = SplitLines(*bytes);
 
     // New lines end as the file's lines do.
     QByteArray eol = "\n";
@@ -237,15 +237,7 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     QByteArray output;
     for (const RawLine& line : lines) output += line.text + line.ending;
 
-    QSaveFile file(fileName);
-    // Unbuffered: a buffered write reports success while the later flush may fail unseen (a
-    // full disk), and the commit would then replace the old file with a cut one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    if (file.write(output) != output.size() || file.size() != output.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(fileName, output);
 }
 
 }  // namespace meridant

@@ -1,10 +1,12 @@
 #include "report/report_printer.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPrinter>
 #include <algorithm>
+#include <exception>
+
+#include "platform/binary_file.h"
 
 namespace meridant {
 
@@ -24,6 +26,28 @@ constexpr double kPointsPerPageHeight = 730;
 // report rounds to whole units (the top of every row) are then as fine on a coarse device as
 // on a fine one.
 constexpr double kUnitsPerInch = 1440;
+
+// True when the PDF file ends as a whole one does: its last line "%%EOF", after the offset of
+// its cross-reference table, which stands at that offset. A write that failed on the way (a
+// full disk) leaves its end missing or everything after the failure out of place.
+bool IsWholePdf(const QString& path) {
+    const std::optional<qint64> size = PlainFileSize(path);
+    if (!size) return false;
+    constexpr qint64 kTail = 64;
+    const std::optional<QByteArray> tail =
+        ReadFileAt(path, std::max<qint64>(0, *size - kTail), kTail);
+    if (!tail) return false;
+    const QByteArray end = tail->trimmed();
+    if (!end.endsWith("%%EOF")) return false;
+    const qsizetype start = end.lastIndexOf("startxref");
+    if (start < 0) return false;
+    const QList<QByteArray> fields =
+        end.mid(start).chopped(5).simplified().split(' ');  // "startxref", the offset
+    bool number = false;
+    const qint64 offset = fields.size() == 2 ? fields[1].toLongLong(&number) : -1;
+    if (!number || offset < 0 || offset >= *size) return false;
+    return ReadFileAt(path, offset, 4) == QByteArray("xref");
+}
 
 }  // namespace
 
@@ -173,6 +197,35 @@ QPrinterReportPrinter::QPrinterReportPrinter(QPrinter& printer) : printer_(print
 
 QPrinterReportPrinter::~QPrinterReportPrinter() { Abort(); }
 
+void QPrinterReportPrinter::EndDoc() {
+    const QString target = printer_.outputFileName();
+    if (target.isEmpty()) {
+        PainterReportPrinter::EndDoc();
+        return;
+    }
+    std::exception_ptr failure;
+    const bool written = WriteFileThrough(target, [&](const QString& aside) {
+        bool ended = false;
+        printer_.setOutputFileName(aside);
+        try {
+            PainterReportPrinter::EndDoc();
+            ended = true;
+        } catch (...) {
+            failure = std::current_exception();
+            if (painter_.isActive()) AbortDevice();
+        }
+        // The printer keeps the name it was given for the next job.
+        printer_.setOutputFileName(target);
+        return ended && IsWholePdf(aside);
+    });
+    if (failure) std::rethrow_exception(failure);
+    if (!written) {
+        // A file refused before the job was painted leaves the job open: it ends here.
+        Abort();
+        throw ReportPrintError("the print file cannot be written");
+    }
+}
+
 void QPrinterReportPrinter::StartDevicePage() {
     if (!printer_.newPage()) throw ReportPrintError("a new page cannot be started");
     PageStarted(0, 0);
@@ -181,8 +234,6 @@ void QPrinterReportPrinter::StartDevicePage() {
 void QPrinterReportPrinter::AbortDevice() {
     printer_.abort();
     if (painter_.isActive()) painter_.end();
-    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
-        QFile::remove(printer_.outputFileName());
 }
 
 }  // namespace meridant

@@ -160,9 +160,14 @@ private:
     std::vector<KeptLine> lines_;
 };
 
-// Paints the report on a printer: a real printer, or a PDF file when the printer's output
-// format is PDF. The page is the printer's printable area. The printer is opened when the job
-// ends.
+// Paints the report on a printer: a real printer, or a file when the printer has an output
+// file name (a PDF file). The page is the printer's printable area. The printer is opened when
+// the job ends.
+//
+// A file is written as every file of the program is (WriteFileThrough): the job is painted
+// into a new file beside it, which replaces the file only once the job has ended and the file
+// is whole. A job that fails, or a file name that leads to a pipe or a device or cannot be given
+// to the system exactly, leaves the file as it was and throws.
 class QPrinterReportPrinter : public PainterReportPrinter {
 public:
     // Opens the job on `printer`; throws when the printer gives no page to print on.
@@ -170,9 +175,11 @@ public:
     // A job that was not ended is dropped.
     ~QPrinterReportPrinter() override;
 
+    void EndDoc() override;
+
 protected:
     void StartDevicePage() override;
-    // Aborts the print run begun on the printer; a PDF file begun for it is removed.
+    // Aborts the print run begun on the printer.
     void AbortDevice() override;
 
 private:

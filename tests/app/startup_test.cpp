@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_translations.h"
 #include "support/message_box_script.h"
+#include "support/odd_files.h"
 #include "support/temp_program_folder.h"
 
 namespace meridant {
@@ -149,6 +151,35 @@ TEST_F(StartupTest, MissingOrBrokenSettingsStartTheProgramAllTheSame) {
     EXPECT_NE(RunMain(QStringLiteral("en_US")), nullptr);
     EXPECT_FALSE(FirstRunFlag);
     EXPECT_EQ(ChannelCount, 8);
+}
+
+// Each file start-up reads or writes, as a pipe, a device, a folder or a huge file: the main
+// window still comes, nothing waits on a pipe and none of them is written.
+TEST_F(StartupTest, OddFilesInTheProgramFolderDoNotHoldStartUp) {
+    for (const char* name :
+         {"language/english.ini", "language/mysetup.ini", "BatchFun.ini", "TestData.ini"}) {
+        for (const test::OddFileCase& odd : test::kOddFiles) {
+            if (odd.kind == test::OddFile::Missing) continue;
+            SCOPED_TRACE(std::string(name) + ", " + odd.name);
+            const QString path = folder.File(QString::fromLatin1(name));
+            const std::optional<QByteArray> saved = folder.ReadFile(QString::fromLatin1(name));
+            folder.Remove(QString::fromLatin1(name));
+            {
+                test::MadeOddFile file(path, odd.kind);
+                ASSERT_TRUE(file.Made());
+                EXPECT_NE(RunMain(QStringLiteral("en_US")), nullptr);
+                EXPECT_EQ(ChannelCount, 8);
+                EXPECT_FALSE(TestModeOn);
+                EXPECT_FALSE(file.Opened());
+                EXPECT_TRUE(file.Unchanged());
+            }
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+            if (saved) {
+                ASSERT_TRUE(folder.WriteFile(QString::fromLatin1(name), *saved));
+            }
+        }
+    }
 }
 
 TEST_F(StartupTest, WithoutAMainWindowStartUpStillCompletes) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "model/language.h"
+#include "support/odd_files.h"
 #include "support/temp_program_folder.h"
 
 namespace meridant {
@@ -69,6 +71,32 @@ TEST_F(BatchItemsTest, AFileThatCannotBeCreatedLeavesTheDefaultsSilently) {
     LoadBatchFunFile();
     EXPECT_EQ(Flags(), Defaults());
     EXPECT_FALSE(WriteBatchFunFile());
+}
+
+// An item file that is a pipe, a device, a folder or a huge file is dealt with at once: a huge
+// file gives its first record (all zero here) without the rest being read; the others give
+// the defaults. None of them is written.
+TEST_F(BatchItemsTest, AnOddItemFileIsReadNoFurtherThanItsRecordAndNotWritten) {
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        if (odd.kind == test::OddFile::Missing) continue;
+        SCOPED_TRACE(odd.name);
+        const QString path = BatchFunFileName();
+        {
+            test::MadeOddFile file(path, odd.kind);
+            ASSERT_TRUE(file.Made());
+            BatchFunFlags.fill(7);
+            LoadBatchFunFile();
+            EXPECT_EQ(Flags(), odd.kind == test::OddFile::HugeSparseFile
+                                   ? QByteArray(kBatchItemCount, '\0')
+                                   : Defaults());
+            StoreBatchFunFlag(3, 0);
+            EXPECT_FALSE(WriteBatchFunFile());
+            EXPECT_FALSE(file.Opened());
+            EXPECT_TRUE(file.Unchanged());
+        }
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
 }
 
 TEST(BatchParsersTest, ToneTextsGiveTypeAndTheFieldsTheTypeNeeds) {

@@ -2,6 +2,9 @@
 // start-up, the ".ted" files, and the companion ".ted" file that travels with a data file pair.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "link/test_data.h"
 #include "model/band_checks.h"
 #include "model/data_files.h"
@@ -9,7 +12,9 @@
 #include "model/model_band.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
+#include "platform/binary_file.h"
 #include "support/message_box_script.h"
+#include "support/odd_files.h"
 #include "support/temp_program_folder.h"
 
 namespace meridant {
@@ -142,6 +147,52 @@ TEST_F(TestDataFilesTest, FailuresLeaveTheBufferAndThePathAlone) {
     EXPECT_FALSE(SaveTestDataFile(Path(QStringLiteral("folder")), buffer));
     EXPECT_FALSE(SaveTestDataFile(Path(QStringLiteral("no/such/folder/x.ted")), buffer));
     EXPECT_EQ(TestDataPath, "before.ted");
+}
+
+// The access file and a ".ted" file that are a pipe, a device, a folder or a huge file: the
+// mode stays off at once, a huge ".ted" file gives its first 16 bytes (a record, all zero
+// here) and none of them is written.
+TEST_F(TestDataFilesTest, OddFilesAreReadNoFurtherThanTheirRecordAndNotWritten) {
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        if (odd.kind == test::OddFile::Missing) continue;
+        SCOPED_TRACE(odd.name);
+        const bool huge = odd.kind == test::OddFile::HugeSparseFile;
+        for (const char* name : {"TestData.ini", "odd.ted"}) {
+            SCOPED_TRACE(name);
+            const QString path = Path(QString::fromLatin1(name));
+            {
+                test::MadeOddFile file(path, odd.kind);
+                ASSERT_TRUE(file.Made());
+                TestModeOn = true;
+                CheckTestDataMode();
+                EXPECT_FALSE(TestModeOn);
+                TestDataPath = QStringLiteral("before.ted");
+                TestBytes buffer = Bytes(7);
+                EXPECT_EQ(LoadTestDataFile(path, buffer), huge);
+                EXPECT_EQ(buffer, huge ? TestBytes{} : Bytes(7));
+                TestDataPath = QStringLiteral("before.ted");
+                EXPECT_FALSE(SaveTestDataFile(path, Bytes(1)));
+                EXPECT_EQ(TestDataPath, "before.ted");
+                EXPECT_FALSE(file.Opened());
+                EXPECT_TRUE(file.Unchanged());
+            }
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+        }
+    }
+}
+
+TEST_F(TestDataFilesTest, AFailedSaveKeepsThePreviousFile) {
+    const QString ted = Path(QStringLiteral("bytes.ted"));
+    ASSERT_TRUE(SaveTestDataFile(ted, Bytes(0x10)));
+    TestDataPath.clear();
+    SetFileWriteFault(
+        [](FileWriteStep step, const QString&) { return step == FileWriteStep::PutInPlace; });
+    EXPECT_FALSE(SaveTestDataFile(ted, Bytes(0x20)));
+    SetFileWriteFault({});
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(Bytes(0x10)));
+    EXPECT_EQ(TestDataPath, QString());
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"bytes.ted"});
 }
 
 TEST_F(TestDataFilesTest, CompanionFileRoundTripsWithTheDataFilePair) {

@@ -12,9 +12,11 @@
 
 #include "model/data_files.h"
 #include "model/language.h"
+#include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/file_dialogs.h"
 #include "support/message_box_script.h"
+#include "support/raw_names.h"
 #include "support/temp_program_folder.h"
 #include "support/widget_input.h"
 
@@ -208,6 +210,31 @@ TEST_F(TestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
     EXPECT_EQ(page.Text1[3]->text(), "08");  // the value written shows again
     EXPECT_EQ(TestDataPath, folder.File(QStringLiteral("out.ted")));
     EXPECT_EQ(TestData, Bytes(0x05));  // until OK
+}
+
+// A chosen name whose bytes are not UTF-8 would be written as another file: it is refused with
+// "file error." and nothing is written, neither the chosen file nor a second one.
+TEST_F(TestDataPageTest, SaveUnderANameThatIsNotExactShowsFileErrorAndWritesNothing) {
+    InitMessageTexts();
+    const QString root = folder.Path();
+    const test::RawNamesCleanup cleanup(root);
+    ASSERT_TRUE(test::MakeRawFile(root, test::kGbkName + ".ted", "sixteen bytes ..."));
+    ASSERT_TRUE(test::MakeRawFolder(root, test::kGbkName));
+    const QList<QByteArray> files = test::RawTree(root);
+    FrmTestData page;
+    page.Text1[3]->clear();
+    for (const QByteArray& raw : {test::kGbkName + ".ted", test::kGbkName + "/new.ted"}) {
+        SCOPED_TRACE(raw.toStdString());
+        boxes.Expect(QStringLiteral("file error.")).Buttons(MsgButtons::OK);
+        answers = {test::QtName(root, raw)};
+        page.Command1_Click(1);
+        EXPECT_TRUE(boxes.Done());
+        EXPECT_EQ(test::RawTree(root), files);
+        EXPECT_EQ(test::ReadRawFile(root, test::kGbkName + ".ted"),
+                  QByteArray("sixteen bytes ..."));
+        EXPECT_TRUE(TestDataPath.isEmpty());
+        EXPECT_EQ(page.Text1[3]->text(), "");  // as after a cancel
+    }
 }
 
 }  // namespace

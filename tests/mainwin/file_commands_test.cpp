@@ -5,7 +5,9 @@
 #include <QApplication>
 
 #include "main_window_fixture.h"
+#include "model/data_files.h"
 #include "support/message_box_script.h"
+#include "support/raw_names.h"
 
 namespace meridant::test {
 namespace {
@@ -382,6 +384,31 @@ TEST_F(MainWindowTest, CaptionNamesTheFileSavedOrOpened) {
     window.mnuFileOpen_Click();
     window.mnuFileSaveAs_Click();
     EXPECT_TRUE(captionEnds("/x/c.dat")) << window.windowTitle().toStdString();
+}
+
+// Save As onto a file chosen under a name whose bytes are not UTF-8 (made on another system):
+// the real save refuses it with "file error." before anything is written; the chosen pair
+// stays as it was, no second pair appears, and the caption still names the document as it was.
+TEST_F(MainWindowTest, SaveAsUnderANameThatIsNotExactShowsFileErrorAndWritesNothing) {
+    const QString root = folder_->Path();
+    const RawNamesCleanup cleanup(root);
+    ASSERT_TRUE(MakeRawFile(root, kGbkName + ".dat", "old data"));
+    ASSERT_TRUE(MakeRawFile(root, kGbkName + ".fre", "old channels"));
+    const QList<QByteArray> files = RawTree(root);
+    frmMain& window = Window();
+    window.Services().SaveDataFile = [](const QString& path) { return SaveDataFile(path); };
+    const QString caption = window.windowTitle();
+
+    MsgBoxScript script;
+    script.Expect("file error.", MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+    dialogAnswers_ = {QtName(root, kGbkName + ".dat")};
+    window.mnuFileSaveAs_Click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_TRUE(IsUntitled);
+    EXPECT_EQ(RawTree(root), files);
+    EXPECT_EQ(ReadRawFile(root, kGbkName + ".dat"), QByteArray("old data"));
+    EXPECT_EQ(ReadRawFile(root, kGbkName + ".fre"), QByteArray("old channels"));
 }
 
 }  // namespace

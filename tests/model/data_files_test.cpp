@@ -14,6 +14,7 @@
 #include "model/record_defaults.h"
 #include "platform/binary_file.h"
 #include "support/fake_main_window.h"
+#include "support/raw_names.h"
 #include "support/watched_fifo.h"
 
 namespace meridant {
@@ -318,6 +319,46 @@ TEST_F(DataFilesTest, ASaveThatCannotWriteTheChannelFileKeepsTheOldPairAndReport
     EXPECT_FALSE(SaveDataFile(Path("x.dat")));
     EXPECT_TRUE(IsDataModified());
     EXPECT_EQ(ReadAll(Path("x.dat")), oldData);
+}
+
+// A name chosen in a file dialog whose bytes are not UTF-8 (made on another system) comes as a
+// name that leads elsewhere: a save under it shows "file error." and writes nothing at all,
+// neither over the chosen file nor as a second file. Opening through it fails as before.
+TEST_F(DataFilesTest, ASaveUnderANameThatIsNotExactIsRefusedBeforeAnythingIsWritten) {
+    const QString root = folder->Path();
+    const test::RawNamesCleanup cleanup(root);
+    ASSERT_TRUE(test::MakeRawFile(root, test::kGbkName + ".dat", "old data"));
+    ASSERT_TRUE(test::MakeRawFile(root, test::kGbkName + ".fre", "old channels"));
+    ASSERT_TRUE(test::MakeRawFolder(root, test::kGbkName));
+    ASSERT_TRUE(test::MakeRawFile(root, test::kGbkName + "/radio.dat", "old data"));
+    const struct {
+        const char* what;
+        QByteArray raw;
+    } cases[] = {
+        {"existing file, name in GBK", test::kGbkName + ".dat"},
+        {"existing file in a folder named in GBK", test::kGbkName + "/radio.dat"},
+        {"new file, name in GBK", "new-" + test::kGbkName + ".dat"},
+        {"name without the extension", test::kGbkName},
+    };
+    CurData.VoxEnabled = 1;
+    const DocumentState before = Capture();
+    const QList<QByteArray> files = test::RawTree(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = test::QtName(root, c.raw);
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        EXPECT_FALSE(SaveDataFile(name));
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_TRUE(Capture() == before);
+        EXPECT_TRUE(IsDataModified());
+        EXPECT_EQ(test::RawTree(root), files);
+        EXPECT_EQ(test::ReadRawFile(root, test::kGbkName + ".dat"), QByteArray("old data"));
+        EXPECT_EQ(test::ReadRawFile(root, test::kGbkName + "/radio.dat"), QByteArray("old data"));
+
+        boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+        EXPECT_FALSE(OpenDataFile(name));
+        EXPECT_TRUE(Capture() == before);
+    }
 }
 
 // ---- A pair that is not two plain files -------------------------------------------------

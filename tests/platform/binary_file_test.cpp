@@ -10,11 +10,15 @@
 #include <QTemporaryDir>
 #include <limits>
 
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
+#include "support/odd_files.h"
+#include "support/raw_names.h"
 #include "support/watched_fifo.h"
 
 namespace meridant {
 namespace {
+
+std::optional<QByteArray> Whole(const QString& path) { return ReadWholeFile(path, kTextFileLimit); }
 
 class BinaryFileTest : public ::testing::Test {
 protected:
@@ -45,13 +49,13 @@ TEST_F(BinaryFileTest, ReadRecordReadsWholeRecordsOnly) {
 }
 
 TEST_F(BinaryFileTest, ReadAndWriteWholeFiles) {
-    EXPECT_EQ(ReadWholeFile(path_), content_);
-    EXPECT_EQ(ReadWholeFile(dir_.filePath("missing")), std::nullopt);
+    EXPECT_EQ(Whole(path_), content_);
+    EXPECT_EQ(Whole(dir_.filePath("missing")), std::nullopt);
 
     ASSERT_TRUE(WriteWholeFile(path_, "short"));  // a shorter content replaces all of it
-    EXPECT_EQ(ReadWholeFile(path_), QByteArray("short"));
+    EXPECT_EQ(Whole(path_), QByteArray("short"));
     ASSERT_TRUE(WriteWholeFile(path_, QByteArray()));
-    EXPECT_EQ(ReadWholeFile(path_), QByteArray());
+    EXPECT_EQ(Whole(path_), QByteArray());
 
     EXPECT_FALSE(WriteWholeFile(dir_.filePath("nofolder/x.dat"), "x"));
     EXPECT_FALSE(WriteWholeFile(dir_.path(), "x"));
@@ -62,7 +66,7 @@ TEST_F(BinaryFileTest, AFailedWriteKeepsTheOldFile) {
         FileSizeLimit limit(100);
         EXPECT_FALSE(WriteWholeFile(path_, QByteArray(11886, 'x')));
     }
-    EXPECT_EQ(ReadWholeFile(path_), content_);
+    EXPECT_EQ(Whole(path_), content_);
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"data.fre"});
 }
@@ -91,13 +95,14 @@ TEST_F(BinaryFileTest, OnlyPlainFilesAreRead) {
     for (const char* name : {"pipe.fre", "to-pipe.fre", "null.fre", "folder.fre"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadRecord(dir_.filePath(name), 0), std::nullopt);
-        EXPECT_EQ(ReadWholeFile(dir_.filePath(name)), std::nullopt);
+        EXPECT_EQ(ReadFileStart(dir_.filePath(name), 0), std::nullopt);
+        EXPECT_EQ(Whole(dir_.filePath(name)), std::nullopt);
     }
     EXPECT_EQ(ReadRecord(dir_.filePath("zero.fre"), 109), std::nullopt);
     EXPECT_FALSE(fifo.Opened());
     // A link to a plain file is a plain file.
     EXPECT_EQ(ReadRecord(dir_.filePath("to-data.fre"), 109, 2), content_.mid(109, 109));
-    EXPECT_EQ(ReadWholeFile(dir_.filePath("to-data.fre")), content_);
+    EXPECT_EQ(Whole(dir_.filePath("to-data.fre")), content_);
 }
 
 TEST_F(BinaryFileTest, WhatIsNotAPlainFileIsNotReplaced) {
@@ -112,7 +117,275 @@ TEST_F(BinaryFileTest, WhatIsNotAPlainFileIsNotReplaced) {
     ASSERT_EQ(::stat(QFile::encodeName(dir_.filePath("pipe.cb")).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(dir_.filePath("null.cb")).isSymLink());
-    EXPECT_EQ(ReadWholeFile(path_), content_);
+    EXPECT_EQ(Whole(path_), content_);
+}
+
+// Every reader, on each odd file: refused, nothing opened. A reader of a whole file also refuses
+// a file longer than its limit; the readers of a file's start or of a record read no further
+// than they need, so a huge file costs them nothing.
+TEST_F(BinaryFileTest, EveryReaderRefusesOddFilesAtOnce) {
+    struct Reader {
+        const char* name;
+        std::function<std::optional<QByteArray>(const QString&)> read;
+        std::optional<QByteArray> fromHugeFile;
+    };
+    const Reader readers[] = {
+        {"record", [](const QString& p) { return ReadRecord(p, 20); }, QByteArray(20, '\0')},
+        {"start", [](const QString& p) { return ReadFileStart(p, 128); }, QByteArray(128, '\0')},
+        {"at an offset", [](const QString& p) { return ReadFileAt(p, test::kHugeFileSize - 2, 4); },
+         QByteArray(2, '\0')},
+        {"whole, INI limit", Whole, std::nullopt},
+    };
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(std::string(odd.name) + ", " + reader.name);
+            const QString path = dir_.filePath(QStringLiteral("odd"));
+            test::MadeOddFile file(path, odd.kind);
+            ASSERT_TRUE(file.Made());
+            const std::optional<QByteArray> read = reader.read(path);
+            EXPECT_EQ(read, odd.kind == test::OddFile::HugeSparseFile ? reader.fromHugeFile
+                                                                      : std::nullopt);
+            EXPECT_FALSE(file.Opened());
+            EXPECT_TRUE(file.Unchanged());
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+        }
+    }
+}
+
+TEST_F(BinaryFileTest, AWholeFileIsReadUpToItsLimitAndRefusedPastIt) {
+    EXPECT_EQ(ReadWholeFile(path_, 250), content_);
+    EXPECT_EQ(ReadWholeFile(path_, 249), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(path_, 0), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(dir_.filePath("missing"), 250), std::nullopt);
+    ASSERT_TRUE(WriteWholeFile(dir_.filePath("empty"), QByteArray()));
+    EXPECT_EQ(ReadWholeFile(dir_.filePath("empty"), 0), QByteArray());
+
+    EXPECT_EQ(ReadFileAt(path_, 248, 10), content_.mid(248));
+    EXPECT_EQ(ReadFileAt(path_, 250, 10), QByteArray());
+    EXPECT_EQ(ReadFileAt(path_, -1, 10), std::nullopt);
+    EXPECT_EQ(ReadFileStart(path_, 1000), content_);
+}
+
+TEST_F(BinaryFileTest, WhatANameLeadsTo) {
+    ASSERT_TRUE(MakeLink(dir_.filePath("nowhere"), dir_.filePath("dangling")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    EXPECT_TRUE(FileIsMissing(dir_.filePath("missing")));
+    EXPECT_TRUE(FileIsMissing(dir_.filePath("dangling")));  // a write through it makes the file
+    EXPECT_FALSE(FileIsMissing(path_));
+    EXPECT_FALSE(FileIsMissing(dir_.filePath("folder")));
+    EXPECT_FALSE(FileIsMissing(QString()));
+    EXPECT_EQ(PlainFileSize(path_), 250);
+    EXPECT_EQ(PlainFileSize(dir_.filePath("folder")), std::nullopt);
+    EXPECT_EQ(PlainFileSize(dir_.filePath("missing")), std::nullopt);
+}
+
+TEST_F(BinaryFileTest, WritingAFilesStartKeepsItsLaterBytes) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> before;  // nullopt: no file
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "WXYZ"},  {"empty", QByteArray(), "WXYZ"},
+        {"shorter", "ab", "WXYZ"},          {"as long", "abcd", "WXYZ"},
+        {"longer", "abcdefgh", "WXYZefgh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QString::fromLatin1(c.name));
+        if (c.before) {
+            ASSERT_TRUE(WriteWholeFile(path, *c.before));
+        }
+        EXPECT_TRUE(WriteFileStart(path, "WXYZ", 100));
+        EXPECT_EQ(Whole(path), c.after);
+    }
+
+    // A file longer than the limit is left as it is, and so are the odd files.
+    EXPECT_FALSE(WriteFileStart(path_, "WXYZ", 249));
+    EXPECT_EQ(Whole(path_), content_);
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        if (odd.kind == test::OddFile::Missing) continue;
+        SCOPED_TRACE(odd.name);
+        const QString path = dir_.filePath(QStringLiteral("odd"));
+        test::MadeOddFile file(path, odd.kind);
+        ASSERT_TRUE(file.Made());
+        EXPECT_FALSE(WriteFileStart(path, "WXYZ", kRecordFileLimit));
+        EXPECT_FALSE(file.Opened());
+        EXPECT_TRUE(file.Unchanged());
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(BinaryFileTest, AFailedWriteOfAFilesStartKeepsTheFile) {
+    for (const FileWriteStep step : {FileWriteStep::WriteAside, FileWriteStep::PutInPlace}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        SetFileWriteFault([step](FileWriteStep asked, const QString&) { return asked == step; });
+        EXPECT_FALSE(WriteFileStart(path_, "WXYZ", kRecordFileLimit));
+        SetFileWriteFault({});
+        EXPECT_EQ(Whole(path_), content_);
+        EXPECT_EQ(FilesIn(dir_), QStringList{"data.fre"});
+    }
+}
+
+class WriteThroughTest : public BinaryFileTest {
+protected:
+    void TearDown() override { SetFileWriteFault({}); }
+
+    // A fill that writes `content` into the new file and says whether it was whole.
+    std::function<bool(const QString&)> Fill(const QByteArray& content, bool whole = true) {
+        return [this, content, whole](const QString& aside) {
+            asides.append(aside);
+            QFile file(aside);
+            return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+                   whole;
+        };
+    }
+
+    QStringList asides;
+};
+
+TEST_F(WriteThroughTest, TheNewFileReplacesTheOldOnlyWhenWhole) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path_).constData(), 0640), 0);
+    ASSERT_TRUE(WriteFileThrough(path_, Fill("new content")));
+    EXPECT_EQ(Whole(path_), QByteArray("new content"));
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(QFileInfo(asides[0]).absolutePath(), QFileInfo(path_).absolutePath());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
+    EXPECT_EQ(FilesIn(dir_), QStringList{"data.fre"});
+
+    EXPECT_FALSE(WriteFileThrough(path_, Fill("cut", false)));
+    EXPECT_EQ(Whole(path_), QByteArray("new content"));
+    EXPECT_EQ(FilesIn(dir_), QStringList{"data.fre"});
+
+    const QString fresh = dir_.filePath("fresh.pdf");
+    ASSERT_TRUE(WriteFileThrough(fresh, Fill("made")));
+    EXPECT_EQ(Whole(fresh), QByteArray("made"));
+    EXPECT_FALSE(WriteFileThrough(dir_.filePath("never.pdf"), Fill("cut", false)));
+    EXPECT_EQ(FilesIn(dir_), QStringList({"data.fre", "fresh.pdf"}));
+}
+
+TEST_F(WriteThroughTest, AFailingStepKeepsTheOldFileAndLeavesNothingBehind) {
+    for (const FileWriteStep step : {FileWriteStep::WriteAside, FileWriteStep::PutInPlace}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        asides.clear();
+        SetFileWriteFault([&](FileWriteStep asked, const QString& path) {
+            return asked == step && path == path_;
+        });
+        EXPECT_FALSE(WriteFileThrough(path_, Fill("new")));
+        // Nothing is written aside when that step fails.
+        EXPECT_EQ(asides.size(), step == FileWriteStep::WriteAside ? 0 : 1);
+        EXPECT_EQ(Whole(path_), content_);
+        EXPECT_EQ(FilesIn(dir_), QStringList{"data.fre"});
+    }
+}
+
+TEST_F(WriteThroughTest, AFileReachedThroughALinkIsReplacedWhereItIs) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("store"));
+    const QString stored = dir_.filePath("store/report.pdf");
+    ASSERT_TRUE(WriteWholeFile(stored, "old"));
+    const QString link = dir_.filePath("report.pdf");
+    ASSERT_TRUE(MakeLink(stored, link));
+    ASSERT_TRUE(WriteFileThrough(link, Fill("new")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Whole(stored), QByteArray("new"));
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(QFileInfo(asides[0]).absolutePath(), QFileInfo(stored).absolutePath());
+}
+
+TEST_F(WriteThroughTest, OddFilesAreRefusedBeforeAnythingIsWritten) {
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        if (odd.kind == test::OddFile::Missing || odd.kind == test::OddFile::HugeSparseFile)
+            continue;  // a plain file, or none: written
+        SCOPED_TRACE(odd.name);
+        asides.clear();
+        const QString path = dir_.filePath(QStringLiteral("odd.pdf"));
+        test::MadeOddFile file(path, odd.kind);
+        ASSERT_TRUE(file.Made());
+        EXPECT_FALSE(WriteFileThrough(path, Fill("new")));
+        EXPECT_TRUE(asides.isEmpty());
+        EXPECT_FALSE(file.Opened());
+        EXPECT_TRUE(file.Unchanged());
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(BinaryFileTest, RemoveFileRemovesPlainFilesOnly) {
+    test::WatchedFifo fifo(dir_.filePath("pipe.ted"));
+    ASSERT_TRUE(fifo.Made());
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ted"));
+    ASSERT_TRUE(MakeLink(dir_.filePath("nowhere"), dir_.filePath("dangling.ted")));
+    EXPECT_TRUE(RemoveFile(path_));
+    EXPECT_TRUE(RemoveFile(dir_.filePath("missing.ted")));
+    EXPECT_TRUE(RemoveFile(dir_.filePath("dangling.ted")));
+    EXPECT_FALSE(RemoveFile(dir_.filePath("pipe.ted")));
+    EXPECT_FALSE(RemoveFile(dir_.filePath("folder.ted")));
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_EQ(FilesIn(dir_), QStringList({"folder.ted", "pipe.ted"}));
+}
+
+TEST(FileNameTest, ANameWithBytesThatAreNotUtf8IsNotExact) {
+    struct Case {
+        const char* name;
+        QString path;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("/tmp/radio.dat"), true},
+        {"Chinese in UTF-8", QStringLiteral("/tmp/中文/电台.dat"), true},
+        {"GBK file name", QFile::decodeName("/tmp/" + test::kGbkName + ".dat"), false},
+        {"GBK folder name", QFile::decodeName("/tmp/" + test::kGbkName + "/radio.dat"), false},
+        {"a lone byte", QFile::decodeName("/tmp/a\xb0.dat"), false},
+        {"U+FFFD itself", QStringLiteral("/tmp/a\uFFFD.dat"), false},
+        {"half a character pair", QStringLiteral("/tmp/a") + QChar(0xD83D) + ".dat", false},
+        {"empty", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsExactFileName(c.path), c.exact);
+    }
+}
+
+// A file whose name holds bytes that are not UTF-8, chosen through such a name, is never
+// written to: no writer touches it, and none makes a second file under the name as decoded.
+TEST(FileNameTest, NoWriterTakesANameThatIsNotExact) {
+    QTemporaryDir dir;
+    const test::RawNamesCleanup cleanup(dir.path());
+    ASSERT_TRUE(test::MakeRawFile(dir.path(), test::kGbkName + ".dat", "original"));
+    ASSERT_TRUE(test::MakeRawFolder(dir.path(), test::kGbkName));
+    const QString file = test::QtName(dir.path(), test::kGbkName + ".dat");
+    const QString inFolder = test::QtName(dir.path(), test::kGbkName + "/radio.dat");
+    const QList<QByteArray> before = test::RawTree(dir.path());
+
+    bool filled = false;
+    const auto fill = [&filled](const QString&) { return filled = true; };
+    for (const QString& path : {file, inFolder}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(WriteWholeFile(path, "new"));
+        EXPECT_FALSE(WriteFilesTogether({{dir.filePath("other.dat"), "new"}, {path, "new"}}));
+        EXPECT_FALSE(WriteFileStart(path, "new", kRecordFileLimit));
+        EXPECT_FALSE(WriteFileThrough(path, fill));
+        EXPECT_FALSE(RemoveFile(path));
+    }
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(test::RawTree(dir.path()), before);
+    EXPECT_EQ(test::ReadRawFile(dir.path(), test::kGbkName + ".dat"), QByteArray("original"));
+}
+
+// Reading goes through the name as the system is given it: a name that really holds U+FFFD
+// is read; one whose bytes were lost in decoding reaches no file.
+TEST(FileNameTest, ReadingThroughANameThatIsNotExactFindsWhatItNames) {
+    QTemporaryDir dir;
+    const test::RawNamesCleanup cleanup(dir.path());
+    ASSERT_TRUE(test::MakeRawFile(dir.path(), "a\xb0.dat", "lost"));
+    ASSERT_TRUE(test::MakeRawFile(dir.path(), "b\xef\xbf\xbd.dat", "found"));
+    EXPECT_EQ(ReadWholeFile(test::QtName(dir.path(), "a\xb0.dat"), 100), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(test::QtName(dir.path(), "b\xef\xbf\xbd.dat"), 100),
+              QByteArray("found"));
 }
 
 TEST_F(BinaryFileTest, NamesThatLeadToOneFileAreTheSame) {
@@ -152,7 +425,7 @@ TEST_F(BinaryFileTest, NamesThatLeadToOneFileAreTheSame) {
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath("real/new.dat")));
     EXPECT_FALSE(WriteFilesTogether(
         {{dir_.filePath("real/a.dat"), "data"}, {dir_.filePath("real/a.fre"), "channels"}}));
-    EXPECT_EQ(ReadWholeFile(dir_.filePath("real/a.dat")), QByteArray("a"));
+    EXPECT_EQ(Whole(dir_.filePath("real/a.dat")), QByteArray("a"));
 }
 
 class WriteTogetherTest : public BinaryFileTest {
@@ -165,11 +438,11 @@ protected:
 
 TEST_F(WriteTogetherTest, BothFilesArePutInPlaceAndNothingElseStays) {
     ASSERT_TRUE(WriteFilesTogether({{first_, "one"}, {second_, "two"}}));
-    EXPECT_EQ(ReadWholeFile(first_), QByteArray("one"));
-    EXPECT_EQ(ReadWholeFile(second_), QByteArray("two"));
+    EXPECT_EQ(Whole(first_), QByteArray("one"));
+    EXPECT_EQ(Whole(second_), QByteArray("two"));
     ASSERT_TRUE(WriteFilesTogether({{first_, "three"}, {second_, ""}}));
-    EXPECT_EQ(ReadWholeFile(first_), QByteArray("three"));
-    EXPECT_EQ(ReadWholeFile(second_), QByteArray());
+    EXPECT_EQ(Whole(first_), QByteArray("three"));
+    EXPECT_EQ(Whole(second_), QByteArray());
     EXPECT_EQ(FilesIn(dir_), QStringList({"data.fre", "pair.dat", "pair.fre"}));
 }
 
@@ -212,8 +485,8 @@ TEST_F(WriteTogetherTest, AFailureAtAnyStepLeavesTheFilesAsTheyWere) {
             EXPECT_FALSE(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}));
             EXPECT_EQ(asked, 1);
             if (existed) {
-                EXPECT_EQ(ReadWholeFile(first_), QByteArray("old one"));
-                EXPECT_EQ(ReadWholeFile(second_), QByteArray("old 2"));
+                EXPECT_EQ(Whole(first_), QByteArray("old one"));
+                EXPECT_EQ(Whole(second_), QByteArray("old 2"));
             }
             EXPECT_EQ(FilesIn(dir_), before);
         }
@@ -231,13 +504,13 @@ TEST_F(WriteTogetherTest, AFileReachedThroughALinkIsWrittenAndPutBackThere) {
     });
     EXPECT_FALSE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
     EXPECT_TRUE(QFileInfo(first_).isSymLink());
-    EXPECT_EQ(ReadWholeFile(stored), QByteArray("old"));
+    EXPECT_EQ(Whole(stored), QByteArray("old"));
     EXPECT_EQ(QDir(dir_.filePath("store")).entryList(QDir::Files), QStringList{"real.dat"});
 
     SetFileWriteFault({});
     ASSERT_TRUE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
     EXPECT_TRUE(QFileInfo(first_).isSymLink());
-    EXPECT_EQ(ReadWholeFile(stored), QByteArray("new"));
+    EXPECT_EQ(Whole(stored), QByteArray("new"));
 }
 
 }  // namespace

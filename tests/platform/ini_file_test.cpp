@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "file_size_limit.h"
+#include "platform/binary_file.h"
+#include "support/file_size_limit.h"
+#include "support/odd_files.h"
 
 namespace meridant {
 namespace {
@@ -206,6 +208,41 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_FALSE(WritePrivateProfileString("", "x", "2", Path()));
     EXPECT_FALSE(WritePrivateProfileString("a", " ", "2", Path()));
     EXPECT_EQ(Read(), before);
+}
+
+// A settings or language file that is a pipe, a device, a folder or far larger than any INI
+// file gives the defaults at once and is not written; a missing one is made by a write.
+TEST_F(IniFileTest, OddFilesGiveTheDefaultsAndAreNotWritten) {
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        SCOPED_TRACE(odd.name);
+        const QString path = Path(QStringLiteral("odd.ini"));
+        {
+            test::MadeOddFile file(path, odd.kind);
+            ASSERT_TRUE(file.Made());
+            EXPECT_EQ(GetPrivateProfileString("language", "comPort", "d", path, 512), "d");
+            const bool made = odd.kind == test::OddFile::Missing;
+            EXPECT_EQ(WritePrivateProfileString("language", "comPort", "3", path), made);
+            EXPECT_FALSE(file.Opened());
+            EXPECT_EQ(file.Unchanged(), !made);
+            if (made) {
+                EXPECT_EQ(Read("odd.ini"), "[language]\ncomPort=3\n");
+            }
+        }
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(IniFileTest, AFileUpToTheLimitIsReadAndOneByteMoreIsNot) {
+    const QByteArray head = "[s]\nk=v\n";
+    Write(head + QByteArray(kTextFileLimit - head.size(), ';'));
+    EXPECT_EQ(Get("s", "k"), "v");
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "w", Path()));
+    EXPECT_EQ(Get("s", "k"), "w");
+    Write(head + QByteArray(kTextFileLimit - head.size() + 1, ';'));
+    EXPECT_EQ(Get("s", "k", "d"), "d");
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "x", Path()));
+    EXPECT_EQ(Read().size(), kTextFileLimit + 1);
 }
 
 }  // namespace

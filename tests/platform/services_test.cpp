@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/app_services.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal_service.h"
+#include "support/odd_files.h"
 #include "widget_driver.h"
 
 namespace meridant {
@@ -185,6 +187,31 @@ TEST_F(SettingsStoreTest, WindowPlacementRoundTripsUnderTheApplicationAndSection
 
     EXPECT_TRUE(SettingsFilePath("MERIDANT").startsWith(dir_.path() + "/"));
     EXPECT_TRUE(QFile::exists(SettingsFilePath("MERIDANT")));
+}
+
+// A store file, or its lock file, that is a pipe, a device, a folder or far too large for a
+// settings file is neither read nor written: the values are absent, a save fails, and
+// nothing waits on the pipe.
+TEST_F(SettingsStoreTest, AnOddStoreFileGivesTheDefaultsAndIsNotWritten) {
+    const QString store = SettingsFilePath("MERIDANT");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    for (const QString& path : {store, store + ".lock"}) {
+        for (const test::OddFileCase& odd : test::kOddFiles) {
+            if (odd.kind == test::OddFile::Missing) continue;
+            SCOPED_TRACE(path.toStdString() + ", " + odd.name);
+            {
+                test::MadeOddFile file(path, odd.kind);
+                ASSERT_TRUE(file.Made());
+                EXPECT_EQ(GetSetting("MERIDANT", "Settings", "MainLeft", "0"), "0");
+                EXPECT_FALSE(SaveSetting("MERIDANT", "Settings", "MainLeft", "1230"));
+                EXPECT_FALSE(file.Opened());
+                EXPECT_TRUE(file.Unchanged());
+            }
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+            EXPECT_FALSE(QFile::exists(store));
+        }
+    }
 }
 
 TEST(AppPaths, ProgramFolderAndFilesInIt) {

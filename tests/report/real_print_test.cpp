@@ -2,6 +2,7 @@
 // surface, and to PNG pages. Set MERIDANT_REPORT_PAGES to a folder to keep the PNG pages for a
 // look.
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -10,8 +11,12 @@
 #include <QTemporaryDir>
 
 #include "image_report_printer.h"
+#include "platform/binary_file.h"
 #include "report/print_list_dialog.h"
 #include "report_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/odd_files.h"
+#include "support/raw_names.h"
 
 namespace meridant::test {
 namespace {
@@ -105,6 +110,128 @@ INSTANTIATE_TEST_SUITE_P(Languages, RealPrintTest, ::testing::Values(1, 2),
                              return info.param == 2 ? std::string("Chinese")
                                                     : std::string("English");
                          });
+
+// The report printed to a file chosen in the printer dialog, over an earlier report.
+class PrintToFileTest : public ReportTest {
+protected:
+    void TearDown() override {
+        SetFileWriteFault({});
+        ReportTest::TearDown();
+    }
+
+    // Select All, then OK, the printer dialog choosing the file `path`; whether it printed.
+    bool PrintTo(const QString& path) {
+        SetPrinterDialogHook([path](QPrinter& printer, PrinterDialogForm) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        FrmPrintList dialog;
+        dialog.CommandSelAll->click();
+        dialog.Command1->click();
+        // The dialog keeps the printer's file for the next try.
+        EXPECT_EQ(dialog.CommonDialog1.Printer().outputFileName(), path);
+        return PrintDone;
+    }
+
+    QStringList Files() const {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("report.pdf"));
+    QByteArray earlier = "%PDF-1.4 an earlier report\n%%EOF\n";
+};
+
+TEST_F(PrintToFileTest, AReportReplacesTheEarlierOneWhole) {
+    ASSERT_TRUE(WriteWholeFile(file, earlier));
+    ASSERT_TRUE(PrintTo(file));
+    const std::optional<QByteArray> pdf = ReadWholeFile(file, 64 << 20);
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->startsWith("%PDF"));
+    EXPECT_EQ(PdfPageCount(*pdf), 9);
+    EXPECT_EQ(Files(), QStringList{"report.pdf"});
+}
+
+// A print that fails on the way (the file refused, a full disk, the file not put in place)
+// is abandoned as every failed print is, without a message and with the dialog open; the
+// earlier report stays as it was and nothing of the failed one is left.
+TEST_F(PrintToFileTest, AFailedPrintKeepsTheEarlierReport) {
+    struct Case {
+        const char* what;
+        std::optional<FileWriteStep> fault;
+        bool fullDisk;
+    };
+    const Case cases[] = {
+        {"the new file cannot be made", FileWriteStep::WriteAside, false},
+        {"the disk is full", std::nullopt, true},
+        {"the new file cannot be put in place", FileWriteStep::PutInPlace, false},
+    };
+    for (const bool existed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (existed ? ", over a report" : ", no report"));
+            QFile::remove(file);
+            if (existed) {
+                ASSERT_TRUE(WriteWholeFile(file, earlier));
+            }
+            SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+                return c.fault && step == *c.fault && path == file;
+            });
+            bool printed = true;
+            {
+                std::optional<FileSizeLimit> limit;
+                if (c.fullDisk) limit.emplace(16 * 1024);
+                printed = PrintTo(file);
+            }
+            SetFileWriteFault({});
+            EXPECT_FALSE(printed);
+            EXPECT_TRUE(boxes->Done());
+            if (existed) {
+                EXPECT_EQ(ReadWholeFile(file, 1024), earlier);
+                EXPECT_EQ(Files(), QStringList{"report.pdf"});
+            } else {
+                EXPECT_EQ(Files(), QStringList());
+            }
+        }
+    }
+}
+
+// A pipe, a device or a folder under the chosen name is refused before the job is painted:
+// nothing waits on the pipe, nothing is written.
+TEST_F(PrintToFileTest, APrintOntoAPipeADeviceOrAFolderIsRefusedAtOnce) {
+    for (const test::OddFileCase& odd : test::kOddFiles) {
+        if (odd.kind == test::OddFile::Missing || odd.kind == test::OddFile::HugeSparseFile)
+            continue;  // nothing there, or a plain file: replaced by the report
+        SCOPED_TRACE(odd.name);
+        {
+            test::MadeOddFile made(file, odd.kind);
+            ASSERT_TRUE(made.Made());
+            EXPECT_FALSE(PrintTo(file));
+            EXPECT_FALSE(made.Opened());
+            EXPECT_TRUE(made.Unchanged());
+            EXPECT_EQ(Files(), QStringList{"report.pdf"});
+        }
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+    }
+}
+
+// A file name whose bytes are not UTF-8 would be written as another file: the print is
+// refused before anything is written, as every failed print, without a message.
+TEST_F(PrintToFileTest, APrintUnderANameThatIsNotExactWritesNothing) {
+    const RawNamesCleanup cleanup(dir.path());
+    ASSERT_TRUE(MakeRawFile(dir.path(), kGbkName + ".pdf", earlier));
+    ASSERT_TRUE(MakeRawFolder(dir.path(), kGbkName));
+    const QList<QByteArray> files = RawTree(dir.path());
+    for (const QByteArray& raw : {kGbkName + ".pdf", kGbkName + "/report.pdf"}) {
+        SCOPED_TRACE(raw.toStdString());
+        EXPECT_FALSE(PrintTo(QtName(dir.path(), raw)));
+        EXPECT_EQ(RawTree(dir.path()), files);
+        EXPECT_EQ(ReadRawFile(dir.path(), kGbkName + ".pdf"), earlier);
+    }
+}
 
 // A printer cannot take a job back once painting on it has begun (ending the painter hands the
 // job over), so an abandoned job must never have reached it.

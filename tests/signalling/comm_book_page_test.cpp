@@ -11,6 +11,7 @@
 #include "model/record_defaults.h"
 #include "platform/controls.h"
 #include "signalling_fixture.h"
+#include "support/raw_names.h"
 
 namespace meridant::test {
 namespace {
@@ -438,6 +439,26 @@ TEST_F(CommBookPageTest, ExportFailureShowsTheFileErrorAndKeepsThePageOpen) {
     EXPECT_TRUE(boxes->Done());
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(BookFileName, FilePath("adir"));
+}
+
+// An export under a name whose bytes are not UTF-8 would be written as another file: it is
+// refused with "file error." and nothing is written, neither the chosen file nor a second one.
+TEST_F(CommBookPageTest, ExportUnderANameThatIsNotExactShowsFileErrorAndWritesNothing) {
+    const QString root = folder->Path();
+    const RawNamesCleanup cleanup(root);
+    ASSERT_TRUE(MakeRawFile(root, kGbkName + ".cb", "an earlier book"));
+    ASSERT_TRUE(MakeRawFolder(root, kGbkName));
+    const QList<QByteArray> files = RawTree(root);
+    FrmCommuBook page;
+    for (const QByteArray& raw : {kGbkName + ".cb", kGbkName + "/new.cb", "new-" + kGbkName}) {
+        SCOPED_TRACE(raw.toStdString());
+        boxes->Expect("file error.").Buttons(MsgButtons::OK);
+        AnswerFileDialogs(QtName(root, raw));
+        page.CommandOutput->click();
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_EQ(RawTree(root), files);
+        EXPECT_EQ(ReadRawFile(root, kGbkName + ".cb"), QByteArray("an earlier book"));
+    }
 }
 
 TEST_F(CommBookPageTest, BookFileRoundTripKeepsEveryByte) {
