@@ -73,8 +73,8 @@ AnsiCodePage ProgramCodePage();
 QString AnsiText(const QByteArray& bytes);
 
 // Switches the current language: LangIndex, LangFileName and LangPath follow `langIndex`
-// (2 Chinese, anything else English), so do Qt's own texts (dialogs, standard buttons), and the
-// help file follows when HelpFileOn is set.
+// (2 Chinese, anything else English), so do Qt's own texts and formats (dialogs, standard
+// buttons, the file dialog's dates and sizes), and the help file follows when HelpFileOn is set.
 void SetLanguage(int langIndex);
 
 }  // namespace meridant
