@@ -100,7 +100,9 @@ bool PackOptions(ImageWriter& w) {
 
 // A text field of the information area: the area's bytes up to the first 00h, with 00h after
 // them to the area's length, cleaned as every fixed text is and followed by a NUL. Blanks
-// before a 00h therefore stay; only an area filled to its end loses its trailing blanks.
+// before a 00h therefore stay; only an area filled to its end loses its trailing blanks. The
+// field keeps the bytes (a character of two bytes stays two bytes); the pages read them in the
+// program language's code page, whose trail bytes are never 00h or 20h.
 template <int N>
 void InfoText(const ByteView& image, int address, int length, FixedText<N>& field) {
     QByteArray bytes = image.BytesUntil(address, length, {0x00});

@@ -4,6 +4,7 @@
 
 #include "link/radio_exchange.h"
 #include "model/fixed_text.h"
+#include "model/language.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"
 #include "model/program_settings.h"
@@ -111,7 +112,7 @@ QString RadioPasswordOf(const QByteArray& reply) {
         if (IsEndByte(ByteAt(reply, i))) break;
         bytes.append(reply.at(i));
     }
-    return TrimFixed(QString::fromLatin1(bytes));
+    return TrimFixed(AnsiText(bytes));
 }
 
 bool IsPasswordOk(const QByteArray& reply) {

@@ -35,7 +35,8 @@ bool StoreIdentFields(const QByteArray& reply);
 bool CheckRadioIdent();
 
 // The radio's programming password taken from a recognised reply for block 0040h: data bytes
-// 12..15 up to the first 00h or FFh, trailing blanks removed. Empty: the radio has none.
+// 12..15 up to the first 00h or FFh, read in the code page of the program's language, trailing
+// blanks removed. Empty: the radio has none.
 QString RadioPasswordOf(const QByteArray& reply);
 // True when the radio has no password or it equals ProgrammingPassword (case-sensitive).
 bool IsPasswordOk(const QByteArray& reply);

@@ -6,16 +6,16 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -50,13 +50,13 @@ const char* const kCtcssTones[] = {
     "186.2", "189.9", "192.8", "196.6", "199.5", "203.5", "206.5", "210.7", "218.1",
     "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
 
-// A stored placement value in twips, or `fallback` when it is absent or not a whole number.
-int PlacementValue(const QString& key, int fallback) {
+// A stored placement value, kept in twips, in pixels; empty when it is absent or no number.
+std::optional<int> PlacementValue(const QString& key) {
     const QString text = GetSetting(kPlacementApp, kPlacementSection, key, QString());
-    if (text.trimmed().isEmpty()) return fallback;
+    if (text.trimmed().isEmpty()) return std::nullopt;
     const auto value = ParseNumber(text);
-    if (!value || *value < -1.0e7 || *value > 1.0e7) return fallback;
-    return static_cast<int>(RoundHalfEven(*value));
+    if (!value || *value < -1.0e7 || *value > 1.0e7) return std::nullopt;
+    return TwipsToPixels(RoundHalfEven(*value));
 }
 
 }  // namespace
@@ -237,14 +237,46 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::LoadPlacement() {
-    QRect screen(0, 0, 1024, 768);
-    if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
-    const int left = PlacementValue(QStringLiteral("MainLeft"), 0);
-    const int top = PlacementValue(QStringLiteral("MainTop"), 0);
-    const int width = PlacementValue(QStringLiteral("MainWidth"), PixelsToTwips(screen.width()));
-    const int height = PlacementValue(QStringLiteral("MainHeight"), PixelsToTwips(screen.height()));
-    move(TwipsToPixels(left), TwipsToPixels(top));
-    resize(std::max(TwipsToPixels(width), 1), std::max(TwipsToPixels(height), 1));
+    StoredPlacement stored;
+    stored.left = PlacementValue(QStringLiteral("MainLeft"));
+    stored.top = PlacementValue(QStringLiteral("MainTop"));
+    stored.width = PlacementValue(QStringLiteral("MainWidth"));
+    stored.height = PlacementValue(QStringLiteral("MainHeight"));
+    ApplyPlacement(PlanWindowPlacement(stored, DesktopScreens()));
+}
+
+void frmMain::ApplyPlacement(const WindowPlacement& placement) {
+    const QMargins frame = FrameMargins();
+    QSize inner = placement.rect.size();
+    if (placement.outerWidth) inner.rwidth() -= frame.left() + frame.right();
+    if (placement.outerHeight) inner.rheight() -= frame.top() + frame.bottom();
+    pendingFrameFit_.reset();
+    move(placement.rect.topLeft());
+    resize(std::max(inner.width(), 1), std::max(inner.height(), 1));
+    // A window is framed only once it is shown (and never without a window manager): an outer
+    // size is fitted again when the frame appears, unless the window was sized otherwise since.
+    if ((placement.outerWidth || placement.outerHeight) && frame.isNull()) {
+        pendingFrameFit_ = placement;
+        pendingFrameFitSize_ = size();
+    }
+}
+
+void frmMain::FitFrameOnceKnown() {
+    if (!pendingFrameFit_) return;
+    if (isMinimized() || isMaximized() || isFullScreen() || size() != pendingFrameFitSize_) {
+        pendingFrameFit_.reset();  // the window is placed otherwise now
+        return;
+    }
+    if (FrameMargins().isNull()) return;
+    const WindowPlacement placement = *pendingFrameFit_;
+    ApplyPlacement(placement);
+}
+
+QMargins frmMain::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 void frmMain::SavePlacement() {
@@ -311,7 +343,18 @@ void frmMain::Form_Unload() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    FitFrameOnceKnown();
     Form_Resize();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitFrameOnceKnown();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FitFrameOnceKnown();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -7,8 +7,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "mainwin/layout.h"
+#include "mainwin/window_placement.h"
 #include "platform/main_window_api.h"
 
 class QAction;
@@ -209,6 +211,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -221,6 +225,12 @@ private:
     void BuildStatusBar();
     void ApplyLayout(const LayoutResult& layout, int toolBarOffset);
     void LoadPlacement();
+    // Moves and sizes the window as `placement` says, taking the frame off an outer size.
+    void ApplyPlacement(const WindowPlacement& placement);
+    // Applies the placement whose outer size waits for the frame, once the frame is known.
+    void FitFrameOnceKnown();
+    // The widths of the window's frame on each side; none before the window is framed.
+    QMargins FrameMargins() const;
     void SavePlacement();
     void FillLookupLists();
     void SetupGrids();
@@ -241,6 +251,8 @@ private:
     double splitterLeft_ = kSplitterStart;
     double picSplitterLeft_ = kSplitterStart;
     LayoutResult lastLayout_;
+    std::optional<WindowPlacement> pendingFrameFit_;
+    QSize pendingFrameFitSize_;  // the size the window was given with the pending placement
     int shownGrid_ = 0;
     bool lastSaveDone_ = false;  // the last Save wrote the file pair
     QTimer* clockTimer_ = nullptr;

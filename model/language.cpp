@@ -220,6 +220,12 @@ void SetCloseHelpCaptions(QWidget* window) {
 
 int LangSlot() { return LangIndex == 2 ? 2 : 1; }
 
+AnsiCodePage ProgramCodePage() {
+    return LangIndex == 2 ? AnsiCodePage::Gbk : AnsiCodePage::Windows1252;
+}
+
+QString AnsiText(const QByteArray& bytes) { return AnsiToText(bytes, ProgramCodePage()); }
+
 void SetLanguage(int langIndex) {
     LangIndex = langIndex == 2 ? 2 : 1;
     LangFileName = LangIndex == 2 ? QStringLiteral("chinese.ini") : QStringLiteral("english.ini");

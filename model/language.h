@@ -12,7 +12,10 @@
 //                 that every later pass (after a language switch) translates the tip again.
 // A menu (QMenu) or an action whose design text is a number has that number moved into its
 // "Tag" the same way.
+#include <QByteArray>
 #include <QString>
+
+#include "platform/ansi_code_page.h"
 
 class QWidget;
 
@@ -64,9 +67,14 @@ void SetCloseHelpCaptions(QWidget* window);
 // The slot of a built-in bilingual table for the current language: 2 for Chinese, otherwise 1.
 int LangSlot();
 
+// The ANSI code page of the program's language: GBK in Chinese, Windows-1252 in English.
+AnsiCodePage ProgramCodePage();
+// `bytes` that the radio holds as text, read in the code page of the program's language.
+QString AnsiText(const QByteArray& bytes);
+
 // Switches the current language: LangIndex, LangFileName and LangPath follow `langIndex`
-// (2 Chinese, anything else English), so do Qt's own texts (dialogs, standard buttons), and the
-// help file follows when HelpFileOn is set.
+// (2 Chinese, anything else English), so do Qt's own texts and formats (dialogs, standard
+// buttons, the file dialog's dates and sizes), and the help file follows when HelpFileOn is set.
 void SetLanguage(int langIndex);
 
 }  // namespace meridant

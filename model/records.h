@@ -401,7 +401,9 @@ struct ChannelRec {
 
 using ChannelTable = std::array<ChannelRec, kMaxChannels>;
 
-// The radio-information block read from the radio; held in memory only, never saved.
+// The radio-information block read from the radio; held in memory only, never saved. The texts
+// read from the radio (AreaCode and the fixed texts) keep the radio's bytes, one character per
+// byte; they become text in the code page of the program's language where they are shown.
 struct RadioInfoRec {
     int16_t BandCode = 0;
     FixedText<16> Serial;

@@ -1,7 +1,12 @@
 #include "platform/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
+#include <QTreeView>
 
 #include "platform/modal_service.h"
 
@@ -14,6 +19,33 @@ FileDialogHook& Hook() {
     return hook;
 }
 
+// Columns of the file list.
+constexpr int kNameColumn = 0;
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+
+// The file list with its sizes and dates in the default locale, which follows the program's
+// language; the file model itself writes them in the system's locale.
+class DefaultLocaleFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files != nullptr) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kDateColumn) {
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            }
+            if (index.column() == kSizeColumn && !files->isDir(source)) {
+                return QLocale().formattedDataSize(files->size(source));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QString RunDialog(const FileDialogRequest& request) {
     if (Hook()) {
         const FileDialogHook hook = Hook();
@@ -23,6 +55,7 @@ QString RunDialog(const FileDialogRequest& request) {
     // Qt's own dialog, which speaks the program's language; a desktop's dialog would speak the
     // desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    FitFileDialogToLanguage(dialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save) {
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -43,6 +76,19 @@ QString RunDialog(const FileDialogRequest& request) {
 }
 
 }  // namespace
+
+void FitFileDialogToLanguage(QFileDialog& dialog) {
+    dialog.setProxyModel(new DefaultLocaleFileList(&dialog));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) return;
+    // The name takes the room left; the other columns are as wide as their texts.
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    for (const int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
 
 QString DialogFilterText(const QString& filter) {
     const QStringList parts = filter.split(u'|');

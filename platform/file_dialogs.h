@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
+
 namespace meridant {
 
 struct FileDialogRequest {
@@ -20,6 +22,11 @@ QString ShowOpenDialog(const QString& filter, const QString& fileName = QString(
 // Shows the save dialog; returns the chosen path, or an empty text when cancelled. Like the
 // program's dialog it asks nothing before an existing file is chosen.
 QString ShowSaveDialog(const QString& filter, const QString& fileName = QString());
+
+// Qt's file dialog (not the desktop's) in the program's language: its sizes and dates in the
+// default locale, which follows the language, and the columns of its file list as wide as their
+// texts. The real dialogs are prepared so before they show.
+void FitFileDialogToLanguage(QFileDialog& dialog);
 
 // The filter in the file dialog's own form: "Data File (*.dat)|*.dat" gives
 // "Data File (*.dat)"; a description without its patterns gets them appended in brackets.

@@ -25,6 +25,19 @@ QString& FolderOverride() {
     return folder;
 }
 
+// The locale of the formats for `language`: the system's when it speaks English (or is the
+// plain C locale) for the English program; otherwise the language's own (Chinese: zh_CN).
+QLocale FormatLocale(QLocale::Language language) {
+    const QLocale system = QLocale::system();
+    if (language == QLocale::English || language == QLocale::C) {
+        if (system.language() == QLocale::English || system.language() == QLocale::C) {
+            return system;
+        }
+        return QLocale(QLocale::English);
+    }
+    return QLocale(language);
+}
+
 }  // namespace
 
 QString QtTranslationsFolder() {
@@ -35,6 +48,7 @@ QString QtTranslationsFolder() {
 void SetQtTranslationsFolder(const QString& folder) { FolderOverride() = folder; }
 
 bool UseQtLanguage(QLocale::Language language) {
+    QLocale::setDefault(FormatLocale(language));
     if (QCoreApplication::instance() == nullptr) return false;
     QtLanguage& current = Current();
     const QString folder = QtTranslationsFolder();

@@ -9,8 +9,11 @@
 namespace meridant {
 
 // Qt's texts follow `language` from now on (QLocale::Chinese for the Chinese program; English
-// needs no translation), in place of the language set before. Returns whether Qt's texts are in
-// that language now: false when its translation is missing or no application exists yet.
+// needs no translation), in place of the language set before. So does the default locale, which
+// gives the formats of Qt's windows (dates, sizes, names of file types): zh_CN for Chinese; for
+// English the system's locale when it is an English (or the C) locale, else en_US. Returns
+// whether Qt's texts are in that language now: false when its translation is missing or no
+// application exists yet.
 bool UseQtLanguage(QLocale::Language language);
 
 // The folder of Qt's translations: Qt's own unless a test set another one (an empty text

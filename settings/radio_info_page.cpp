@@ -71,6 +71,13 @@ QLabel* NewLabel(QWidget* parent, const QString& name, int top) {
     return label;
 }
 
+// A text field of RadioInfo as shown: its bytes in the program language's code page, cleaned
+// by TrimFixed.
+template <int N>
+QString InfoText(const FixedText<N>& field) {
+    return TrimFixed(AnsiText(field.Bytes()));
+}
+
 // Right-aligns `label` on its row so that it ends kLabelGap twips left of `boxLeft` (pixels).
 void PlaceLabel(QLabel* label, int boxLeft) {
     PlaceLabelBefore(label, boxLeft, label->y(), Px(kRowHeight), kLabelGap);
@@ -189,18 +196,19 @@ void FrmEMG::ShowByData() {
     const int band = RadioInfo.BandCode;
     Combo1[1]->setCurrentIndex(band >= 0 && band < Combo1[1]->count() ? band : 0);
 
-    Text1[0]->setText(TrimFixed(RadioInfo.AreaCode));
-    Text1[1]->setText(RadioInfo.Serial.Trimmed());
-    Text1[2]->setText(RadioInfo.ProducedDate.Trimmed());
-    Text1[3]->setText(RadioInfo.MaintainedDate.Trimmed());
-    Text1_4->setPlainText(RadioInfo.Description.Trimmed());
+    // The texts are the radio's bytes, read in the code page of the program's language.
+    Text1[0]->setText(TrimFixed(AnsiText(RadioInfo.AreaCode.toLatin1())));
+    Text1[1]->setText(InfoText(RadioInfo.Serial));
+    Text1[2]->setText(InfoText(RadioInfo.ProducedDate));
+    Text1[3]->setText(InfoText(RadioInfo.MaintainedDate));
+    Text1_4->setPlainText(InfoText(RadioInfo.Description));
     Text1[5]->setText(RadioInfo.Version);
-    Text1[6]->setText(RadioInfo.ManufactureCode.Trimmed());
-    Text1[7]->setText(RadioInfo.UserCode.Trimmed());
-    Text1[8]->setText(RadioInfo.DealerCode.Trimmed());
-    Text1[9]->setText(RadioInfo.StockDate.Trimmed());
-    Text1[10]->setText(RadioInfo.SellDate.Trimmed());
-    Text1[11]->setText(RadioInfo.Seller.Trimmed());
+    Text1[6]->setText(InfoText(RadioInfo.ManufactureCode));
+    Text1[7]->setText(InfoText(RadioInfo.UserCode));
+    Text1[8]->setText(InfoText(RadioInfo.DealerCode));
+    Text1[9]->setText(InfoText(RadioInfo.StockDate));
+    Text1[10]->setText(InfoText(RadioInfo.SellDate));
+    Text1[11]->setText(InfoText(RadioInfo.Seller));
 }
 
 QString FrmEMG::Text(int index) const {

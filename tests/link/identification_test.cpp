@@ -127,5 +127,24 @@ TEST_F(IdentificationTest, RadioPassword) {
     EXPECT_EQ(RadioPasswordOf(QByteArray(17, 0x57)), "");  // short array: no read past it
 }
 
+// The radio's password bytes are read in the code page of the program's language, so that the
+// password typed in the dialog can match them.
+TEST_F(IdentificationTest, RadioPasswordInTheLanguagesCodePage) {
+    struct Case {
+        int lang;
+        QByteArray bytes;
+        QString password;
+    };
+    for (const Case& c : {Case{2, "\xD6\xD0\xCE\xC4", "中文"}, Case{1, "\xD6\xD0\xCE\xC4", "ÖÐÎÄ"},
+                          Case{2, "\xD6\xD0\xFF\xFF", "中"}, Case{2, "1\xD6\xD0\xCE", "1中Î"},
+                          Case{1, "\x80\x31\x32\x33", "€123"}}) {
+        SetLanguage(c.lang);
+        EXPECT_EQ(RadioPasswordOf(PasswordReply(c.bytes)), c.password) << c.lang;
+        ProgrammingPassword = c.password;
+        EXPECT_TRUE(IsPasswordOk(PasswordReply(c.bytes))) << c.lang;
+    }
+    SetLanguage(1);
+}
+
 }  // namespace
 }  // namespace meridant::test

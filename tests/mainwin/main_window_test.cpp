@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -18,6 +17,7 @@
 #include "mainwin/channel_grid.h"
 #include "mainwin/grid_host.h"
 #include "mainwin/list_grids.h"
+#include "mainwin/window_placement.h"
 #include "model/records.h"
 #include "model/value_texts.h"
 #include "platform/app_services.h"
@@ -43,14 +43,53 @@ protected:
         MainWindowTest::SetUp();
         QFile::remove(SettingsFilePath(kApp));
     }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        SetDesktopScreensHook({});
+    }
 };
 
-TEST_F(PlacementTest, FirstRunFillsTheScreenAtTheTopLeft) {
+// A 1366 x 768 screen with a panel of 40 pixels along its bottom edge.
+const ScreenArea kSmallScreen{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
+
+TEST_F(PlacementTest, FirstRunFillsTheUsableAreaFrameIncluded) {
+    for (const ScreenArea& screen :
+         {kSmallScreen, ScreenArea{QRect(0, 0, 1600, 1000), QRect(60, 30, 1540, 970)}}) {
+        SetDesktopScreensHook([screen] { return std::vector<ScreenArea>{screen}; });
+        window_.reset();  // closing stores the placement: start again from an empty store
+        QFile::remove(SettingsFilePath(kApp));
+        frmMain& window = Window();
+        EXPECT_DOUBLE_EQ(window.SplitterPosition(), 2400);
+        window.show();
+        QCoreApplication::processEvents();
+        // The whole window, frame included, lies in the usable area and fills it, so the status
+        // bar stands above the panel.
+        EXPECT_EQ(window.frameGeometry(), screen.available);
+        const QRect statusBar(window.sbStatusBar->mapToGlobal(QPoint(0, 0)),
+                              window.sbStatusBar->size());
+        EXPECT_TRUE(screen.available.contains(statusBar));
+    }
+}
+
+// The first-run size waits for the frame; a size given to the window meanwhile stands.
+TEST_F(PlacementTest, SizeGivenBeforeTheWindowIsFramedIsKept) {
+    SetDesktopScreensHook([] { return std::vector<ScreenArea>{kSmallScreen}; });
     frmMain& window = Window();
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    window.resize(900, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(900, 600));
+}
+
+TEST_F(PlacementTest, PlacementOnAnUnpluggedMonitorComesBackToThePrimaryScreen) {
+    SetDesktopScreensHook([] { return std::vector<ScreenArea>{kSmallScreen}; });
+    Store("MainLeft", QString::number(2000 * 15));  // on a monitor right of the screen
+    Store("MainTop", QStringLiteral("1500"));
+    Store("MainWidth", QStringLiteral("12000"));
+    Store("MainHeight", QStringLiteral("9000"));
+    frmMain& window = Window();
     EXPECT_EQ(window.pos(), QPoint(0, 0));
-    EXPECT_EQ(window.size(), screen);
-    EXPECT_DOUBLE_EQ(window.SplitterPosition(), 2400);
+    EXPECT_EQ(window.size(), QSize(800, 600));
 }
 
 TEST_F(PlacementTest, StoredPlacementIsUsedAndWrittenBackInTwips) {

@@ -5,14 +5,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <memory>
 
 #include "platform/file_dialogs.h"
@@ -134,6 +138,80 @@ TEST_F(QtLanguageTest, QtsWindowsAndButtonsSpeakTheChosenLanguage) {
         QStringList actions;
         for (const QAction* action : menu->actions()) actions << action->text().section('\t', 0, 0);
         EXPECT_TRUE(actions.contains(texts->copy)) << actions.join('|').toStdString();
+    }
+}
+
+// The default locale, which gives Qt's formats, follows the language: Chinese formats in the
+// Chinese program; in the English one the system's when it is English (or C), else en_US.
+TEST_F(QtLanguageTest, DefaultLocaleFollowsTheLanguage) {
+    const QLocale system = QLocale::system();
+    const bool englishSystem =
+        system.language() == QLocale::English || system.language() == QLocale::C;
+    for (int pass = 0; pass < 2; ++pass) {
+        UseQtLanguage(QLocale::Chinese);
+        EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
+        UseQtLanguage(QLocale::English);
+        EXPECT_EQ(QLocale(), englishSystem ? system : QLocale(QLocale::English));
+    }
+}
+
+// The file list of the program's file dialogs: sizes and dates in the language's formats, and
+// every column but the name (which takes the room left) as wide as its texts and its heading.
+TEST_F(QtLanguageTest, FileDialogShowsSizesAndDatesOfTheLanguageUncut) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("radio.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(123456, 'x'));
+    file.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QDateTime modified = QFileInfo(file).lastModified();
+
+    for (const QLocale::Language language : {QLocale::Chinese, QLocale::English}) {
+        ASSERT_TRUE(UseQtLanguage(language));
+        QString size;
+        QString date;
+        QStringList cut;
+        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (view == nullptr) {
+                dialog->reject();
+                return;
+            }
+            const QAbstractItemModel* list = view->model();
+            // The folder is read in the background: wait until the file's row is filled in.
+            QModelIndex row;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                const QModelIndex root = view->rootIndex();
+                for (int r = 0; r < list->rowCount(root); ++r) {
+                    const QModelIndex index = list->index(r, 0, root);
+                    if (index.data().toString() == QStringLiteral("radio.dat")) row = index;
+                }
+                if (row.isValid() && !row.siblingAtColumn(3).data().toString().isEmpty()) break;
+            }
+            QCoreApplication::processEvents();
+            size = row.siblingAtColumn(1).data().toString();
+            date = row.siblingAtColumn(3).data().toString();
+            const QHeaderView* header = view->header();
+            for (int column = 1; column <= 3; ++column) {
+                const int width = header->sectionSize(column);
+                if (static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column) >
+                        width ||
+                    header->sectionSizeHint(column) > width) {
+                    cut << list->headerData(column, Qt::Horizontal).toString();
+                }
+            }
+            dialog->reject();
+        });
+        ShowOpenDialog(QStringLiteral("Data (*.dat)|*.dat"), file.fileName(), true);
+        const QLocale locale;
+        EXPECT_EQ(size.toStdString(), locale.formattedDataSize(123456).toStdString());
+        EXPECT_EQ(date.toStdString(),
+                  locale.toString(modified, QLocale::ShortFormat).toStdString());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('|').toStdString();
     }
 }
 

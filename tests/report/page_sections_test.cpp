@@ -166,6 +166,30 @@ TEST_F(PageSectionTest, RadioInformationPrintsFourteenRowsInItsOrder) {
     EXPECT_EQ(BodyRows()[9].at(0).second, QStringLiteral("维修原因 "));
 }
 
+// Texts a radio prepared on a Chinese system holds in GBK print as the page shows them: Chinese
+// characters in the Chinese program, Windows-1252 characters in the English one.
+TEST_F(PageSectionTest, RadioInformationPrintsGbkTextsInTheLanguagesCodePage) {
+    RadioInfo.AreaCode = QString::fromLatin1("\xC7\xF8\xBA\xC5");
+    RadioInfo.DealerCode.AssignBytes("\xC9\xEE\xDB\xDA\xBE\xAD\xCF\xFA\xC9\xCC");
+    RadioInfo.Seller.AssignBytes("\xCD\xF5\xD0\xA1\xC3\xF7\xFF");
+    RadioInfo.Description.AssignBytes("\xB8\xFC\xBB\xBB\xB5\xE7\xB3\xD8");
+    struct Case {
+        int lang;
+        QString area, dealer, seller, description;
+    };
+    for (const Case& c : {Case{2, "区号", "深圳经销商", "王小明ÿ", "更换电池"},
+                          Case{1, "ÇøºÅ", "ÉîÛÚ¾\u00ADÏúÉÌ", "ÍõÐ¡Ã÷ÿ", "¸ü»»µç³Ø"}}) {
+        SetLanguage(c.lang);
+        Print(Prt_EMG);
+        const auto rows = BodyRows();
+        ASSERT_EQ(rows.size(), 14u);
+        EXPECT_EQ(rows[0].at(1), std::make_pair(35.0, c.area)) << c.lang;
+        EXPECT_EQ(rows[9].at(1), std::make_pair(35.0, c.description)) << c.lang;
+        EXPECT_EQ(rows[10].at(1), std::make_pair(35.0, c.dealer)) << c.lang;
+        EXPECT_EQ(rows[13].at(1), std::make_pair(35.0, c.seller)) << c.lang;
+    }
+}
+
 TEST_F(PageSectionTest, AlarmPrintsNineSettingsAndTheLoneWorkerBlock) {
     AlarmRec& a = CurData.SettingsData.Alarm;
     a.AutoDetect = 1;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "link/radio_image.h"
 #include "model/language.h"
 #include "model/model_band.h"
 #include "model/new_document.h"
@@ -129,6 +130,48 @@ TEST_F(RadioInfoPageTest, ShowsTheFieldsReadOnlyAndLoadedHidden) {
     EXPECT_EQ(page.result(), QDialog::Accepted);
     EXPECT_TRUE(RadioInfo == info);
     EXPECT_TRUE(ToBytes(CurData) == ToBytes(data));
+}
+
+// A radio prepared on a Chinese system holds GBK bytes in its information area: the Chinese
+// program shows them as Chinese characters, the English one as Windows-1252; a byte that begins
+// no character shows as itself. Showing writes nothing, neither the image nor RadioInfo.
+TEST_F(RadioInfoPageTest, InformationTextsAreReadInTheLanguagesCodePage) {
+    const auto put = [](int address, const QByteArray& bytes) {
+        for (int i = 0; i < bytes.size(); ++i) {
+            RadioImage[static_cast<size_t>(address + i)] = static_cast<uint8_t>(bytes.at(i));
+        }
+    };
+    RadioImage.fill(0);
+    put(0x0019, "\xC7\xF8\xBA\xC5");                          // 区号
+    put(0x0020, "20250307");                                  // serial
+    put(0x0060, "\xC9\xEE\xDB\xDA\xBE\xAD\xCF\xFA\xC9\xCC");  // 深圳经销商
+    put(0x0070, "A\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE");  // cut in two
+    put(0x0090, "\xCD\xF5\xD0\xA1\xC3\xF7");                                       // 王小明
+    put(0x00A0, "\xB8\xFC\xBB\xBB\xB5\xE7\xB3\xD8 battery");                       // 更换电池
+    put(0x0080, "\xFF\xFF");                                                       // erased
+    GetCommDataByRadioInfo();
+    const auto image = RadioImage;
+    const RadioInfoRec info = RadioInfo;
+
+    struct Case {
+        int lang;
+        QString area, dealer, stock, seller, description;
+    };
+    for (const Case& c :
+         {Case{2, "区号", "深圳经销商", "A中文中文中文中Î", "王小明", "更换电池 battery"},
+          Case{1, "ÇøºÅ", "ÉîÛÚ¾\u00ADÏúÉÌ", "AÖÐÎÄÖÐÎÄÖÐÎÄÖÐÎ", "ÍõÐ¡Ã÷", "¸ü»»µç³Ø battery"}}) {
+        SetLanguage(c.lang);
+        FrmEMG page;
+        EXPECT_EQ(page.Text(0), c.area) << c.lang;
+        EXPECT_EQ(page.Text(1), "20250307") << c.lang;
+        EXPECT_EQ(page.Text(8), c.dealer) << c.lang;
+        EXPECT_EQ(page.Text(9), c.stock) << c.lang;
+        EXPECT_EQ(page.Text(10), "ÿÿ") << c.lang;
+        EXPECT_EQ(page.Text(11), c.seller) << c.lang;
+        EXPECT_EQ(page.Text(4), c.description) << c.lang;
+    }
+    EXPECT_TRUE(RadioImage == image);
+    EXPECT_TRUE(RadioInfo == info);
 }
 
 }  // namespace
