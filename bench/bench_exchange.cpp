@@ -2,12 +2,18 @@
 // baud emulated (10 bits a byte, the reply of each frame arriving once the frame and the reply
 // have passed the line). Reports the program's own time (from each reply to the next frame,
 // plus the start of the transfer up to its first frame and the end after its last reply) per
-// frame and in total, against the wire-time bound: bytes on the wire x 10 / 9600 s. The
-// program must add less than 2% to the wire time; the exit code is 1 when it does not.
+// frame and in total, and the wall clock, against the wire-time bound: bytes on the wire x 10 /
+// 9600 s. A sound exchange reads nothing back, and the program must add less than 0.5% to the
+// wire time.
 //
 // Every list entry of the configuration is in use (all 200 memory channels, the whole FM
 // list, every 2-tone and 5-tone entry), so that the plan skips nothing: the read moves 976
 // blocks, the write 961.
+//
+// Then, in simulated time (the link's clock a fake one, so the line's timing is exact), a read
+// and a write over a line that drops every fifth frame, for that configuration and for a new
+// document: the write, which reads back what a lost frame puts in doubt, may take at most 1.3
+// times as long as the read.
 //
 //   QT_QPA_PLATFORM=offscreen bin/bench_exchange
 #include <QApplication>
@@ -33,6 +39,7 @@
 #include "model/records.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
+#include "support/fake_link_clock.h"
 #include "support/radio_simulator.h"
 #include "support/temp_program_folder.h"
 #include "support/test_environment.h"
@@ -44,7 +51,8 @@ using meridant::test::SimulatedSerialPort;
 
 namespace {
 
-constexpr double kLimitPercent = 2.0;
+constexpr double kLimitPercent = 0.5;
+constexpr double kLossyRatioLimit = 1.3;
 
 struct Result {
     const char* name = "";
@@ -110,6 +118,47 @@ bool Report(const Result& r) {
     return r.ok && share < kLimitPercent;
 }
 
+// A read or a write over a line that drops every fifth frame, in simulated time: ms taken.
+double LossyRun(int32_t op, RadioSimulator& radio, int* frames, int* readBacks) {
+    test::FakeLinkClock clock;
+    auto* port = new SimulatedSerialPort(&radio);
+    port->SetWireBaud(kBaud);
+    port->UseClock(&clock);
+    RadioLink link(port, nullptr, &clock);
+    radio.ClearLog();
+    radio.ClearFaults();
+    radio.chooseFault = test::FaultsByTurn({5, 0, 0});
+    QString resultText;
+    SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+        if (resultText.isEmpty()) resultText = text;
+        return text == LangText(2003) ? MsgResult::Cancel : MsgResult::OK;
+    });
+    const int64_t start = clock.NowNs();
+    double ms = -1;
+    if (StartOperation(op) &&
+        clock.RunUntil([] { return !CommBusy(); }, int64_t{3600} * 1000000000) &&
+        resultText == LangText(op == kCommRead ? 2004 : 2005))
+        ms = static_cast<double>(clock.NowNs() - start) / 1e6;
+    *frames = static_cast<int>(radio.Frames().size());
+    *readBacks = DoubtOfWrite().ReadBacks();
+    radio.chooseFault = nullptr;
+    SetMsgBoxHook({});
+    return ms;
+}
+
+bool ReportLossy(const char* what, RadioSimulator& radio) {
+    int readFrames = 0, writeFrames = 0, readBacks = 0, none = 0;
+    const double readMs = LossyRun(kCommRead, radio, &readFrames, &none);
+    const double writeMs = LossyRun(kCommWrite, radio, &writeFrames, &readBacks);
+    const bool ok = readMs > 0 && writeMs > 0 && writeMs <= kLossyRatioLimit * readMs;
+    std::printf(
+        "lossy line, %s: read %.1f s (%d frames), write %.1f s (%d frames, %d blocks read "
+        "back): write/read %.2f (limit %.1f) %s\n",
+        what, readMs / 1000, readFrames, writeMs / 1000, writeFrames, readBacks,
+        readMs > 0 ? writeMs / readMs : 0.0, kLossyRatioLimit, ok ? "ok" : "FAILED");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -137,7 +186,14 @@ int main(int argc, char* argv[]) {
     bool pass = true;
     pass = Report(Run(kCommRead, port, &radio)) && pass;
     pass = Report(Run(kCommWrite, port, &radio)) && pass;
+
+    pass = ReportLossy("every list in use", radio) && pass;
+    NewData();
+    if (!LoadPackedConfiguration(radio)) return 2;
+    pass = ReportLossy("a new document", radio) && pass;
     SetModalHook({});
-    std::printf("%s\n", pass ? "PASS: the program adds less than 2% to the wire time" : "FAIL");
+    std::printf("%s\n", pass ? "PASS: the program adds less than 0.5% to the wire time, and over "
+                               "a lossy line a write takes at most 1.3 times a read"
+                             : "FAIL");
     return pass ? 0 : 1;
 }

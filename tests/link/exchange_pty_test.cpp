@@ -1,5 +1,7 @@
 // Whole exchanges through the real serial port class, with the radio simulator on the far side
 // of a pseudo-terminal that the port list names through MERIDANT_SERIAL_PORTS.
+#include <set>
+
 #include "exchange_fixture.h"
 #include "link/port_list.h"
 
@@ -63,8 +65,11 @@ TEST_F(PtyExchangeTest, WriteThroughTheRealSerialPortLeavesThePackedImageInTheRa
     const std::vector<int32_t> plan = PlannedBlocks(0x0100, 0x3D00);
     ASSERT_TRUE(RunToEnd(60000));
     ExpectAllBoxesShown();
+    // Every block of the plan and nothing else was written; a busy machine may make the link
+    // read back and write again what a stall left in doubt.
     const std::vector<int> written = radio.WriteAddresses();
-    EXPECT_EQ(written, std::vector<int>(plan.begin(), plan.end()));
+    EXPECT_EQ(std::set<int>(written.begin(), written.end()),
+              std::set<int>(plan.begin(), plan.end()));
     // The radio holds what SetCommData packed in every block sent, and nothing else changed.
     std::vector<bool> sent(kSimMemorySize, false);
     for (int32_t block : plan)

@@ -4,6 +4,8 @@
 // acknowledges, a line that hands bytes over every 16 ms, a slow radio, dropped frames, and a
 // program that stalls between the arrival of bytes and their handling. Each write either fails
 // or leaves in the radio exactly what was packed; where the fault can be ridden out it completes.
+#include <random>
+
 #include "exchange_fixture.h"
 
 namespace meridant::test {
@@ -94,24 +96,27 @@ TEST_P(LyingAckTest, WriteCompletesWithEveryBlockInTheRadio) {
     ExpectAtRest();
 }
 
-// Stalls the program for `ms` once the frame for `block` has gone out `nth` times.
-void StallAfterSending(LyingAckTest& t, int32_t block, int ms, int nth = 1) {
-    auto sends = std::make_shared<int>(0);
-    t.Port().onWrite = [&t, block, ms, nth, sends](const QByteArray& frame) {
-        if (frame.size() != 22 || frame.at(0) != 'W') return;
-        if (static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2)) != block)
-            return;
-        if (++*sends == nth) t.Clock().StallUntil(t.Clock().NowNs() + int64_t{ms} * 1000000);
+// The program stalls for `ms` once it has written the frame that starts with `prefix`: what
+// arrives meanwhile is handled late.
+void StallAfterWriting(LyingAckTest& t, const QByteArray& prefix, int ms) {
+    auto done = std::make_shared<bool>(false);
+    t.Port().onWrite = [&t, prefix, ms, done](const QByteArray& frame) {
+        if (*done || !frame.startsWith(prefix)) return;
+        *done = true;
+        t.Clock().StallUntil(t.Clock().NowNs() + int64_t{ms} * 1000000);
     };
 }
 
+QByteArray WriteOf(int32_t block) { return WriteFrameOf(block).left(3); }
+
 const LyingAckCase kLyingAcks[] = {
-    // The last block refused (0Ah) 3 ms after a stray 06h: END must not go out on the stray.
+    // The last block refused (0Ah) 5 ms after a stray 06h, when END, sent on the stray, could
+    // already have been answered.
     {"StrayThenRefusalOnTheLastBlock",
      [](LyingAckTest& t) {
          Rule rule{Kind::Write, t.Block(-1), Fault::StrayAck};
          rule.refuse = true;
-         rule.delayMs = 3;
+         rule.delayMs = 5;
          t.Radio().AddFault(rule);
      }},
     {"StrayThenRefusalInTheMiddle",
@@ -131,58 +136,63 @@ const LyingAckCase kLyingAcks[] = {
     // The same from a slow radio, whose every answer takes 150 ms.
     {"RejectSplitInTwoBySlowRadio",
      [](LyingAckTest& t) {
-         auto& radio = t.Radio();
          Rule rule{Kind::Write, t.Block(4), Fault::DoubledAck};
          rule.gapMs = 76;
-         radio.AddFault(rule);
-         radio.AddFault({Kind::Any, -1, Fault::Delay, -1, 150});
+         t.Radio().AddFault(rule);
+         t.Radio().AddFault({Kind::Any, -1, Fault::Delay, -1, 150});
      }},
-    // A late acknowledge (after the time-out) with a stray 06h 10 ms before it, on a line that
-    // hands bytes over every 16 ms.
-    {"LateAckAndStrayOnAUsbAdapter",
+    // On a line that hands bytes over every 16 ms: the first send of a block answered after
+    // the time-out with a stray 06h 10 ms before, its repeat answered 30 ms after that, and a
+    // later block refused once.
+    {"LateAckStrayAndSlowRepeatOnAUsbAdapter",
      [](LyingAckTest& t) {
-         auto& c = t;
-         c.Port().SetHandOverEveryNs(16000000);
+         t.Port().SetHandOverEveryNs(16000000);
          Rule rule{Kind::Write, t.Block(3), Fault::StrayAck};
          rule.delayMs = kWaitTimerInterval + 20;
          rule.strayMs = kWaitTimerInterval + 10;
-         c.Radio().AddFault(rule);
+         t.Radio().AddFault(rule);
+         t.Radio().AddFault({Kind::Write, t.Block(3), Fault::Delay, 1, 30});
+         t.Radio().AddFault({Kind::Write, t.Block(9), Fault::ResendRequest, 1});
      }},
-    // Slow acknowledges (200 ms) and a stray 06h 60 ms before one of them.
-    {"StrayBeforeASlowAck",
+    // Acknowledges that take 100..290 ms, a stray 06h 70 ms before one of them, and a later
+    // block refused once.
+    {"SlowAcksAndAStrayBeforeOne",
      [](LyingAckTest& t) {
-         auto& radio = t.Radio();
          Rule rule{Kind::Write, t.Block(6), Fault::StrayAck};
-         rule.delayMs = 200;
-         rule.strayMs = 140;
-         radio.AddFault(rule);
-         radio.AddFault({Kind::Any, -1, Fault::Delay, -1, 200});
+         rule.delayMs = 250;
+         rule.strayMs = 180;
+         t.Radio().AddFault(rule);
+         t.Radio().AddFault({Kind::Write, t.Block(12), Fault::ResendRequest, 1});
+         auto rng = std::make_shared<std::mt19937>(7);
+         t.Radio().chooseFault = [rng](const RadioSimulator::Frame& f) -> std::optional<Rule> {
+             Rule slow{f.kind, -1, Fault::Delay};
+             slow.delayMs = std::uniform_int_distribution<int>(100, 290)(*rng);
+             return slow;
+         };
      }},
     // A doubled acknowledge whose second byte the program handles only after a stall longer
     // than a frame's time on the line: it must not count for the next block.
     {"DoubledAckHandledAfterAStall",
      [](LyingAckTest& t) {
-         auto& c = t;
-         c.Radio().AddFault({Kind::Write, t.Block(7), Fault::DoubledAck});
-         StallAfterSending(c, t.Block(8), 30);
+         t.Radio().AddFault({Kind::Write, t.Block(7), Fault::DoubledAck});
+         StallAfterWriting(t, WriteOf(t.Block(8)), 30);
      }},
     {"DoubledAckOnTheLastBlockHandledAfterAStall",
      [](LyingAckTest& t) {
          t.Radio().AddFault({Kind::Write, t.Block(-1), Fault::DoubledAck});
-         StallAfterSending(t, t.Block(-1), 30);
+         StallAfterWriting(t, WriteOf(t.Block(-1)), 30);
+     }},
+    // A doubled acknowledge from a busy radio, which drops the frame that arrives while it
+    // still answers.
+    {"DoubledAckFromABusyRadio",
+     [](LyingAckTest& t) {
+         t.Radio().dropWhileAnswering = true;
+         t.Radio().AddFault({Kind::Write, t.Block(2), Fault::DoubledAck});
      }},
     {"DoubledAckOnTheLastBlockFromABusyRadio",
      [](LyingAckTest& t) {
          t.Radio().AddFault({Kind::Write, t.Block(-1), Fault::DoubledAck});
          t.Radio().dropWhileAnswering = true;
-     }},
-    // A doubled acknowledge from a busy radio, which drops the next frame that arrives while it
-    // still answers.
-    {"DoubledAckFromABusyRadio",
-     [](LyingAckTest& t) {
-         auto& c = t;
-         c.Radio().dropWhileAnswering = true;
-         c.Radio().AddFault({Kind::Write, t.Block(2), Fault::DoubledAck});
      }},
 };
 
@@ -192,8 +202,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, LyingAckTest, ::testing::ValuesIn(kLyingAcks),
                          });
 
 // Drops, resend requests and a slow radio: every 4th frame dropped, every 5th write frame
-// answered 0Ah, every other answer 350 ms late (later than the time-out).
-TEST_F(WireExchangeTest, DropsResendRequestsAndASlowRadioNeverLeaveABlockBehind) {
+// answered 0Ah, every other answer 350 ms late (later than the time-out), by a radio that
+// drops what arrives while it answers or not.
+class SlowLossyRadioTest : public WireExchangeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowLossyRadioTest, NeverLeavesABlockBehind) {
+    radio.dropWhileAnswering = GetParam();
     ASSERT_TRUE(StartPlannedWrite());
     radio.chooseFault = FaultsByTurn({4, 5, 350});
     const QString result = RunWrite(10);
@@ -204,6 +218,11 @@ TEST_F(WireExchangeTest, DropsResendRequestsAndASlowRadioNeverLeaveABlockBehind)
     }
     ExpectAtRest();
 }
+
+INSTANTIATE_TEST_SUITE_P(Radio, SlowLossyRadioTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Busy" : "Listening");
+                         });
 
 // A block answered only with "not understood" by a busy radio is written again within its
 // sends, then the user is asked.
