@@ -1,4 +1,4 @@
-#include "model/language_dialog.h"
+#include "mainwin/language_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "model/model_dialog.h"
+#include "mainwin/model_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
