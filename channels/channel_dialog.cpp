@@ -313,7 +313,7 @@ void FrmCHEdit::BuildControls() {
             Text1_KeyPress(i, key);
         };
         box->AfterKey = [this, box](int) {
-            // The character is in the box; now the focus moves on.
+            // The character is in the box; then the focus moves on.
             if (!tabAfterKey_) return;
             tabAfterKey_ = false;
             SendTabKey(box);

@@ -134,7 +134,7 @@ std::vector<Row> ChannelBlock(int number) {
 }  // namespace
 
 void Prt_ChannelPage(const std::vector<int16_t>& numbers, int page, int count, int perPage) {
-    // A block that no longer fits above the footer (a title block or rows that took further
+    // A block that does not fit above the footer (a title block or rows that took further
     // lines) goes on to a page of its own, with the title block and the heading.
     SectionPages pages([] { PrintSectionHeading(LangText(3009)); });
     for (int i = 0; i < perPage; ++i) {
