@@ -29,7 +29,6 @@ namespace {
 // The dialog's client area, in twips (fixed border).
 constexpr int kFormWidth = 9735;
 constexpr int kFormHeight = 8775;
-constexpr int kRowHeight = 300;
 constexpr int kLineStep = 420;
 constexpr int kLabelGap = 100;
 
@@ -68,27 +67,12 @@ constexpr long long kGrid2500Hz = 250;
 constexpr long long kGrid6250Hz = 625;
 
 QLabel* NewLabel(QWidget* parent, const QString& name, int left, int top) {
-    return NewShownControl<QLabel>(parent, name, left, top, 1400, kRowHeight);
-}
-
-// A text box whose text the dialog's GotFocus handlers select.
-TextBox* NewBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = NewShownControl<TextBox>(parent, name, left, top, width, kRowHeight);
-    box->SetSelectOnFocus(false);
-    return box;
-}
-
-QComboBox* NewList(QWidget* parent, const QString& name, int left, int top, int width) {
-    return NewShownControl<QComboBox>(parent, name, left, top, width, kRowHeight);
-}
-
-QCheckBox* NewCheck(QWidget* parent, const QString& name, int left, int top, int width) {
-    return NewShownControl<QCheckBox>(parent, name, left, top, width, kRowHeight);
+    return NewRowControl<QLabel>(parent, name, left, top, 1400);
 }
 
 QRadioButton* NewOption(QWidget* parent, QButtonGroup* group, const QString& name, int left,
                         int top, int width) {
-    auto* button = NewShownControl<QRadioButton>(parent, name, left, top, width, kRowHeight);
+    auto* button = NewRowControl<QRadioButton>(parent, name, left, top, width);
     group->addButton(button);
     return button;
 }
@@ -169,12 +153,12 @@ void FrmCHBatch::BuildControls() {
     Label1 = NewLabel(this, QStringLiteral("Label1"), 240, 240);
     Option1[0] = NewOption(this, rangeGroup, QStringLiteral("Option1_0"), 1300, 240, 1850);
     Option1[1] = NewOption(this, rangeGroup, QStringLiteral("Option1_1"), 3200, 240, 1800);
-    Text1[0] = NewBox(this, QStringLiteral("Text1_0"), 5050, 240, 600);
+    Text1[0] = NewRowBox(this, QStringLiteral("Text1_0"), 5050, 240, 600);
     Label2 = NewLabel(this, QStringLiteral("Label2"), 5750, 240);
-    Text1[1] = NewBox(this, QStringLiteral("Text1_1"), 7250, 240, 600);
+    Text1[1] = NewRowBox(this, QStringLiteral("Text1_1"), 7250, 240, 600);
     Text1[0]->setText(QStringLiteral("0"));
     Text1[1]->setText(QStringLiteral("199"));
-    Check4 = NewCheck(this, QStringLiteral("Check4"), 1300, 600, 6000);
+    Check4 = NewRowControl<QCheckBox>(this, QStringLiteral("Check4"), 1300, 600, 6000);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -191,7 +175,8 @@ void FrmCHBatch::BuildControls() {
     // scrambler is not offered (the radio keeps no scrambler setting and the channel dialog
     // shows none), so the row is never shown: no Tab reaches it and Apply does not write it.
     Label3[13] = NewLabel(this, QStringLiteral("Label3_13"), 240, kScramblerLabelTop);
-    Combo1[9] = NewList(this, QStringLiteral("Combo1_9"), 240, kScramblerListTop, kRightWidth);
+    Combo1[9] = NewRowControl<QComboBox>(this, QStringLiteral("Combo1_9"), 240, kScramblerListTop,
+                                         kRightWidth);
     Label3[13]->setVisible(false);
     Combo1[9]->setVisible(false);
 
@@ -295,8 +280,8 @@ void FrmCHBatch::BuildValuePanel() {
     QButtonGroup* g2 = group();
     Option2[0] = NewOption(p, g2, name("Option2", 0), kUpLeft, LineTop(0), kUpWidth);
     Option2[1] = NewOption(p, g2, name("Option2", 1), kDownLeft, LineTop(0), kDownWidth);
-    Text2[0] = NewBox(p, name("Text2", 0), kFirstControl, LineTop(1), 1100);
-    Text2[1] = NewBox(p, name("Text2", 1), kUpLeft, LineTop(1), 750);
+    Text2[0] = NewRowBox(p, name("Text2", 0), kFirstControl, LineTop(1), 1100);
+    Text2[1] = NewRowBox(p, name("Text2", 1), kUpLeft, LineTop(1), 750);
     place(Label4[0], 1);
     place(Label4[1], 1);
 
@@ -306,12 +291,12 @@ void FrmCHBatch::BuildValuePanel() {
     Option3[0] = NewOption(p, g3, name("Option3", 0), kFirstControl, LineTop(2), 1800);
     Option3[1] = NewOption(p, g3, name("Option3", 1), kFirstControl, LineTop(3), 1800);
     Option3[2] = NewOption(p, g3, name("Option3", 2), kFirstControl, LineTop(4), 1800);
-    Text2[2] = NewBox(p, name("Text2", 2), kMiddleBox, LineTop(3), 1000);
+    Text2[2] = NewRowBox(p, name("Text2", 2), kMiddleBox, LineTop(3), 1000);
     QButtonGroup* g4 = group();
     Option4[0] = NewOption(p, g4, name("Option4", 0), kUpLeft, LineTop(3), kUpWidth);
     Option4[1] = NewOption(p, g4, name("Option4", 1), kDownLeft, LineTop(3), kDownWidth);
-    Text2[3] = NewBox(p, name("Text2", 3), kMiddleBox, LineTop(4), 1000);
-    Text2[4] = NewBox(p, name("Text2", 4), kMiddleBox, LineTop(5), 1000);
+    Text2[3] = NewRowBox(p, name("Text2", 3), kMiddleBox, LineTop(4), 1000);
+    Text2[4] = NewRowBox(p, name("Text2", 4), kMiddleBox, LineTop(5), 1000);
     place(Label4[2], 5);
     QButtonGroup* g5 = group();
     Option5[0] = NewOption(p, g5, name("Option5", 0), kUpLeft, LineTop(5), kUpWidth);
@@ -319,22 +304,22 @@ void FrmCHBatch::BuildValuePanel() {
 
     // Decode and encode tone.
     place(Label3[2], 6);
-    Check3[0] = NewCheck(p, name("Check3", 0), kFirstControl, LineTop(6), 1250);
+    Check3[0] = NewRowControl<QCheckBox>(p, name("Check3", 0), kFirstControl, LineTop(6), 1250);
     QButtonGroup* g9 = group();
     Option9[0] = NewOption(p, g9, name("Option9", 0), kUpLeft, LineTop(6), kUpWidth);
     Option9[1] = NewOption(p, g9, name("Option9", 1), kDownLeft, LineTop(6), kDownWidth);
-    Combo1[0] = NewList(p, name("Combo1", 0), kFirstControl, LineTop(7), 1500);
-    Text2[5] = NewBox(p, name("Text2", 5), kUpLeft, LineTop(7), 500);
+    Combo1[0] = NewRowControl<QComboBox>(p, name("Combo1", 0), kFirstControl, LineTop(7), 1500);
+    Text2[5] = NewRowBox(p, name("Text2", 5), kUpLeft, LineTop(7), 500);
     place(Label4[3], 7);
     place(Label4[4], 7);
     place(Label3[3], 8);
-    Check3[1] = NewCheck(p, name("Check3", 1), kFirstControl, LineTop(8), 1250);
-    Check3[2] = NewCheck(p, name("Check3", 2), kMiddleBox - 500, LineTop(8), 1500);
+    Check3[1] = NewRowControl<QCheckBox>(p, name("Check3", 1), kFirstControl, LineTop(8), 1250);
+    Check3[2] = NewRowControl<QCheckBox>(p, name("Check3", 2), kMiddleBox - 500, LineTop(8), 1500);
     QButtonGroup* g10 = group();
     Option10[0] = NewOption(p, g10, name("Option10", 0), kUpLeft, LineTop(8), kUpWidth);
     Option10[1] = NewOption(p, g10, name("Option10", 1), kDownLeft, LineTop(8), kDownWidth);
-    Combo1[1] = NewList(p, name("Combo1", 1), kFirstControl, LineTop(9), 1500);
-    Text2[6] = NewBox(p, name("Text2", 6), kUpLeft, LineTop(9), 500);
+    Combo1[1] = NewRowControl<QComboBox>(p, name("Combo1", 1), kFirstControl, LineTop(9), 1500);
+    Text2[6] = NewRowBox(p, name("Text2", 6), kUpLeft, LineTop(9), 500);
     place(Label4[5], 9);
     place(Label4[6], 9);
 
@@ -343,18 +328,18 @@ void FrmCHBatch::BuildValuePanel() {
     QButtonGroup* g6 = group();
     Option6[0] = NewOption(p, g6, name("Option6", 0), kFirstControl, LineTop(10), 1500);
     Option6[1] = NewOption(p, g6, name("Option6", 1), kMiddleBox - 300, LineTop(10), 1900);
-    Text2[7] = NewBox(p, name("Text2", 7), kFirstControl, LineTop(11), 1000);
-    Text2[8] = NewBox(p, name("Text2", 8), kFirstControl + 1050, LineTop(11), 800);
+    Text2[7] = NewRowBox(p, name("Text2", 7), kFirstControl, LineTop(11), 1000);
+    Text2[8] = NewRowBox(p, name("Text2", 8), kFirstControl + 1050, LineTop(11), 800);
     QButtonGroup* g7 = group();
     Option7[0] = NewOption(p, g7, name("Option7", 0), kUpLeft, LineTop(11), kUpWidth);
     Option7[1] = NewOption(p, g7, name("Option7", 1), kDownLeft, LineTop(11), kDownWidth);
-    Text2[9] = NewBox(p, name("Text2", 9), kUpLeft, LineTop(12), 800);
+    Text2[9] = NewRowBox(p, name("Text2", 9), kUpLeft, LineTop(12), 800);
     place(Label4[7], 12);
 
     // The own-ID row belongs to no item and is never shown.
     place(Label3[5], 13);
-    Text2[10] = NewBox(p, name("Text2", 10), kFirstControl, LineTop(13), 600);
-    Text2[11] = NewBox(p, name("Text2", 11), kMiddleBox, LineTop(13), 400);
+    Text2[10] = NewRowBox(p, name("Text2", 10), kFirstControl, LineTop(13), 600);
+    Text2[11] = NewRowBox(p, name("Text2", 11), kMiddleBox, LineTop(13), 400);
     place(Label4[8], 13);
     place(Label4[9], 13);
     QButtonGroup* g8 = group();
@@ -368,8 +353,8 @@ void FrmCHBatch::BuildValuePanel() {
     // The five value boxes below the rows.
     const int valueLeft[] = {kRowLabelLeft, 2100, 4100, kRowLabelLeft, 2100};
     for (int i = 0; i < 5; ++i) {
-        Check1[static_cast<size_t>(i)] =
-            NewCheck(p, name("Check1", i), valueLeft[i], LineTop(i < 3 ? 13 : 14), 1900);
+        Check1[static_cast<size_t>(i)] = NewRowControl<QCheckBox>(
+            p, name("Check1", i), valueLeft[i], LineTop(i < 3 ? 13 : 14), 1900);
     }
 
     // Right column: step, spacing, power, signalling and its code lists, squelch mode, the
@@ -385,11 +370,11 @@ void FrmCHBatch::BuildValuePanel() {
             Label3[static_cast<size_t>(row.label)] =
                 NewLabel(p, name("Label3", row.label), kRightLabelLeft, LineTop(row.line));
         }
-        Combo1[static_cast<size_t>(row.list)] =
-            NewList(p, name("Combo1", row.list), kRightControl, LineTop(row.line), kRightWidth);
+        Combo1[static_cast<size_t>(row.list)] = NewRowControl<QComboBox>(
+            p, name("Combo1", row.list), kRightControl, LineTop(row.line), kRightWidth);
     }
     Label5 = NewLabel(p, QStringLiteral("Label5"), kRightLabelLeft, LineTop(12));
-    Text3 = NewBox(p, QStringLiteral("Text3"), kRightControl, LineTop(12), 800);
+    Text3 = NewRowBox(p, QStringLiteral("Text3"), kRightControl, LineTop(12), 800);
     // The compander is never offered: its value box starts hidden.
     Check1[1]->setVisible(false);
 }
@@ -399,8 +384,8 @@ void FrmCHBatch::BuildItemPanel() {
     for (int i = 0; i < kBatchItemCount; ++i) {
         const int column = i < 10 ? 0 : 1;
         const int line = i % 10;
-        Check2[static_cast<size_t>(i)] = NewCheck(p, QStringLiteral("Check2_%1").arg(i),
-                                                  240 + column * 4600, LineTop(line), 4300);
+        Check2[static_cast<size_t>(i)] = NewRowControl<QCheckBox>(
+            p, QStringLiteral("Check2_%1").arg(i), 240 + column * 4600, LineTop(line), 4300);
     }
     // The compander's and the scrambler's item boxes are never shown.
     Check2[kBatchCompanderItem]->setVisible(false);

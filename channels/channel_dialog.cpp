@@ -33,7 +33,6 @@ namespace {
 // on the right.
 constexpr int kTop = 240;
 constexpr int kRowStep = 390;
-constexpr int kRowHeight = 300;
 constexpr int kControlLeft = 2100;  // the left column's controls; their labels stand before
 constexpr int kFreqWidth = 1300;
 constexpr int kListWidth = 1500;
@@ -104,29 +103,10 @@ int SelectedData(const QComboBox* list, int none) {
 
 int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
-// A text box taking at most `maxTyped` characters that `accepts` is true for. The dialog's
-// GotFocus handlers select its text.
-TextBox* NewBox(QWidget* parent, const QString& name, int left, int top, int width, int maxTyped,
-                bool (*accepts)(QChar)) {
-    auto* box = NewShownControl<TextBox>(parent, name, left, top, width, kRowHeight);
-    box->SetRule(TextBox::Accepting(accepts));
-    box->SetMaxTyped(maxTyped);
-    box->SetSelectOnFocus(false);
-    return box;
-}
-
-QComboBox* NewList(QWidget* parent, const QString& name, int left, int top, int width) {
-    return NewShownControl<QComboBox>(parent, name, left, top, width, kRowHeight);
-}
-
-QCheckBox* NewCheck(QWidget* parent, const QString& name, int left, int top, int width) {
-    return NewShownControl<QCheckBox>(parent, name, left, top, width, kRowHeight);
-}
-
 // A caption label on the row of `top`, right-aligned against the column of the controls.
 QLabel* NewLabel(QWidget* parent, const QString& name, int top) {
     QLabel* label = NewCaptionLabel(parent, name);
-    label->setGeometry(0, Px(top), Px(kControlLeft - kLabelGap), Px(kRowHeight));
+    label->setGeometry(0, Px(top), Px(kControlLeft - kLabelGap), Px(kRowControlHeight));
     label->setVisible(true);
     return label;
 }
@@ -160,28 +140,28 @@ FrmCHEdit::~FrmCHEdit() {
 void FrmCHEdit::BuildControls() {
     // Left column, row by row.
     Label1[0] = NewLabel(this, QStringLiteral("Label1_0"), RowTop(0));
-    Text1[0] = NewBox(this, QStringLiteral("Text1_0"), kControlLeft, RowTop(0), kFreqWidth,
-                      kMaxFreqLength, IsDecimalChar);
+    Text1[0] = NewRowBox(this, QStringLiteral("Text1_0"), kControlLeft, RowTop(0), kFreqWidth,
+                         kMaxFreqLength, IsDecimalChar);
     Label1[3] = NewLabel(this, QStringLiteral("Label1_3"), RowTop(1));
-    Text1[10] = NewBox(this, QStringLiteral("Text1_10"), kControlLeft, RowTop(1), kFreqWidth,
-                       kMaxFreqLength, IsDecimalChar);
+    Text1[10] = NewRowBox(this, QStringLiteral("Text1_10"), kControlLeft, RowTop(1), kFreqWidth,
+                          kMaxFreqLength, IsDecimalChar);
     // The offset and its direction are kept in controls that are never shown.
     Label1[1] = NewLabel(this, QStringLiteral("Label1_1"), RowTop(1));
-    Combo2 = NewList(this, QStringLiteral("Combo2"), kSubListLeft + kSubListWidth, RowTop(1),
-                     kSubListWidth);
-    Text1[1] = NewBox(this, QStringLiteral("Text1_1"), kSubListLeft, RowTop(1), kFreqWidth,
-                      kMaxFreqLength, IsDecimalChar);
+    Combo2 = NewRowControl<QComboBox>(this, QStringLiteral("Combo2"), kSubListLeft + kSubListWidth,
+                                      RowTop(1), kSubListWidth);
+    Text1[1] = NewRowBox(this, QStringLiteral("Text1_1"), kSubListLeft, RowTop(1), kFreqWidth,
+                         kMaxFreqLength, IsDecimalChar);
     Label1[2] = NewLabel(this, QStringLiteral("Label1_2"), RowTop(2));
     for (int i = 2; i <= 9; ++i) {
-        Text1[static_cast<size_t>(i)] =
-            NewBox(this, QStringLiteral("Text1_%1").arg(i), kControlLeft + (i - 2) * kNameBoxStep,
-                   RowTop(2), kNameBoxWidth, 1, IsNameChar);
+        Text1[static_cast<size_t>(i)] = NewRowBox(this, QStringLiteral("Text1_%1").arg(i),
+                                                  kControlLeft + (i - 2) * kNameBoxStep, RowTop(2),
+                                                  kNameBoxWidth, 1, IsNameChar);
     }
 
     for (int i = 0; i < 15; ++i) {
         Label2[static_cast<size_t>(i)] = NewLabel(this, QStringLiteral("Label2_%1").arg(i), 0);
-        Combo1[static_cast<size_t>(i)] =
-            NewList(this, QStringLiteral("Combo1_%1").arg(i), kControlLeft, 0, kListWidth);
+        Combo1[static_cast<size_t>(i)] = NewRowControl<QComboBox>(
+            this, QStringLiteral("Combo1_%1").arg(i), kControlLeft, 0, kListWidth);
     }
     // Rows of the lists; the hidden ones stand beside a visible row.
     const struct {
@@ -202,59 +182,60 @@ void FrmCHEdit::BuildControls() {
 
     for (int side = 0; side < 2; ++side) {
         const int row = side == 0 ? 6 : 7;
-        Combo3[static_cast<size_t>(side)] = NewList(this, QStringLiteral("Combo3_%1").arg(side),
-                                                    kSubListLeft, RowTop(row), kSubListWidth);
+        Combo3[static_cast<size_t>(side)] = NewRowControl<QComboBox>(
+            this, QStringLiteral("Combo3_%1").arg(side), kSubListLeft, RowTop(row), kSubListWidth);
         Combo3[static_cast<size_t>(side + 2)] =
-            NewList(this, QStringLiteral("Combo3_%1").arg(side + 2), kSubListLeft + 60, RowTop(row),
-                    kSubListWidth);
-        Check2[static_cast<size_t>(side)] =
-            NewCheck(this, QStringLiteral("Check2_%1").arg(side), kInvertedLeft, RowTop(row), 1300);
+            NewRowControl<QComboBox>(this, QStringLiteral("Combo3_%1").arg(side + 2),
+                                     kSubListLeft + 60, RowTop(row), kSubListWidth);
+        Check2[static_cast<size_t>(side)] = NewRowControl<QCheckBox>(
+            this, QStringLiteral("Check2_%1").arg(side), kInvertedLeft, RowTop(row), 1300);
     }
     for (int i = 0; i < 4; ++i) {
-        Combo4[static_cast<size_t>(i)] = NewList(this, QStringLiteral("Combo4_%1").arg(i),
-                                                 kSubListLeft + 60 * i, RowTop(8), kSubListWidth);
+        Combo4[static_cast<size_t>(i)] =
+            NewRowControl<QComboBox>(this, QStringLiteral("Combo4_%1").arg(i),
+                                     kSubListLeft + 60 * i, RowTop(8), kSubListWidth);
     }
-    Check3 = NewCheck(this, QStringLiteral("Check3"), kInvertedLeft, RowTop(8), 1300);
+    Check3 =
+        NewRowControl<QCheckBox>(this, QStringLiteral("Check3"), kInvertedLeft, RowTop(8), 1300);
     Check3->setText(QStringLiteral("PTT ID"));
-    Check5 = NewCheck(this, QStringLiteral("Check5"), kSubListLeft, RowTop(5), 1300);
-    Check7 = NewCheck(this, QStringLiteral("Check7"), kInvertedLeft, RowTop(10), 1300);
+    Check5 =
+        NewRowControl<QCheckBox>(this, QStringLiteral("Check5"), kSubListLeft, RowTop(5), 1300);
+    Check7 =
+        NewRowControl<QCheckBox>(this, QStringLiteral("Check7"), kInvertedLeft, RowTop(10), 1300);
     Check7->setText(QStringLiteral("PTTID Decode"));
     Label3 = NewLabel(this, QStringLiteral("Label3"), RowTop(11));
     Label3->setText(QStringLiteral("PTTID Code"));
-    Text2 = NewBox(this, QStringLiteral("Text2"), kInvertedLeft, RowTop(11), 900, kPttIdCodeLength,
-                   IsDigitChar);
+    Text2 = NewRowBox(this, QStringLiteral("Text2"), kInvertedLeft, RowTop(11), 900,
+                      kPttIdCodeLength, IsDigitChar);
     PlaceLabel(Label3, Text2);
 
     // Right column.
-    Check1 = NewCheck(this, QStringLiteral("Check1"), kRightLeft, RowTop(0), kRightWidth);
-    Check6 = NewCheck(this, QStringLiteral("Check6"), kRightLeft, RowTop(1), kRightWidth);
+    Check1 = NewRowControl<QCheckBox>(this, QStringLiteral("Check1"), kRightLeft, RowTop(0),
+                                      kRightWidth);
+    Check6 = NewRowControl<QCheckBox>(this, QStringLiteral("Check6"), kRightLeft, RowTop(1),
+                                      kRightWidth);
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(Px(kRightLeft), Px(RowTop(2)), Px(kRightWidth), Px(2 * kRowStep + 420));
     Frame1->setVisible(true);
-    Check4[0] = NewCheck(Frame1, QStringLiteral("Check4_0"), 120, 240, kRightWidth - 240);
-    Check4[1] =
-        NewCheck(Frame1, QStringLiteral("Check4_1"), 120, 240 + kRowStep, kRightWidth - 240);
+    Check4[0] =
+        NewRowControl<QCheckBox>(Frame1, QStringLiteral("Check4_0"), 120, 240, kRightWidth - 240);
+    Check4[1] = NewRowControl<QCheckBox>(Frame1, QStringLiteral("Check4_1"), 120, 240 + kRowStep,
+                                         kRightWidth - 240);
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(Px(kRightLeft), Px(RowTop(5)), Px(kRightWidth), Px(kRowHeight));
+    Label4->setGeometry(Px(kRightLeft), Px(RowTop(5)), Px(kRightWidth), Px(kRowControlHeight));
     Label4->setVisible(true);
-    Text3 = NewBox(this, QStringLiteral("Text3"), kRightLeft, RowTop(6), 900, kCustomToneLength,
-                   IsDecimalChar);
+    Text3 = NewRowBox(this, QStringLiteral("Text3"), kRightLeft, RowTop(6), 900, kCustomToneLength,
+                      IsDecimalChar);
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(Px(kRightLeft), Px(RowTop(12) - 30), Px(kButtonWidth), Px(360));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(Px(kRightLeft + kButtonWidth + 100), Px(RowTop(12) - 30),
-                               Px(kButtonWidth), Px(360));
     // Enter moves on from every control; it never presses a button.
-    for (QPushButton* button : {CommandOK, CommandCancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->setVisible(true);
-    }
+    NewOkCancelButtons(
+        this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+        TwipsRect(kRightLeft, RowTop(12) - 30, kButtonWidth, 360),
+        TwipsRect(kRightLeft + kButtonWidth + 100, RowTop(12) - 30, kButtonWidth, 360));
+    CommandOK->setVisible(true);
+    CommandCancel->setVisible(true);
     setFixedSize(Px(kFormWidth), Px(kFormHeight));
 
     // Design state: the lists whose items the dialog keeps, the controls never shown.

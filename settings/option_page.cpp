@@ -87,12 +87,6 @@ constexpr int kHiddenLists[] = {0, 1, 2, 9, 10, 13, 14, 18, 19, 21, 25, 26, 27, 
 constexpr int kFrameChecks[] = {3, 4, 6, 2, 7, 12, 13};
 constexpr int kHiddenChecks[] = {0, 1, 5, 8, 9, 10, 11};
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-bool IsPowerOnChar(int code) { return code >= 32 && code <= 126 && code != 92 && code != 126; }
-
 }  // namespace
 
 FrmOption::FrmOption(QWidget* parent) : QDialog(parent) {
@@ -113,8 +107,7 @@ void FrmOption::CreateControls() {
     // Power-on text: two rows of six one-character boxes.
     Label2 = NewCaptionLabel(this, QStringLiteral("Label2"));
     for (int i = 0; i < 32; ++i) {
-        Text1[i] = new TextBox(
-            this, 1, TextBox::Accepting([](QChar c) { return IsPowerOnChar(c.unicode()); }));
+        Text1[i] = new TextBox(this, 1, TextBox::Accepting(IsNameChar));
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[i]->setAlignment(Qt::AlignCenter);
         // The clipboard keys are refused; so is the context menu with its paste command.
@@ -196,14 +189,9 @@ void FrmOption::CreateControls() {
     Label3->setVisible(false);
 
     const int buttonTop = frameTop + frameHeight + 240;
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(TwipsRect(240, buttonTop, kButtonWidth, kButtonHeight));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(
-        TwipsRect(240 + kButtonWidth + 240, buttonTop, kButtonWidth, kButtonHeight));
-    ClearDefaultButtons(this);
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(240, buttonTop, kButtonWidth, kButtonHeight),
+                       TwipsRect(240 + kButtonWidth + 240, buttonTop, kButtonWidth, kButtonHeight));
 
     setFixedSize(Px(kPageWidth), Px(buttonTop + kButtonHeight + 240));
 }
@@ -506,11 +494,11 @@ void FrmOption::Text1_KeyPress(int Index, int& KeyAscii) {
     // A power-on character is a printable single-byte character other than "\" and "~";
     // anything else that would type a character is refused, so that the text can always go
     // to the radio. Control keys (Backspace) pass.
-    if (KeyAscii >= 32 && !IsPowerOnChar(KeyAscii)) KeyAscii = 0;
+    if (KeyAscii >= 32 && !IsNameChar(QChar(KeyAscii))) KeyAscii = 0;
 }
 
 void FrmOption::Text1_AfterKey(int Index, int KeyAscii) {
-    if (IsPowerOnChar(KeyAscii)) FocusNextControl(Text1[Index]);
+    if (IsNameChar(QChar(KeyAscii))) FocusNextControl(Text1[Index]);
 }
 
 void FrmOption::Text2_GotFocus() {
