@@ -83,7 +83,7 @@ void FrmCHBatch::CommandApply_Click() {
     }
 
     // B. The boxes the offered items read are brought into shape first.
-    int txMode = 0;  // 2 plus, 1 minus
+    int txMode = kOffsetNone;  // the direction of an offset run
     if (ItemOffered(0)) {
         Text2_LostFocus(0);
         Text2_LostFocus(1);
@@ -91,7 +91,7 @@ void FrmCHBatch::CommandApply_Click() {
     if (ItemOffered(1)) {
         if (Option3[1]->isChecked()) {
             Text2_LostFocus(2);
-            txMode = Option4[0]->isChecked() ? 2 : 1;
+            txMode = Option4[0]->isChecked() ? kOffsetPlus : kOffsetMinus;
         } else if (Option3[2]->isChecked()) {
             Text2_LostFocus(3);
             Text2_LostFocus(4);
@@ -161,14 +161,14 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
                 // A channel without a receive frequency has nothing to count an offset from.
                 if (r.isEmpty()) break;
                 if (Option3[0]->isChecked()) {
-                    c->OffsetDirection = 0;
+                    c->OffsetDirection = kOffsetNone;
                     c->TxOffset = FreqTextToStored(QStringLiteral("0"));
                     break;
                 }
                 double t = 0.0;
                 if (Option3[1]->isChecked()) {
                     const double offset = Val(Text2[2]->text());
-                    t = txMode == 2 ? Val(r) + offset : Val(r) - offset;
+                    t = txMode == kOffsetPlus ? Val(r) + offset : Val(r) - offset;
                     t = Val(FormatNumber(t, QStringLiteral("#0.00000")));
                 } else {
                     const double step = Val(Text2[4]->text());
@@ -178,7 +178,8 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
                 const QString x =
                     FormatNumber(ClampToLimits(t, false), QStringLiteral("000.00000"));
                 const double d = Val(x) - Val(r);
-                const int16_t direction = d > 0 ? 2 : (d < 0 ? 1 : 0);
+                const int16_t direction =
+                    d > 0 ? kOffsetPlus : (d < 0 ? kOffsetMinus : kOffsetNone);
                 c->OffsetDirection = direction;
                 const QString a = FormatNumber(std::fabs(d), QStringLiteral("#0.00000"));
                 c->TxOffset = FreqTextToStored(CalcTxOffset(a, r, direction, false));
@@ -208,7 +209,7 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
                 break;
             case 8:
                 c->SignalType = static_cast<int16_t>(
-                    Combo1[5]->currentIndex() < 0 ? 0 : Combo1[5]->currentData().toInt());
+                    Combo1[5]->currentIndex() < 0 ? kSignalNone : Combo1[5]->currentData().toInt());
                 c->DtmfCode = static_cast<int16_t>(
                     ParseIntStripped(Combo1[11]->currentText(), 1, QStringLiteral("M")) - 1);
                 c->TwoToneCode = ParseIntStripped(Combo1[12]->currentText(), 0, QString());
@@ -223,9 +224,13 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
             case 9: {
                 const int16_t tone = c->Reverse > 0 ? c->EnToneType : c->DeToneType;
                 int16_t mode = ListIndexOf(Combo1[6]);
-                if (mode == 1 && tone == 0) mode = 0;
-                if (mode == 2 && c->SignalType == 0) mode = 0;
-                if ((mode == 3 || mode == 4) && (tone == 0 || c->SignalType == 0)) mode = 0;
+                const bool noSignal = c->SignalType == kSignalNone;
+                if (mode == kSquelchTone && tone == kToneNone) mode = kSquelchCarrier;
+                if (mode == kSquelchSignal && noSignal) mode = kSquelchCarrier;
+                if ((mode == kSquelchToneAndSignal || mode == kSquelchToneOrSignal) &&
+                    (tone == kToneNone || noSignal)) {
+                    mode = kSquelchCarrier;
+                }
                 c->SquelchMode = mode;
                 break;
             }

@@ -54,14 +54,6 @@ int LineTop(int line) { return 240 + line * kLineStep; }
 constexpr int kScramblerLabelTop = 9480;
 constexpr int kScramblerListTop = 9720;
 
-constexpr int kSignalDtmf = 1;
-constexpr int kSignalTwoTone = 2;
-constexpr int kSignalFiveTone = 3;
-constexpr int kSignalMsk = 4;
-
-const char* const kStepTexts[] = {"2.5K", "5K",  "6.25K", "10K", "12.5K",
-                                  "20K",  "25K", "30K",   "50K"};
-
 // Snapping grid, in 10 Hz counts.
 constexpr long long kGrid2500Hz = 250;
 constexpr long long kGrid6250Hz = 625;
@@ -420,15 +412,13 @@ void FrmCHBatch::InitShowList() {
     FillList(Combo1[0], tones);
     FillList(Combo1[1], tones);
 
-    QStringList steps;
-    for (const char* step : kStepTexts) steps << QString::fromLatin1(step);
-    FillList(Combo1[2], steps);
+    FillList(Combo1[2], StepTexts());
     FillList(Combo1[3], {QStringLiteral("25KHz"), QStringLiteral("12.5KHz")});
     FillList(Combo1[4], {LangText(4072), LangText(4074)});
 
     // The signalling type carries its type number; 2-tone and MSK belong to the sister model.
     QStringList signalling{LangText(4070), QStringLiteral("DTMF")};
-    QList<int> types{0, kSignalDtmf};
+    QList<int> types{kSignalNone, kSignalDtmf};
     const bool sisterModel = ModelName == QLatin1String("VIROVI");
     if (sisterModel) {
         signalling << QStringLiteral("2Tone");

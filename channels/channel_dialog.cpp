@@ -55,18 +55,6 @@ constexpr int kMaxFreqLength = 9;
 constexpr int kPttIdCodeLength = 5;
 constexpr int kCustomToneLength = 5;
 
-const char* const kStepTexts[] = {"2.5K", "5K",  "6.25K", "10K", "12.5K",
-                                  "20K",  "25K", "30K",   "50K"};
-
-// The code lists of the optional signalling, by signalling type: 1 DTMF, 2 2-tone, 3 5-tone,
-// 4 MSK.
-constexpr int kSignalDtmf = 1;
-constexpr int kSignalTwoTone = 2;
-constexpr int kSignalFiveTone = 3;
-constexpr int kSignalMsk = 4;
-
-constexpr int kSquelchModeCount = 5;
-
 // Adds an item without the list choosing it: a list keeps no selection while it is filled.
 void AddListItem(QComboBox* list, const QString& text, const QVariant& data = QVariant()) {
     const QSignalBlocker blocker(list);
@@ -240,9 +228,9 @@ void FrmCHEdit::BuildControls() {
 
     // Design state: the lists whose items the dialog keeps, the controls never shown.
     for (QComboBox* list : {Combo1[5], Combo1[10]}) {
-        AddListItem(list, QString(), 0);
-        AddListItem(list, QStringLiteral("CTCSS"), 1);
-        AddListItem(list, QStringLiteral("DCS"), 2);
+        AddListItem(list, QString(), kToneNone);
+        AddListItem(list, QStringLiteral("CTCSS"), kToneCtcss);
+        AddListItem(list, QStringLiteral("DCS"), kToneDcs);
     }
     AddListItem(Combo2, QString());
     AddListItem(Combo2, QStringLiteral("-"));
@@ -415,7 +403,7 @@ void FrmCHEdit::InitEditLists() {
     }
 
     ClearList(Combo1[0]);
-    for (const char* step : kStepTexts) AddListItem(Combo1[0], QString::fromLatin1(step));
+    for (const QString& step : StepTexts()) AddListItem(Combo1[0], step);
     AddListItem(Combo1[1], QStringLiteral("25KHz"));
     AddListItem(Combo1[1], QStringLiteral("12.5KHz"));
     AddListItem(Combo1[2], LangText(1204));
@@ -427,7 +415,7 @@ void FrmCHEdit::InitEditLists() {
     // The optional signalling: 2-tone and MSK belong to the sister model only.
     const bool sisterModel = ModelName == QLatin1String("VIROVI");
     ClearList(Combo1[4]);
-    AddListItem(Combo1[4], LangText(1206), 0);
+    AddListItem(Combo1[4], LangText(1206), kSignalNone);
     AddListItem(Combo1[4], QStringLiteral("DTMF"), kSignalDtmf);
     for (QWidget* w : std::initializer_list<QWidget*>{Combo1[7], Combo1[8], Label2[7], Label2[8]}) {
         w->setVisible(true);
@@ -504,8 +492,9 @@ void FrmCHEdit::ShowEditData() {
     if (!rx.isEmpty()) {
         const int direction = Combo2->currentIndex();
         double value = Val(rx);
-        if (!Text1[1]->text().isEmpty() && direction == 1) value -= Val(Text1[1]->text());
-        if (!Text1[1]->text().isEmpty() && direction == 2) value += Val(Text1[1]->text());
+        if (!Text1[1]->text().isEmpty() && direction == kOffsetMinus)
+            value -= Val(Text1[1]->text());
+        if (!Text1[1]->text().isEmpty() && direction == kOffsetPlus) value += Val(Text1[1]->text());
         tx = FormatNumber(value, QStringLiteral("#.00000"));
     }
     Text1[10]->setText(tx);
@@ -579,19 +568,19 @@ void FrmCHEdit::ShowEditData() {
     }
 
     // The tone lists of both sides.
-    if (rec.DeToneType == 1) {
+    if (rec.DeToneType == kToneCtcss) {
         Combo3[0]->setVisible(true);
         SelectIndexOr(Combo3[0], rec.DeCtcssIndex);
-    } else if (rec.DeToneType == 2) {
+    } else if (rec.DeToneType == kToneDcs) {
         Combo3[2]->setVisible(true);
         SelectIndexOr(Combo3[2], rec.DeDcsCode);
         Check2[0]->setVisible(true);
         Check2[0]->setChecked(rec.DeDcsInverted == 1);
     }
-    if (rec.EnToneType == 1) {
+    if (rec.EnToneType == kToneCtcss) {
         Combo3[1]->setVisible(true);
         SelectIndexOr(Combo3[1], rec.EnCtcssIndex);
-    } else if (rec.EnToneType == 2) {
+    } else if (rec.EnToneType == kToneDcs) {
         Combo3[3]->setVisible(true);
         SelectIndexOr(Combo3[3], rec.EnDcsCode);
         Check2[1]->setVisible(true);
@@ -623,19 +612,19 @@ void FrmCHEdit::RebuildSquelchModeList() {
     full->setCurrentIndex(visible->currentIndex() < 0 ? 0 : SelectedData(visible, 0));
 
     ClearList(visible);
-    AddListItem(visible, ComboList(full, 0), 0);
+    AddListItem(visible, ComboList(full, kSquelchCarrier), kSquelchCarrier);
     const QComboBox* relevant = Check4[0]->isChecked() ? Combo1[10] : Combo1[5];
     // A tone type list with nothing selected counts as set.
     const bool toneSet = relevant->currentIndex() != 0;
     const bool signalSet = Combo1[4]->currentIndex() > 0;
     if (toneSet) {
-        AddListItem(visible, ComboList(full, 1), 1);
+        AddListItem(visible, ComboList(full, kSquelchTone), kSquelchTone);
         if (signalSet) {
-            for (int mode = 2; mode < kSquelchModeCount; ++mode)
+            for (int mode = kSquelchSignal; mode < kSquelchModeCount; ++mode)
                 AddListItem(visible, ComboList(full, mode), mode);
         }
     } else if (signalSet) {
-        AddListItem(visible, ComboList(full, 2), 2);
+        AddListItem(visible, ComboList(full, kSquelchSignal), kSquelchSignal);
     }
     SelectSquelchMode(full->currentIndex());
 }
@@ -681,10 +670,10 @@ void FrmCHEdit::Combo1_Click(int Index) {
             inverted->setVisible(false);
             RebuildSquelchModeList();
             const int type = Combo1[static_cast<size_t>(Index)]->currentIndex();
-            if (type == 1) {
+            if (type == kToneCtcss) {
                 ctcss->setVisible(true);
                 ctcss->setCurrentIndex(0);
-            } else if (type == 2) {
+            } else if (type == kToneDcs) {
                 dcs->setVisible(true);
                 dcs->setCurrentIndex(0);
                 inverted->setVisible(true);
@@ -902,9 +891,9 @@ void FrmCHEdit::BuildRecordFromControls(ChannelRec& rec) {
     const QString tx = CheckFreqInLimits(Text1[10]->text(), true);
     const double rxValue = ParseNumber(rx).value_or(0.0);
     const double txValue = ParseNumber(tx).value_or(0.0);
-    int direction = 0;
-    if (txValue < rxValue) direction = 1;
-    if (txValue > rxValue) direction = 2;
+    int direction = kOffsetNone;
+    if (txValue < rxValue) direction = kOffsetMinus;
+    if (txValue > rxValue) direction = kOffsetPlus;
     Combo2->setCurrentIndex(direction);
     Text1[1]->setText(FormatNumber(std::fabs(txValue - rxValue), QStringLiteral("0.00000")));
     rec.OffsetDirection = static_cast<int16_t>(ListIndex(Combo2));

@@ -53,11 +53,11 @@ QString ChannelLabel(int number) {
 // and codes outside their lists count as the first one; CTCSS indexes 51 and 52 (the custom
 // tone) name no tone and print empty.
 QString ToneText(int type, int ctcssIndex, int dcsCode, int inverted) {
-    if (type == 1) {
+    if (type == kToneCtcss) {
         if (ctcssIndex > 52 || ctcssIndex < 0) ctcssIndex = 0;
         return CtcssToneText(ctcssIndex);
     }
-    if (type == 2) {
+    if (type == kToneDcs) {
         if (dcsCode > 511 || dcsCode < 0) dcsCode = 0;
         QString text = QStringLiteral("D") + DcsCodeText(dcsCode) + QStringLiteral("N");
         if (inverted >= 1) text[text.size() - 1] = u'I';
@@ -68,13 +68,13 @@ QString ToneText(int type, int ctcssIndex, int dcsCode, int inverted) {
 
 QString SignallingText(const ChannelRec& c) {
     switch (c.SignalType) {
-        case 1:
+        case kSignalDtmf:
             return QStringLiteral("DTMF ") + QStringLiteral("M") + IntText(c.DtmfCode + 1);
-        case 2:
+        case kSignalTwoTone:
             return QStringLiteral("2tone ") + IntText(c.TwoToneCode);
-        case 3:
+        case kSignalFiveTone:
             return QStringLiteral("5tone ") + IntText(c.FiveToneCode);
-        case 4:
+        case kSignalMsk:
             return QStringLiteral("MSK ") + IntText(c.MskCode);
         default:
             return LangText(1206);
