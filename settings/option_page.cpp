@@ -292,7 +292,7 @@ void FrmOption::LoadComboList() {
         return items;
     };
 
-    fill(Combo1[0], texts({1750, 1751, 1752}));
+    fill(Combo1[kDisplayModeList], texts({1750, 1751, 1752}));
     for (const int i : {1, 2, 3, 26}) fill(Combo1[i], texts({1753, 1754}));
     FillChannelLists();
 
@@ -318,7 +318,7 @@ void FrmOption::LoadComboList() {
     for (int n = 1; n <= 27; ++n) tot << IntText(n) + LangText(1782);
     fill(Combo1[16], tot);
     fill(Combo1[17], texts({1755, 1768, 1769, 1770}));
-    fill(Combo1[18], texts({1796, 1797}));
+    fill(Combo1[kDisplayModeVariantList], texts({1796, 1797}));
     fill(Combo1[19],
          QStringList{LangText(1755), QStringLiteral("Repeater"), QStringLiteral("Busy")});
     fill(Combo1[20], QStringList{LangText(1755), QStringLiteral("1:2"), QStringLiteral("1:3"),
@@ -381,13 +381,13 @@ void FrmOption::ShowOptionByData() {
     SelectIndexOr(Combo1[28], CurData.FmAmBand);
     SelectIndexOr(Combo1[29], CurData.Pf1Function);
 
-    if (Combo1[0]->currentIndex() == 1) {
-        Combo1[1]->setEnabled(false);
-        Combo1[2]->setEnabled(false);
+    if (Combo1[kDisplayModeList]->currentIndex() == 1) {
+        Combo1[kDisplayFormat1List]->setEnabled(false);
+        Combo1[kDisplayFormat2List]->setEnabled(false);
     } else {
-        Combo1[1]->setEnabled(true);
-        Combo1[2]->setEnabled(true);
-        Combo1[18]->setVisible(false);
+        Combo1[kDisplayFormat1List]->setEnabled(true);
+        Combo1[kDisplayFormat2List]->setEnabled(true);
+        Combo1[kDisplayModeVariantList]->setVisible(false);
     }
 
     // Channel references by channel text; an empty list has no selection.
@@ -437,24 +437,24 @@ void FrmOption::Check1_KeyPress(int Index, int& KeyAscii) {
 void FrmOption::Combo1_Click(int Index) {
     if (!FormLoaded || Index < 0 || Index > 24) return;
     QComboBox* list = Combo1[Index];
-    if (Index == 0) {
+    if (Index == kDisplayModeList) {
         // Display mode: the display-format lists follow it.
         const int mode = list->currentIndex();
         if (mode == 1) {
-            for (const int i : {1, 2}) {
+            for (const int i : {kDisplayFormat1List, kDisplayFormat2List}) {
                 SelectIndexOr(Combo1[i], 1);
                 Combo1_Click(i);
                 Combo1[i]->setEnabled(false);
             }
         } else if (mode == 2 || mode == 0) {
-            for (const int i : {1, 2}) {
+            for (const int i : {kDisplayFormat1List, kDisplayFormat2List}) {
                 SelectIndexOr(Combo1[i], mode == 2 ? 1 : 0);
                 Combo1_Click(i);
                 Combo1[i]->setEnabled(true);
             }
-            SelectIndexOr(Combo1[18], 0);
-            Combo1_Click(18);
-            Combo1[18]->setVisible(false);
+            SelectIndexOr(Combo1[kDisplayModeVariantList], 0);
+            Combo1_Click(kDisplayModeVariantList);
+            Combo1[kDisplayModeVariantList]->setVisible(false);
         }
     }
     int16_t value = 0;
