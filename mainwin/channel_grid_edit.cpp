@@ -187,7 +187,7 @@ void ChannelGridController::MSFlexGrid1_DblClick() {
 
     if (col == kChannelDialogCol) {
         // The dialog redraws the row and repairs the channel references itself on OK.
-        OpenPage(QStringLiteral("FrmCHEdit"));
+        OpenPage(kFrmCHEdit);
         return;
     }
     if (col > kLastEditableCol || col == kHiddenCol) return;
