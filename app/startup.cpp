@@ -3,12 +3,11 @@
 #include <QLocale>
 #include <QWidget>
 
+#include "app/program_pages.h"
 #include "channels/batch_items.h"
 #include "link/identification.h"
 #include "link/port_list.h"
 #include "link/test_data.h"
-#include "link/test_data_page.h"
-#include "mainwin/page_service.h"
 #include "model/band_checks.h"
 #include "model/language.h"
 #include "model/message_tables.h"
@@ -78,10 +77,9 @@ QWidget* Main(const MainWindowFactory& createMainWindow, const QString& systemLo
     InitButtonCaptions();
     InitPrintText();
     // The factory test-data mode is decided once the first document exists and before the
-    // main window opens; its page is opened by name from the menu and the page tree.
+    // main window opens; its page, like every page, is opened by name from the page table.
     CheckTestDataMode();
-    RegisterPageIfMissing(QStringLiteral("FrmTestData"),
-                          [](QWidget* parent) { return new FrmTestData(parent); });
+    InstallProgramPages();
 
     if (HelpFileOn) {
         AppHelpFile = AppFile(LangIndex == 2 ? QStringLiteral("\\DOZAZUDEZ.ada")

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/startup.cpp"
+#include "app/startup.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/main_window.h"
 #include "platform/app_services.h"

@@ -83,31 +83,31 @@ void FrmCHBatch::CommandApply_Click() {
     }
 
     // B. The boxes the offered items read are brought into shape first.
-    int txMode = 0;  // 2 plus, 1 minus
+    int txMode = kOffsetNone;  // the direction of an offset run
     if (ItemOffered(0)) {
-        Text2_LostFocus(0);
-        Text2_LostFocus(1);
+        Text2_LostFocus(kRxStartBox);
+        Text2_LostFocus(kRxStepBox);
     }
     if (ItemOffered(1)) {
         if (Option3[1]->isChecked()) {
-            Text2_LostFocus(2);
-            txMode = Option4[0]->isChecked() ? 2 : 1;
+            Text2_LostFocus(kOffsetBox);
+            txMode = Option4[0]->isChecked() ? kOffsetPlus : kOffsetMinus;
         } else if (Option3[2]->isChecked()) {
-            Text2_LostFocus(3);
-            Text2_LostFocus(4);
+            Text2_LostFocus(kTxStartBox);
+            Text2_LostFocus(kTxStepBox);
         }
     }
     if (ItemOffered(2) || ItemOffered(3)) {
-        if (ItemOffered(2)) Text2_LostFocus(5);
-        if (ItemOffered(3)) Text2_LostFocus(6);
+        if (ItemOffered(2)) Text2_LostFocus(kDeToneStepBox);
+        if (ItemOffered(3)) Text2_LostFocus(kEnToneStepBox);
         BatchRandom().seed(static_cast<std::mt19937::result_type>(
             std::chrono::system_clock::now().time_since_epoch().count()));
     }
     if (ItemOffered(4)) {
-        Text2_LostFocus(7);
+        Text2_LostFocus(kNameBox);
         if (Option6[1]->isChecked()) {
-            Text2_LostFocus(8);
-            Text2_LostFocus(9);
+            Text2_LostFocus(kFirstNumberBox);
+            Text2_LostFocus(kNumberStepBox);
         }
     }
     if (Check4->isChecked()) {
@@ -141,8 +141,8 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
         ChannelRec* c = p >= 0 ? &Channels[static_cast<size_t>(p)] : nullptr;
         switch (item) {
             case 0: {
-                const double start = Val(Text2[0]->text());
-                const double step = Val(Text2[1]->text());
+                const double start = Val(Text2[kRxStartBox]->text());
+                const double step = Val(Text2[kRxStepBox]->text());
                 const double f =
                     Option2[0]->isChecked() ? step * k * 0.001 + start : start - step * k * 0.001;
                 const QString t = FormatNumber(ClampToBands(f, false), QStringLiteral("000.00000"));
@@ -161,24 +161,25 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
                 // A channel without a receive frequency has nothing to count an offset from.
                 if (r.isEmpty()) break;
                 if (Option3[0]->isChecked()) {
-                    c->OffsetDirection = 0;
+                    c->OffsetDirection = kOffsetNone;
                     c->TxOffset = FreqTextToStored(QStringLiteral("0"));
                     break;
                 }
                 double t = 0.0;
                 if (Option3[1]->isChecked()) {
-                    const double offset = Val(Text2[2]->text());
-                    t = txMode == 2 ? Val(r) + offset : Val(r) - offset;
+                    const double offset = Val(Text2[kOffsetBox]->text());
+                    t = txMode == kOffsetPlus ? Val(r) + offset : Val(r) - offset;
                     t = Val(FormatNumber(t, QStringLiteral("#0.00000")));
                 } else {
-                    const double step = Val(Text2[4]->text());
-                    t = Val(Text2[3]->text());
+                    const double step = Val(Text2[kTxStepBox]->text());
+                    t = Val(Text2[kTxStartBox]->text());
                     t = Option5[0]->isChecked() ? t + step * k * 0.001 : t - step * k * 0.001;
                 }
                 const QString x =
                     FormatNumber(ClampToLimits(t, false), QStringLiteral("000.00000"));
                 const double d = Val(x) - Val(r);
-                const int16_t direction = d > 0 ? 2 : (d < 0 ? 1 : 0);
+                const int16_t direction =
+                    d > 0 ? kOffsetPlus : (d < 0 ? kOffsetMinus : kOffsetNone);
                 c->OffsetDirection = direction;
                 const QString a = FormatNumber(std::fabs(d), QStringLiteral("#0.00000"));
                 c->TxOffset = FreqTextToStored(CalcTxOffset(a, r, direction, false));
@@ -191,69 +192,79 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
             case 4: {
                 const QString name =
                     Option6[0]->isChecked()
-                        ? Text2[7]->text()
-                        : BatchNumberedName(Text2[7]->text(), Text2[8]->text(), Text2[9]->text(),
-                                            Option7[0]->isChecked(), k, nameMaxLength);
+                        ? Text2[kNameBox]->text()
+                        : BatchNumberedName(Text2[kNameBox]->text(), Text2[kFirstNumberBox]->text(),
+                                            Text2[kNumberStepBox]->text(), Option7[0]->isChecked(),
+                                            k, nameMaxLength);
                 c->Name = name.leftJustified(kNameLength, u' ', true);
                 break;
             }
             case 5:
-                c->StepIndex = ListIndexOf(Combo1[2]);
+                c->StepIndex = ListIndexOf(Combo1[kStepList]);
                 break;
             case 6:
-                c->Bandwidth = ListIndexOf(Combo1[3]);
+                c->Bandwidth = ListIndexOf(Combo1[kSpacingList]);
                 break;
             case 7:
-                c->PowerIndex = ListIndexOf(Combo1[4]);
+                c->PowerIndex = ListIndexOf(Combo1[kPowerList]);
                 break;
             case 8:
-                c->SignalType = static_cast<int16_t>(
-                    Combo1[5]->currentIndex() < 0 ? 0 : Combo1[5]->currentData().toInt());
+                c->SignalType =
+                    static_cast<int16_t>(Combo1[kSignalList]->currentIndex() < 0
+                                             ? kSignalNone
+                                             : Combo1[kSignalList]->currentData().toInt());
                 c->DtmfCode = static_cast<int16_t>(
-                    ParseIntStripped(Combo1[11]->currentText(), 1, QStringLiteral("M")) - 1);
-                c->TwoToneCode = ParseIntStripped(Combo1[12]->currentText(), 0, QString());
-                c->FiveToneCode = ParseIntStripped(Combo1[13]->currentText(), 0, QString());
+                    ParseIntStripped(Combo1[kDtmfCodeList]->currentText(), 1, QStringLiteral("M")) -
+                    1);
+                c->TwoToneCode =
+                    ParseIntStripped(Combo1[kTwoToneCodeList]->currentText(), 0, QString());
+                c->FiveToneCode =
+                    ParseIntStripped(Combo1[kFiveToneCodeList]->currentText(), 0, QString());
                 c->MskCode = static_cast<int16_t>(
-                    ParseIntStripped(Combo1[14]->currentText(), 1, QString()) - 1);
+                    ParseIntStripped(Combo1[kMskCodeList]->currentText(), 1, QString()) - 1);
                 break;
             case 17:
-                c->Reverse = CheckValueOf(Check1[3]);
+                c->Reverse = CheckValueOf(Check1[kReverseBox]);
                 if (c->Reverse > 0 && c->Talkaround > 0) c->Talkaround = 0;
                 break;
             case 9: {
                 const int16_t tone = c->Reverse > 0 ? c->EnToneType : c->DeToneType;
-                int16_t mode = ListIndexOf(Combo1[6]);
-                if (mode == 1 && tone == 0) mode = 0;
-                if (mode == 2 && c->SignalType == 0) mode = 0;
-                if ((mode == 3 || mode == 4) && (tone == 0 || c->SignalType == 0)) mode = 0;
+                int16_t mode = ListIndexOf(Combo1[kSquelchList]);
+                const bool noSignal = c->SignalType == kSignalNone;
+                if (mode == kSquelchTone && tone == kToneNone) mode = kSquelchCarrier;
+                if (mode == kSquelchSignal && noSignal) mode = kSquelchCarrier;
+                if ((mode == kSquelchToneAndSignal || mode == kSquelchToneOrSignal) &&
+                    (tone == kToneNone || noSignal)) {
+                    mode = kSquelchCarrier;
+                }
                 c->SquelchMode = mode;
                 break;
             }
             case 10:
-                c->DtmfPttId = ListIndexOf(Combo1[7]);
+                c->DtmfPttId = ListIndexOf(Combo1[kDtmfPttIdList]);
                 if (c->DtmfPttId > 0 && c->FiveTonePttId > 0) c->FiveTonePttId = 0;
                 break;
             case 11:
-                c->FiveTonePttId = ListIndexOf(Combo1[8]);
+                c->FiveTonePttId = ListIndexOf(Combo1[kFiveTonePttIdList]);
                 if (c->FiveTonePttId > 0 && c->DtmfPttId > 0) c->DtmfPttId = 0;
                 break;
             case 12:
-                c->ScramblerIndex = ListIndexOf(Combo1[9]);
+                c->ScramblerIndex = ListIndexOf(Combo1[kScramblerList]);
                 break;
             case 13:
-                c->BusyLock = ListIndexOf(Combo1[10]);
+                c->BusyLock = ListIndexOf(Combo1[kBusyLockList]);
                 break;
             case 14:
-                c->TxInhibit = CheckValueOf(Check1[0]);
+                c->TxInhibit = CheckValueOf(Check1[kTxInhibitBox]);
                 break;
             case 15:
-                c->Compander = CheckValueOf(Check1[1]);
+                c->Compander = CheckValueOf(Check1[kCompanderBox]);
                 break;
             case 16:
-                c->ScanSkip = CheckValueOf(Check1[2]);
+                c->ScanSkip = CheckValueOf(Check1[kScanSkipBox]);
                 break;
             case 18:
-                c->Talkaround = CheckValueOf(Check1[4]);
+                c->Talkaround = CheckValueOf(Check1[kTalkaroundBox]);
                 if (c->Talkaround > 0 && c->Reverse > 0) c->Reverse = 0;
                 break;
             case 19:
@@ -269,7 +280,7 @@ void FrmCHBatch::ApplyToChannel(int number, int k, int txMode, int nameMaxLength
 void FrmCHBatch::ApplyTone(int item, size_t position, int k) {
     ChannelRec& c = Channels[position];
     const bool decode = item == 2;
-    if (!decode && Check3[2]->isChecked()) {
+    if (!decode && Check3[kEnAsDecodeBox]->isChecked()) {
         // The encode tone is the channel's decode tone.
         c.EnToneType = c.DeToneType;
         c.EnCtcssIndex = c.DeCtcssIndex;
@@ -277,16 +288,17 @@ void FrmCHBatch::ApplyTone(int item, size_t position, int k) {
         c.EnDcsInverted = c.DeDcsInverted;
         return;
     }
-    const QComboBox* list = Combo1[decode ? 0 : 1];
+    const QComboBox* list = Combo1[decode ? kDeToneList : kEnToneList];
     const int count = list->count();
     if (count == 0) return;
     int q = 0;
-    if (Check3[decode ? 0 : 1]->isChecked()) {
+    if (Check3[decode ? kDeRandomBox : kEnRandomBox]->isChecked()) {
         std::uniform_int_distribution<int> any(0, count - 1);
         q = any(BatchRandom());
     } else {
         const bool up = (decode ? Option9[0] : Option10[0])->isChecked();
-        const int step = static_cast<int>(RoundHalfEven(Val(Text2[decode ? 5 : 6]->text())));
+        const int step = static_cast<int>(
+            RoundHalfEven(Val(Text2[decode ? kDeToneStepBox : kEnToneStepBox]->text())));
         q = BatchTonePosition(std::max(0, list->currentIndex()), k, step, up, count);
     }
     if (decode) {

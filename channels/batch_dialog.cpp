@@ -29,7 +29,6 @@ namespace {
 // The dialog's client area, in twips (fixed border).
 constexpr int kFormWidth = 9735;
 constexpr int kFormHeight = 8775;
-constexpr int kRowHeight = 300;
 constexpr int kLineStep = 420;
 constexpr int kLabelGap = 100;
 
@@ -55,40 +54,17 @@ int LineTop(int line) { return 240 + line * kLineStep; }
 constexpr int kScramblerLabelTop = 9480;
 constexpr int kScramblerListTop = 9720;
 
-constexpr int kSignalDtmf = 1;
-constexpr int kSignalTwoTone = 2;
-constexpr int kSignalFiveTone = 3;
-constexpr int kSignalMsk = 4;
-
-const char* const kStepTexts[] = {"2.5K", "5K",  "6.25K", "10K", "12.5K",
-                                  "20K",  "25K", "30K",   "50K"};
-
 // Snapping grid, in 10 Hz counts.
 constexpr long long kGrid2500Hz = 250;
 constexpr long long kGrid6250Hz = 625;
 
 QLabel* NewLabel(QWidget* parent, const QString& name, int left, int top) {
-    return NewShownControl<QLabel>(parent, name, left, top, 1400, kRowHeight);
-}
-
-// A text box whose text the dialog's GotFocus handlers select.
-TextBox* NewBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* box = NewShownControl<TextBox>(parent, name, left, top, width, kRowHeight);
-    box->SetSelectOnFocus(false);
-    return box;
-}
-
-QComboBox* NewList(QWidget* parent, const QString& name, int left, int top, int width) {
-    return NewShownControl<QComboBox>(parent, name, left, top, width, kRowHeight);
-}
-
-QCheckBox* NewCheck(QWidget* parent, const QString& name, int left, int top, int width) {
-    return NewShownControl<QCheckBox>(parent, name, left, top, width, kRowHeight);
+    return NewRowControl<QLabel>(parent, name, left, top, 1400);
 }
 
 QRadioButton* NewOption(QWidget* parent, QButtonGroup* group, const QString& name, int left,
                         int top, int width) {
-    auto* button = NewShownControl<QRadioButton>(parent, name, left, top, width, kRowHeight);
+    auto* button = NewRowControl<QRadioButton>(parent, name, left, top, width);
     group->addButton(button);
     return button;
 }
@@ -169,12 +145,12 @@ void FrmCHBatch::BuildControls() {
     Label1 = NewLabel(this, QStringLiteral("Label1"), 240, 240);
     Option1[0] = NewOption(this, rangeGroup, QStringLiteral("Option1_0"), 1300, 240, 1850);
     Option1[1] = NewOption(this, rangeGroup, QStringLiteral("Option1_1"), 3200, 240, 1800);
-    Text1[0] = NewBox(this, QStringLiteral("Text1_0"), 5050, 240, 600);
+    Text1[0] = NewRowBox(this, QStringLiteral("Text1_0"), 5050, 240, 600);
     Label2 = NewLabel(this, QStringLiteral("Label2"), 5750, 240);
-    Text1[1] = NewBox(this, QStringLiteral("Text1_1"), 7250, 240, 600);
+    Text1[1] = NewRowBox(this, QStringLiteral("Text1_1"), 7250, 240, 600);
     Text1[0]->setText(QStringLiteral("0"));
     Text1[1]->setText(QStringLiteral("199"));
-    Check4 = NewCheck(this, QStringLiteral("Check4"), 1300, 600, 6000);
+    Check4 = NewRowControl<QCheckBox>(this, QStringLiteral("Check4"), 1300, 600, 6000);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -191,9 +167,10 @@ void FrmCHBatch::BuildControls() {
     // scrambler is not offered (the radio keeps no scrambler setting and the channel dialog
     // shows none), so the row is never shown: no Tab reaches it and Apply does not write it.
     Label3[13] = NewLabel(this, QStringLiteral("Label3_13"), 240, kScramblerLabelTop);
-    Combo1[9] = NewList(this, QStringLiteral("Combo1_9"), 240, kScramblerListTop, kRightWidth);
+    Combo1[kScramblerList] = NewRowControl<QComboBox>(this, QStringLiteral("Combo1_9"), 240,
+                                                      kScramblerListTop, kRightWidth);
     Label3[13]->setVisible(false);
-    Combo1[9]->setVisible(false);
+    Combo1[kScramblerList]->setVisible(false);
 
     const int buttonTop = kPanelTop + kPanelHeight + 180;
     CommandFun = NewButton(this, QStringLiteral("CommandFun"), 240, buttonTop, 2000);
@@ -295,8 +272,8 @@ void FrmCHBatch::BuildValuePanel() {
     QButtonGroup* g2 = group();
     Option2[0] = NewOption(p, g2, name("Option2", 0), kUpLeft, LineTop(0), kUpWidth);
     Option2[1] = NewOption(p, g2, name("Option2", 1), kDownLeft, LineTop(0), kDownWidth);
-    Text2[0] = NewBox(p, name("Text2", 0), kFirstControl, LineTop(1), 1100);
-    Text2[1] = NewBox(p, name("Text2", 1), kUpLeft, LineTop(1), 750);
+    Text2[kRxStartBox] = NewRowBox(p, name("Text2", 0), kFirstControl, LineTop(1), 1100);
+    Text2[kRxStepBox] = NewRowBox(p, name("Text2", 1), kUpLeft, LineTop(1), 750);
     place(Label4[0], 1);
     place(Label4[1], 1);
 
@@ -306,12 +283,12 @@ void FrmCHBatch::BuildValuePanel() {
     Option3[0] = NewOption(p, g3, name("Option3", 0), kFirstControl, LineTop(2), 1800);
     Option3[1] = NewOption(p, g3, name("Option3", 1), kFirstControl, LineTop(3), 1800);
     Option3[2] = NewOption(p, g3, name("Option3", 2), kFirstControl, LineTop(4), 1800);
-    Text2[2] = NewBox(p, name("Text2", 2), kMiddleBox, LineTop(3), 1000);
+    Text2[kOffsetBox] = NewRowBox(p, name("Text2", 2), kMiddleBox, LineTop(3), 1000);
     QButtonGroup* g4 = group();
     Option4[0] = NewOption(p, g4, name("Option4", 0), kUpLeft, LineTop(3), kUpWidth);
     Option4[1] = NewOption(p, g4, name("Option4", 1), kDownLeft, LineTop(3), kDownWidth);
-    Text2[3] = NewBox(p, name("Text2", 3), kMiddleBox, LineTop(4), 1000);
-    Text2[4] = NewBox(p, name("Text2", 4), kMiddleBox, LineTop(5), 1000);
+    Text2[kTxStartBox] = NewRowBox(p, name("Text2", 3), kMiddleBox, LineTop(4), 1000);
+    Text2[kTxStepBox] = NewRowBox(p, name("Text2", 4), kMiddleBox, LineTop(5), 1000);
     place(Label4[2], 5);
     QButtonGroup* g5 = group();
     Option5[0] = NewOption(p, g5, name("Option5", 0), kUpLeft, LineTop(5), kUpWidth);
@@ -319,22 +296,27 @@ void FrmCHBatch::BuildValuePanel() {
 
     // Decode and encode tone.
     place(Label3[2], 6);
-    Check3[0] = NewCheck(p, name("Check3", 0), kFirstControl, LineTop(6), 1250);
+    Check3[kDeRandomBox] =
+        NewRowControl<QCheckBox>(p, name("Check3", 0), kFirstControl, LineTop(6), 1250);
     QButtonGroup* g9 = group();
     Option9[0] = NewOption(p, g9, name("Option9", 0), kUpLeft, LineTop(6), kUpWidth);
     Option9[1] = NewOption(p, g9, name("Option9", 1), kDownLeft, LineTop(6), kDownWidth);
-    Combo1[0] = NewList(p, name("Combo1", 0), kFirstControl, LineTop(7), 1500);
-    Text2[5] = NewBox(p, name("Text2", 5), kUpLeft, LineTop(7), 500);
+    Combo1[kDeToneList] =
+        NewRowControl<QComboBox>(p, name("Combo1", 0), kFirstControl, LineTop(7), 1500);
+    Text2[kDeToneStepBox] = NewRowBox(p, name("Text2", 5), kUpLeft, LineTop(7), 500);
     place(Label4[3], 7);
     place(Label4[4], 7);
     place(Label3[3], 8);
-    Check3[1] = NewCheck(p, name("Check3", 1), kFirstControl, LineTop(8), 1250);
-    Check3[2] = NewCheck(p, name("Check3", 2), kMiddleBox - 500, LineTop(8), 1500);
+    Check3[kEnRandomBox] =
+        NewRowControl<QCheckBox>(p, name("Check3", 1), kFirstControl, LineTop(8), 1250);
+    Check3[kEnAsDecodeBox] =
+        NewRowControl<QCheckBox>(p, name("Check3", 2), kMiddleBox - 500, LineTop(8), 1500);
     QButtonGroup* g10 = group();
     Option10[0] = NewOption(p, g10, name("Option10", 0), kUpLeft, LineTop(8), kUpWidth);
     Option10[1] = NewOption(p, g10, name("Option10", 1), kDownLeft, LineTop(8), kDownWidth);
-    Combo1[1] = NewList(p, name("Combo1", 1), kFirstControl, LineTop(9), 1500);
-    Text2[6] = NewBox(p, name("Text2", 6), kUpLeft, LineTop(9), 500);
+    Combo1[kEnToneList] =
+        NewRowControl<QComboBox>(p, name("Combo1", 1), kFirstControl, LineTop(9), 1500);
+    Text2[kEnToneStepBox] = NewRowBox(p, name("Text2", 6), kUpLeft, LineTop(9), 500);
     place(Label4[5], 9);
     place(Label4[6], 9);
 
@@ -343,18 +325,18 @@ void FrmCHBatch::BuildValuePanel() {
     QButtonGroup* g6 = group();
     Option6[0] = NewOption(p, g6, name("Option6", 0), kFirstControl, LineTop(10), 1500);
     Option6[1] = NewOption(p, g6, name("Option6", 1), kMiddleBox - 300, LineTop(10), 1900);
-    Text2[7] = NewBox(p, name("Text2", 7), kFirstControl, LineTop(11), 1000);
-    Text2[8] = NewBox(p, name("Text2", 8), kFirstControl + 1050, LineTop(11), 800);
+    Text2[kNameBox] = NewRowBox(p, name("Text2", 7), kFirstControl, LineTop(11), 1000);
+    Text2[kFirstNumberBox] = NewRowBox(p, name("Text2", 8), kFirstControl + 1050, LineTop(11), 800);
     QButtonGroup* g7 = group();
     Option7[0] = NewOption(p, g7, name("Option7", 0), kUpLeft, LineTop(11), kUpWidth);
     Option7[1] = NewOption(p, g7, name("Option7", 1), kDownLeft, LineTop(11), kDownWidth);
-    Text2[9] = NewBox(p, name("Text2", 9), kUpLeft, LineTop(12), 800);
+    Text2[kNumberStepBox] = NewRowBox(p, name("Text2", 9), kUpLeft, LineTop(12), 800);
     place(Label4[7], 12);
 
     // The own-ID row belongs to no item and is never shown.
     place(Label3[5], 13);
-    Text2[10] = NewBox(p, name("Text2", 10), kFirstControl, LineTop(13), 600);
-    Text2[11] = NewBox(p, name("Text2", 11), kMiddleBox, LineTop(13), 400);
+    Text2[10] = NewRowBox(p, name("Text2", 10), kFirstControl, LineTop(13), 600);
+    Text2[11] = NewRowBox(p, name("Text2", 11), kMiddleBox, LineTop(13), 400);
     place(Label4[8], 13);
     place(Label4[9], 13);
     QButtonGroup* g8 = group();
@@ -368,8 +350,8 @@ void FrmCHBatch::BuildValuePanel() {
     // The five value boxes below the rows.
     const int valueLeft[] = {kRowLabelLeft, 2100, 4100, kRowLabelLeft, 2100};
     for (int i = 0; i < 5; ++i) {
-        Check1[static_cast<size_t>(i)] =
-            NewCheck(p, name("Check1", i), valueLeft[i], LineTop(i < 3 ? 13 : 14), 1900);
+        Check1[static_cast<size_t>(i)] = NewRowControl<QCheckBox>(
+            p, name("Check1", i), valueLeft[i], LineTop(i < 3 ? 13 : 14), 1900);
     }
 
     // Right column: step, spacing, power, signalling and its code lists, squelch mode, the
@@ -385,13 +367,13 @@ void FrmCHBatch::BuildValuePanel() {
             Label3[static_cast<size_t>(row.label)] =
                 NewLabel(p, name("Label3", row.label), kRightLabelLeft, LineTop(row.line));
         }
-        Combo1[static_cast<size_t>(row.list)] =
-            NewList(p, name("Combo1", row.list), kRightControl, LineTop(row.line), kRightWidth);
+        Combo1[static_cast<size_t>(row.list)] = NewRowControl<QComboBox>(
+            p, name("Combo1", row.list), kRightControl, LineTop(row.line), kRightWidth);
     }
     Label5 = NewLabel(p, QStringLiteral("Label5"), kRightLabelLeft, LineTop(12));
-    Text3 = NewBox(p, QStringLiteral("Text3"), kRightControl, LineTop(12), 800);
+    Text3 = NewRowBox(p, QStringLiteral("Text3"), kRightControl, LineTop(12), 800);
     // The compander is never offered: its value box starts hidden.
-    Check1[1]->setVisible(false);
+    Check1[kCompanderBox]->setVisible(false);
 }
 
 void FrmCHBatch::BuildItemPanel() {
@@ -399,8 +381,8 @@ void FrmCHBatch::BuildItemPanel() {
     for (int i = 0; i < kBatchItemCount; ++i) {
         const int column = i < 10 ? 0 : 1;
         const int line = i % 10;
-        Check2[static_cast<size_t>(i)] = NewCheck(p, QStringLiteral("Check2_%1").arg(i),
-                                                  240 + column * 4600, LineTop(line), 4300);
+        Check2[static_cast<size_t>(i)] = NewRowControl<QCheckBox>(
+            p, QStringLiteral("Check2_%1").arg(i), 240 + column * 4600, LineTop(line), 4300);
     }
     // The compander's and the scrambler's item boxes are never shown.
     Check2[kBatchCompanderItem]->setVisible(false);
@@ -432,18 +414,16 @@ void FrmCHBatch::InitShowList() {
                          QLatin1String(suffix);
         }
     }
-    FillList(Combo1[0], tones);
-    FillList(Combo1[1], tones);
+    FillList(Combo1[kDeToneList], tones);
+    FillList(Combo1[kEnToneList], tones);
 
-    QStringList steps;
-    for (const char* step : kStepTexts) steps << QString::fromLatin1(step);
-    FillList(Combo1[2], steps);
-    FillList(Combo1[3], {QStringLiteral("25KHz"), QStringLiteral("12.5KHz")});
-    FillList(Combo1[4], {LangText(4072), LangText(4074)});
+    FillList(Combo1[kStepList], StepTexts());
+    FillList(Combo1[kSpacingList], {QStringLiteral("25KHz"), QStringLiteral("12.5KHz")});
+    FillList(Combo1[kPowerList], {LangText(4072), LangText(4074)});
 
     // The signalling type carries its type number; 2-tone and MSK belong to the sister model.
     QStringList signalling{LangText(4070), QStringLiteral("DTMF")};
-    QList<int> types{0, kSignalDtmf};
+    QList<int> types{kSignalNone, kSignalDtmf};
     const bool sisterModel = ModelName == QLatin1String("VIROVI");
     if (sisterModel) {
         signalling << QStringLiteral("2Tone");
@@ -455,15 +435,15 @@ void FrmCHBatch::InitShowList() {
         signalling << QStringLiteral("MSK");
         types << kSignalMsk;
     }
-    FillList(Combo1[5], signalling, types);
+    FillList(Combo1[kSignalList], signalling, types);
 
-    FillList(Combo1[6],
+    FillList(Combo1[kSquelchList],
              {LangText(4075), LangText(4076), LangText(4077), LangText(4078), LangText(4079)});
     const QStringList pttIds{LangText(4071), LangText(4080), LangText(4081), LangText(4082)};
-    FillList(Combo1[7], pttIds);
-    FillList(Combo1[8], pttIds);
-    FillList(Combo1[9], {LangText(4071), LangText(4083)});
-    FillList(Combo1[10], {LangText(4071), LangText(4084), LangText(4085)});
+    FillList(Combo1[kDtmfPttIdList], pttIds);
+    FillList(Combo1[kFiveTonePttIdList], pttIds);
+    FillList(Combo1[kScramblerList], {LangText(4071), LangText(4083)});
+    FillList(Combo1[kBusyLockList], {LangText(4071), LangText(4084), LangText(4085)});
 
     // Code lists of the entries in use; an entry keeps the number of its record.
     const SettingsBlock& settings = CurData.SettingsData;
@@ -472,22 +452,22 @@ void FrmCHBatch::InitShowList() {
         if (settings.Dtmf.Codes[static_cast<size_t>(k)].Len > 0)
             dtmf << QStringLiteral("M") + IntText(k + 1);
     }
-    FillList(Combo1[11], dtmf);
+    FillList(Combo1[kDtmfCodeList], dtmf);
     QStringList twoTone;
     for (int k = 0; k < kTwoToneEntryCount; ++k) {
         if (settings.TwoTone.Entries[static_cast<size_t>(k)].Empty == 0) twoTone << IntText(k);
     }
-    FillList(Combo1[12], twoTone);
+    FillList(Combo1[kTwoToneCodeList], twoTone);
     QStringList fiveTone;
     for (int k = 0; k < kFiveToneEntryCount; ++k) {
         if (settings.FiveTone.Entries[static_cast<size_t>(k)].Empty == 0) fiveTone << IntText(k);
     }
-    FillList(Combo1[13], fiveTone);
+    FillList(Combo1[kFiveToneCodeList], fiveTone);
     QStringList msk;
     for (int k = 0; k < kMskEntryCount; ++k) {
         if (CurData.Msk.Entries[static_cast<size_t>(k)].Valid == 1) msk << IntText(k + 1);
     }
-    FillList(Combo1[14], msk);
+    FillList(Combo1[kMskCodeList], msk);
 }
 
 void FrmCHBatch::ChangShowByLanguage() {
@@ -515,9 +495,9 @@ void FrmCHBatch::ChangShowByLanguage() {
     }
     Option4[0]->setText(LangText(4042));
     Option4[1]->setText(LangText(4043));
-    Check3[0]->setText(LangText(4044));
-    Check3[1]->setText(LangText(4044));
-    Check3[2]->setText(LangText(4052));
+    Check3[kDeRandomBox]->setText(LangText(4044));
+    Check3[kEnRandomBox]->setText(LangText(4044));
+    Check3[kEnAsDecodeBox]->setText(LangText(4052));
     Option3[0]->setText(LangText(4052));
     Option3[1]->setText(LangText(4053));
     Option3[2]->setText(LangText(4050));
@@ -541,8 +521,16 @@ void FrmCHBatch::ChangShowByLanguage() {
     FitWidth(Label1);
     FitWidth(Label2);
     FitWidth(Label5);
-    const QWidget* boxes[10] = {Text2[0],  Text2[1], Text2[4], Combo1[0], Text2[5],
-                                Combo1[1], Text2[6], Text2[9], Text2[10], Text2[11]};
+    const QWidget* boxes[10] = {Text2[kRxStartBox],
+                                Text2[kRxStepBox],
+                                Text2[kTxStepBox],
+                                Combo1[kDeToneList],
+                                Text2[kDeToneStepBox],
+                                Combo1[kEnToneList],
+                                Text2[kEnToneStepBox],
+                                Text2[kNumberStepBox],
+                                Text2[10],
+                                Text2[11]};
     for (size_t k = 0; k < Label4.size(); ++k) AlignLabel(Label4[k], boxes[k]);
 }
 
@@ -552,33 +540,56 @@ void FrmCHBatch::ShowItemRow(int item, bool shown) {
     std::vector<QWidget*> row;
     switch (item) {
         case 0:
-            row = {Label3[0], Label4[0], Label4[1], Text2[0], Text2[1], Option2[0], Option2[1]};
+            row = {Label3[0],         Label4[0],  Label4[1], Text2[kRxStartBox],
+                   Text2[kRxStepBox], Option2[0], Option2[1]};
             break;
         case 1:
-            row = {Label3[1], Option3[0], Option3[1], Option3[2], Label4[2],  Text2[2],
-                   Text2[3],  Text2[4],   Option4[0], Option4[1], Option5[0], Option5[1]};
+            row = {Label3[1],  Option3[0],        Option3[1],         Option3[2],
+                   Label4[2],  Text2[kOffsetBox], Text2[kTxStartBox], Text2[kTxStepBox],
+                   Option4[0], Option4[1],        Option5[0],         Option5[1]};
             break;
         case 2:
-            row = {Label3[2], Label4[3], Label4[4],  Combo1[0],
-                   Text2[5],  Check3[0], Option9[0], Option9[1]};
+            row = {Label3[2],
+                   Label4[3],
+                   Label4[4],
+                   Combo1[kDeToneList],
+                   Text2[kDeToneStepBox],
+                   Check3[kDeRandomBox],
+                   Option9[0],
+                   Option9[1]};
             break;
         case 3:
-            row = {Label3[3], Label4[5], Label4[6],   Combo1[1],  Text2[6],
-                   Check3[1], Check3[2], Option10[0], Option10[1]};
+            row = {Label3[3],
+                   Label4[5],
+                   Label4[6],
+                   Combo1[kEnToneList],
+                   Text2[kEnToneStepBox],
+                   Check3[kEnRandomBox],
+                   Check3[kEnAsDecodeBox],
+                   Option10[0],
+                   Option10[1]};
             break;
         case 4:
-            row = {Label3[4], Option6[0], Option6[1], Label4[7], Text2[7],
-                   Text2[8],  Text2[9],   Option7[0], Option7[1]};
+            row = {Label3[4],
+                   Option6[0],
+                   Option6[1],
+                   Label4[7],
+                   Text2[kNameBox],
+                   Text2[kFirstNumberBox],
+                   Text2[kNumberStepBox],
+                   Option7[0],
+                   Option7[1]};
             break;
         case 8: {
             // The code lists follow the model each time the row is shown.
             const bool sisterModel = ModelName == QLatin1String("VIROVI");
-            for (QWidget* w :
-                 std::initializer_list<QWidget*>{Label3[9], Combo1[5], Combo1[11], Combo1[13]}) {
+            for (QWidget* w : std::initializer_list<QWidget*>{Label3[9], Combo1[kSignalList],
+                                                              Combo1[kDtmfCodeList],
+                                                              Combo1[kFiveToneCodeList]}) {
                 w->setVisible(shown);
             }
-            Combo1[12]->setVisible(shown && sisterModel);
-            Combo1[14]->setVisible(shown && sisterModel);
+            Combo1[kTwoToneCodeList]->setVisible(shown && sisterModel);
+            Combo1[kMskCodeList]->setVisible(shown && sisterModel);
             return;
         }
         case 5:
@@ -599,7 +610,7 @@ void FrmCHBatch::ShowItemRow(int item, bool shown) {
         case kBatchScramblerItem:
             // Never offered: the row stays hidden whatever the flag.
             Label3[13]->setVisible(false);
-            Combo1[9]->setVisible(false);
+            Combo1[kScramblerList]->setVisible(false);
             return;
         case 14:
         case 15:
@@ -625,13 +636,13 @@ bool FrmCHBatch::ItemOffered(int item) const {
     const QWidget* control = nullptr;
     switch (item) {
         case 0:
-            control = Text2[0];
+            control = Text2[kRxStartBox];
             break;
         case 1:
             control = Option3[0];
             break;
         case 4:
-            control = Text2[7];
+            control = Text2[kNameBox];
             break;
         case 14:
         case 15:
@@ -663,17 +674,17 @@ void FrmCHBatch::SetShowData() {
     }
     ShowBatchFun();
 
-    Text2[0]->setText(FormatNumber(BandLow[0], QStringLiteral("#0.00000")));
-    Text2[1]->setText(QStringLiteral("0"));
-    Text2[2]->setText(QStringLiteral("0.00000"));
-    Text2[3]->setText(FormatNumber(LimitLow[0], QStringLiteral("#0.00000")));
+    Text2[kRxStartBox]->setText(FormatNumber(BandLow[0], QStringLiteral("#0.00000")));
+    Text2[kRxStepBox]->setText(QStringLiteral("0"));
+    Text2[kOffsetBox]->setText(QStringLiteral("0.00000"));
+    Text2[kTxStartBox]->setText(FormatNumber(LimitLow[0], QStringLiteral("#0.00000")));
     for (int i : {4, 5, 6, 8, 9}) Text2[static_cast<size_t>(i)]->setText(QStringLiteral("0"));
     Text2[10]->setText(QStringLiteral("000"));
     Text2[11]->setText(QStringLiteral("0"));
 
-    Check3[2]->setChecked(true);
-    Check3[0]->setChecked(false);
-    Check3[1]->setChecked(false);
+    Check3[kEnAsDecodeBox]->setChecked(true);
+    Check3[kDeRandomBox]->setChecked(false);
+    Check3[kEnRandomBox]->setChecked(false);
     for (QCheckBox* box : Check1) box->setChecked(false);
     Check4->setChecked(false);
 
@@ -708,30 +719,32 @@ void FrmCHBatch::Check2_Click(int Index) {
 }
 
 void FrmCHBatch::Check1_Click(int Index) {
-    if (Index == 3 && Check1[3]->isChecked()) Check1[4]->setChecked(false);
-    if (Index == 4 && Check1[4]->isChecked()) Check1[3]->setChecked(false);
+    if (Index == 3 && Check1[kReverseBox]->isChecked()) Check1[kTalkaroundBox]->setChecked(false);
+    if (Index == 4 && Check1[kTalkaroundBox]->isChecked()) Check1[kReverseBox]->setChecked(false);
 }
 
 void FrmCHBatch::Check3_Click(int Index) {
     auto setSide = [](std::initializer_list<QWidget*> controls, bool enabled) {
         for (QWidget* w : controls) w->setEnabled(enabled);
     };
-    const std::initializer_list<QWidget*> decode{Combo1[0], Text2[5], Option9[0], Option9[1]};
-    const std::initializer_list<QWidget*> encode{Combo1[1], Text2[6], Option10[0], Option10[1]};
+    const std::initializer_list<QWidget*> decode{Combo1[kDeToneList], Text2[kDeToneStepBox],
+                                                 Option9[0], Option9[1]};
+    const std::initializer_list<QWidget*> encode{Combo1[kEnToneList], Text2[kEnToneStepBox],
+                                                 Option10[0], Option10[1]};
     switch (Index) {
-        case 0:
-            setSide(decode, !Check3[0]->isChecked());
+        case kDeRandomBox:
+            setSide(decode, !Check3[kDeRandomBox]->isChecked());
             break;
-        case 1:
-            setSide(encode, !Check3[1]->isChecked());
+        case kEnRandomBox:
+            setSide(encode, !Check3[kEnRandomBox]->isChecked());
             break;
-        case 2:
-            if (Check3[2]->isChecked()) {
-                Check3[1]->setEnabled(false);
+        case kEnAsDecodeBox:
+            if (Check3[kEnAsDecodeBox]->isChecked()) {
+                Check3[kEnRandomBox]->setEnabled(false);
                 setSide(encode, false);
             } else {
-                Check3[1]->setEnabled(true);
-                setSide(encode, !Check3[1]->isChecked());
+                Check3[kEnRandomBox]->setEnabled(true);
+                setSide(encode, !Check3[kEnRandomBox]->isChecked());
             }
             break;
         default:
@@ -741,21 +754,26 @@ void FrmCHBatch::Check3_Click(int Index) {
 
 void FrmCHBatch::Combo1_Click(int Index) {
     switch (Index) {
-        case 5: {
-            for (int i = 11; i <= 14; ++i) Combo1[static_cast<size_t>(i)]->setEnabled(false);
-            const int type = Combo1[5]->currentIndex() < 0 ? 0 : Combo1[5]->currentData().toInt();
+        case kSignalList: {
+            for (int i = kDtmfCodeList; i <= kMskCodeList; ++i)
+                Combo1[static_cast<size_t>(i)]->setEnabled(false);
+            const int type = Combo1[kSignalList]->currentIndex() < 0
+                                 ? 0
+                                 : Combo1[kSignalList]->currentData().toInt();
             if (type >= kSignalDtmf && type <= kSignalMsk) {
-                Combo1[static_cast<size_t>(10 + type)]->setEnabled(true);
+                Combo1[static_cast<size_t>(kDtmfCodeList + type - kSignalDtmf)]->setEnabled(true);
             }
             break;
         }
-        case 7:
-            if (Combo1[7]->currentIndex() > 0 && Combo1[8]->currentIndex() > 0)
-                Combo1[8]->setCurrentIndex(0);
+        case kDtmfPttIdList:
+            if (Combo1[kDtmfPttIdList]->currentIndex() > 0 &&
+                Combo1[kFiveTonePttIdList]->currentIndex() > 0)
+                Combo1[kFiveTonePttIdList]->setCurrentIndex(0);
             break;
-        case 8:
-            if (Combo1[8]->currentIndex() > 0 && Combo1[7]->currentIndex() > 0)
-                Combo1[7]->setCurrentIndex(0);
+        case kFiveTonePttIdList:
+            if (Combo1[kFiveTonePttIdList]->currentIndex() > 0 &&
+                Combo1[kDtmfPttIdList]->currentIndex() > 0)
+                Combo1[kDtmfPttIdList]->setCurrentIndex(0);
             break;
         default:
             break;
@@ -773,17 +791,19 @@ void FrmCHBatch::Option1_Click(int Index) {
 void FrmCHBatch::Option3_Click(int Index) {
     const bool offset = Index == 1;
     const bool ownStart = Index == 2;
-    for (QWidget* w : std::initializer_list<QWidget*>{Text2[2], Option4[0], Option4[1]}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Text2[kOffsetBox], Option4[0], Option4[1]}) {
         w->setEnabled(offset);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{Text2[3], Text2[4], Option5[0], Option5[1]}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Text2[kTxStartBox], Text2[kTxStepBox],
+                                                      Option5[0], Option5[1]}) {
         w->setEnabled(ownStart);
     }
 }
 
 void FrmCHBatch::Option6_Click(int Index) {
     const bool numbered = Index == 1;
-    for (QWidget* w : std::initializer_list<QWidget*>{Text2[8], Text2[9], Option7[0], Option7[1]}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Text2[kFirstNumberBox], Text2[kNumberStepBox],
+                                                      Option7[0], Option7[1]}) {
         w->setEnabled(numbered);
     }
 }
@@ -858,7 +878,7 @@ void FrmCHBatch::Text1_Change(int Index) {
 }
 
 void FrmCHBatch::Text2_Change(int Index) {
-    if (Index != 1 && Index != 4) return;
+    if (Index != kRxStepBox && Index != kTxStepBox) return;
     TextBox* box = Text2[static_cast<size_t>(Index)];
     const std::optional<double> value = ParseNumber(box->text());
     if (value && *value > 1000) box->setText(QStringLiteral("1000"));
@@ -869,28 +889,28 @@ void FrmCHBatch::Text2_LostFocus(int Index) {
     TextBox* box = Text2[static_cast<size_t>(Index)];
     const QString text = box->text();
     switch (Index) {
-        case 0:
-        case 3: {
+        case kRxStartBox:
+        case kTxStartBox: {
             // Receive start on the band tables, transmit start on the limit tables.
-            const QString checked = CheckFreqText(text, Index == 0 ? 1 : 0, false);
+            const QString checked = CheckFreqText(text, Index == kRxStartBox ? 1 : 0, false);
             box->setText(FormatNumber(StepDataFre(Val(checked), true), QStringLiteral("#0.00000")));
             break;
         }
-        case 1:
-        case 4:
+        case kRxStepBox:
+        case kTxStepBox:
             box->setText(StepData(text));
             break;
-        case 2:
+        case kOffsetBox:
             box->setText(StepDataFree(text));
             break;
-        case 5:
-        case 6:
-        case 8:
+        case kDeToneStepBox:
+        case kEnToneStepBox:
+        case kFirstNumberBox:
             box->setText(DefaultData(text, QStringLiteral("0")));
             break;
-        case 9: {
+        case kNumberStepBox: {
             QString step = DefaultData(text, QStringLiteral("0"));
-            const qsizetype width = Text2[8]->text().size();
+            const qsizetype width = Text2[kFirstNumberBox]->text().size();
             if (step.size() > width) step = step.left(width);
             box->setText(step);
             break;
@@ -940,8 +960,8 @@ void FrmCHBatch::Text2_KeyPress(int Index, int& KeyAscii) {
         return;
     }
     bool (*allowed)(QChar) = IsDigitChar;
-    if (Index <= 4) allowed = IsDecimalChar;
-    if (Index == 7) allowed = IsLetterOrDigitChar;
+    if (Index <= kTxStepBox) allowed = IsDecimalChar;
+    if (Index == kNameBox) allowed = IsLetterOrDigitChar;
     FilterBoxKey(KeyAscii, allowed);
 }
 

@@ -41,9 +41,20 @@ public:
     std::array<QLabel*, 15> Label3{};  // row labels
     std::array<QLabel*, 10> Label4{};  // small labels of the boxes
     QLabel* Label5 = nullptr;          // custom CTCSS
-    // Text2(0) receive start MHz, (1) receive step kHz, (2) transmit offset MHz, (3) transmit
-    // start MHz, (4) transmit step kHz, (5)/(6) decode/encode tone step, (7) name or prefix,
-    // (8) first number, (9) number step, (10)/(11) the own-ID row that is never shown.
+    // Text2: the boxes of the value panel. Text2(10) and Text2(11), the own-ID row, are never
+    // shown.
+    enum Text2Index : int {
+        kRxStartBox = 0,      // receive start, MHz
+        kRxStepBox = 1,       // receive step, kHz
+        kOffsetBox = 2,       // transmit offset, MHz
+        kTxStartBox = 3,      // transmit start, MHz
+        kTxStepBox = 4,       // transmit step, kHz
+        kDeToneStepBox = 5,   // decode tone step
+        kEnToneStepBox = 6,   // encode tone step
+        kNameBox = 7,         // name or prefix
+        kFirstNumberBox = 8,  // first number of a numbered name
+        kNumberStepBox = 9,   // number step
+    };
     std::array<TextBox*, 12> Text2{};
     TextBox* Text3 = nullptr;                 // custom CTCSS tone, Hz
     std::array<QRadioButton*, 2> Option2{};   // receive up / down
@@ -55,15 +66,39 @@ public:
     std::array<QRadioButton*, 2> Option8{};   // own-ID row (never shown)
     std::array<QRadioButton*, 2> Option9{};   // decode tone up / down
     std::array<QRadioButton*, 2> Option10{};  // encode tone up / down
-    // Combo1(0)/(1) decode/encode tone, (2) step, (3) spacing, (4) power, (5) signalling
-    // type, (6) squelch mode, (7) DTMF PTT ID, (8) 5Tone PTT ID, (9) scrambler, (10) busy
-    // lock, (11) DTMF code, (12) 2-tone code, (13) 5-tone code, (14) MSK code.
+    // Combo1: the lists of the value panel.
+    enum Combo1Index : int {
+        kDeToneList = 0,
+        kEnToneList = 1,
+        kStepList = 2,
+        kSpacingList = 3,
+        kPowerList = 4,
+        kSignalList = 5,
+        kSquelchList = 6,
+        kDtmfPttIdList = 7,
+        kFiveTonePttIdList = 8,
+        kScramblerList = 9,  // never shown
+        kBusyLockList = 10,
+        // The code lists of the signalling types, in the order of the types.
+        kDtmfCodeList = 11,
+        kTwoToneCodeList = 12,
+        kFiveToneCodeList = 13,
+        kMskCodeList = 14,
+    };
     std::array<QComboBox*, 15> Combo1{};
-    // Value boxes: TX inhibit, compander, scan skip, reverse, talkaround.
+    // Check1: the value boxes below the rows.
+    enum Check1Index : int {
+        kTxInhibitBox = 0,
+        kCompanderBox = 1,  // never offered
+        kScanSkipBox = 2,
+        kReverseBox = 3,
+        kTalkaroundBox = 4,
+    };
     std::array<QCheckBox*, 5> Check1{};
     // Item boxes of the item panel, one per batch item.
     std::array<QCheckBox*, 20> Check2{};
-    // Decode random, encode random, encode default (take the decode tone).
+    // Check3: random decode tone, random encode tone, encode tone as decoded.
+    enum Check3Index : int { kDeRandomBox = 0, kEnRandomBox = 1, kEnAsDecodeBox = 2 };
     std::array<QCheckBox*, 3> Check3{};
     QPushButton* CommandFun = nullptr;
     QPushButton* CommandApply = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/fixed_text.h"
 #include "model/language.h"
+#include "model/records.h"
 #include "platform/app_paths.h"
 #include "platform/binary_file.h"
 #include "platform/numbers.h"
@@ -52,11 +53,11 @@ int ByteIsSet(uint8_t value) { return value != 0 ? 1 : 0; }
 void ParseToneText(const QString& text, int position, int16_t& toneType, int16_t& ctcssIndex,
                    int16_t& dcsCode, int16_t& dcsInverted) {
     if (position == 0) {
-        toneType = 0;
+        toneType = kToneNone;
         return;
     }
     if (IsNumeric(text) || TrimFixed(text) == LangText(4030)) {
-        toneType = 1;
+        toneType = kToneCtcss;
         ctcssIndex = static_cast<int16_t>(position - 1);
         return;
     }
@@ -74,12 +75,12 @@ void ParseToneText(const QString& text, int position, int16_t& toneType, int16_t
         const QChar last = text.at(4);
         if (octal && (last == u'N' || last == u'I')) {
             dcsInverted = last == u'I' ? 1 : 0;
-            toneType = 2;
+            toneType = kToneDcs;
             dcsCode = static_cast<int16_t>(code);
             return;
         }
     }
-    toneType = 0;
+    toneType = kToneNone;
 }
 
 int16_t ParseIntStripped(const QString& text, int16_t defaultValue, const QString& strip) {

@@ -29,28 +29,58 @@ public:
     ~FrmCHEdit() override;
 
     // ---- Controls, by their names in the program ----------------------------------------
-    // Text1(0) receive frequency, Text1(1) transmit offset (hidden), Text1(2..7) the six
-    // name characters, Text1(8), Text1(9) no field (hidden), Text1(10) transmit frequency.
+    // The elements of the control arrays, by what they show. Combo1(3) and Combo1(14), with
+    // their labels, and Text1(8) and Text1(9) carry no field and are never shown.
+    enum Text1Index : int {
+        kRxFreqBox = 0,
+        kOffsetBox = 1,     // hidden
+        kFirstNameBox = 2,  // the six name characters, one per box: 2..7
+        kLastNameBox = 7,
+        kTxFreqBox = 10,
+    };
+    enum Label1Index : int { kRxFreqLabel = 0, kOffsetLabel = 1, kNameLabel = 2, kTxFreqLabel = 3 };
+    // Combo1 and the labels Label2 beside its lists.
+    enum Combo1Index : int {
+        kStepList = 0,
+        kBandwidthList = 1,
+        kPowerList = 2,
+        kSignalList = 4,
+        kDeToneTypeList = 5,
+        kScramblerList = 6,  // hidden
+        kDtmfPttIdList = 7,
+        kFiveTonePttIdList = 8,
+        kSquelchList = 9,  // the modes the tones and the signalling allow
+        kEnToneTypeList = 10,
+        kAllSquelchList = 11,    // every squelch mode (hidden)
+        kExtraDisplayList = 12,  // hidden
+        kBusyLockList = 13,
+    };
+    // Combo3: the tone lists beside the tone types; each DCS list lies over its CTCSS list.
+    enum Combo3Index : int { kDeCtcssList = 0, kEnCtcssList = 1, kDeDcsList = 2, kEnDcsList = 3 };
+    // Combo4: the code lists of the optional signalling, lying over one another.
+    enum Combo4Index : int {
+        kDtmfCodeList = 0,
+        kTwoToneCodeList = 1,
+        kFiveToneCodeList = 2,
+        kMskCodeList = 3,
+    };
+    enum Check2Index : int { kDeInvertedBox = 0, kEnInvertedBox = 1 };  // DCS inverted
+    enum Check4Index : int { kReverseBox = 0, kTalkaroundBox = 1 };     // in Frame1
+
     std::array<TextBox*, 11> Text1{};
     TextBox* Text2 = nullptr;  // PTT-ID code (hidden)
     TextBox* Text3 = nullptr;  // custom CTCSS tone, Hz
-    // Combo1(0) step, (1) bandwidth, (2) power, (4) optional signalling, (5) decode tone
-    // type, (6) scrambler (hidden), (7) DTMF PTT ID, (8) 5-tone PTT ID, (9) squelch mode,
-    // (10) encode tone type, (11) every squelch mode (hidden), (12) extra display (hidden),
-    // (13) busy lock; (3) and (14) carry no field and are never shown.
     std::array<QComboBox*, 15> Combo1{};
     QComboBox* Combo2 = nullptr;  // offset direction (hidden)
-    // Combo3(0)/(1) decode/encode CTCSS tone, Combo3(2)/(3) decode/encode DCS code.
     std::array<QComboBox*, 4> Combo3{};
-    // Code lists of the optional signalling: DTMF, 2-tone, 5-tone, MSK.
     std::array<QComboBox*, 4> Combo4{};
-    QCheckBox* Check1 = nullptr;         // TX inhibit
-    std::array<QCheckBox*, 2> Check2{};  // decode / encode DCS inverted
-    QCheckBox* Check3 = nullptr;         // PTT ID on (hidden)
-    std::array<QCheckBox*, 2> Check4{};  // reverse, talkaround (in Frame1)
-    QCheckBox* Check5 = nullptr;         // compander (hidden)
-    QCheckBox* Check6 = nullptr;         // scan skip
-    QCheckBox* Check7 = nullptr;         // PTT-ID decode (hidden)
+    QCheckBox* Check1 = nullptr;  // TX inhibit
+    std::array<QCheckBox*, 2> Check2{};
+    QCheckBox* Check3 = nullptr;  // PTT ID on (hidden)
+    std::array<QCheckBox*, 2> Check4{};
+    QCheckBox* Check5 = nullptr;  // compander (hidden)
+    QCheckBox* Check6 = nullptr;  // scan skip
+    QCheckBox* Check7 = nullptr;  // PTT-ID decode (hidden)
     QGroupBox* Frame1 = nullptr;
     std::array<QLabel*, 4> Label1{};
     std::array<QLabel*, 15> Label2{};

@@ -29,10 +29,6 @@ constexpr int kIdLength = 5;
 constexpr int kListMessageLength = 16;
 constexpr int kPttIdMessageLength = 8;
 
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
 // A called ID: digits and "A" ("a" raised).
 bool IsCalledIdChar(QChar c) { return IsDigitChar(c) || c == u'A' || c == u'a'; }
 
@@ -71,37 +67,37 @@ void FrmSpecial::CreateControls() {
     for (int i = 0; i < 2; ++i) {
         Label1[static_cast<size_t>(i)] = NewCaptionLabel(this, QStringLiteral("Label1_%1").arg(i));
         Combo1[static_cast<size_t>(i)] =
-            NewList(this, Twips(2100, 200 + i * 420, 1200 + i * 600, kRowHeight));
+            NewList(this, TwipsRect(2100, 200 + i * 420, 1200 + i * 600, kRowHeight));
     }
     Combo1[0]->setObjectName(QStringLiteral("Combo1_0"));
     Combo1[1]->setObjectName(QStringLiteral("Combo1_1"));
-    const QRect panel = Twips(150, 1050, 5300, 1350);
+    const QRect panel = TwipsRect(150, 1050, 5300, 1350);
 
     Frame2 = new QGroupBox(this);
     Frame2->setGeometry(panel);
     Label2[0] = NewCaptionLabel(Frame2, QStringLiteral("Label2_0"));
-    Text1[0] = NewCodeBox(Frame2, kIdLength, IsCalledIdChar, Twips(1900, 330, 1400, kRowHeight));
+    Text1[0] =
+        NewCodeBox(Frame2, kIdLength, IsCalledIdChar, TwipsRect(1900, 330, 1400, kRowHeight));
     Label3 = NewCaptionLabel(Frame2, QStringLiteral("Label3"));
     const int messageLength = target_ == 0 ? kListMessageLength : kPttIdMessageLength;
-    Text2 =
-        NewCodeBox(Frame2, messageLength, IsLetterOrDigitChar, Twips(1900, 780, 3100, kRowHeight));
+    Text2 = NewCodeBox(Frame2, messageLength, IsLetterOrDigitChar,
+                       TwipsRect(1900, 780, 3100, kRowHeight));
 
     Frame4 = new QGroupBox(this);
     Frame4->setGeometry(panel);
     Label5 = NewCaptionLabel(Frame4, QStringLiteral("Label5"));
-    Combo3 = NewList(Frame4, Twips(1900, 330, 1400, kRowHeight));
+    Combo3 = NewList(Frame4, TwipsRect(1900, 330, 1400, kRowHeight));
     Label2[1] = NewCaptionLabel(Frame4, QStringLiteral("Label2_1"));
-    Text1[1] = NewCodeBox(Frame4, kIdLength, IsCalledIdChar, Twips(1900, 780, 1400, kRowHeight));
+    Text1[1] =
+        NewCodeBox(Frame4, kIdLength, IsCalledIdChar, TwipsRect(1900, 780, 1400, kRowHeight));
 
     Frame3 = new QGroupBox(this);
     Frame3->setGeometry(panel);
     Label4 = NewCaptionLabel(Frame3, QStringLiteral("Label4"));
-    Combo2 = NewList(Frame3, Twips(1900, 330, 1400, kRowHeight));
+    Combo2 = NewList(Frame3, TwipsRect(1900, 330, 1400, kRowHeight));
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setGeometry(Twips(2050, 2600, 1600, 375));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setGeometry(Twips(3800, 2600, 1600, 375));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(2050, 2600, 1600, 375), TwipsRect(3800, 2600, 1600, 375));
     ClearDefaultButtons(this);
 
     for (int i = 0; i < 2; ++i) {

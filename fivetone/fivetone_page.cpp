@@ -28,10 +28,6 @@ namespace {
 
 constexpr int kLabelGap = 100;  // twips between a label's right edge and its control
 
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
 // Layout of the page, in twips.
 constexpr int kRowHeight = 315;
 constexpr int kButtonHeight = 375;
@@ -148,77 +144,78 @@ void Frm5Tone::CreateControls() {
     Text2 = new TextBox(this, 5, TextBox::Accepting(IsDigitChar));
     Text2->SetClipboardKeysSwallowed(true);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(Twips(kColumnA, SettingsTop(0), kWidthA, kRowHeight));
+    Text2->setGeometry(TwipsRect(kColumnA, SettingsTop(0), kWidthA, kRowHeight));
     for (int i = 1; i <= 12; ++i) {
         const Place& p = kCombo1Places[i];
         QComboBox* combo = NewList(this, QStringLiteral("Combo1_%1").arg(i));
-        combo->setGeometry(Twips(p.left, SettingsTop(p.row), p.width, kRowHeight));
+        combo->setGeometry(TwipsRect(p.left, SettingsTop(p.row), p.width, kRowHeight));
         Combo1[static_cast<size_t>(i)] = combo;
     }
     Check1 = new QCheckBox(this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(Twips(kColumnC, SettingsTop(3), kWidthBC + 200, kRowHeight));
-    Command4 = NewButton(this, QStringLiteral("Command4"),
-                         Twips(kColumnC - 800, SettingsTop(4) - 30, kWidthBC + 800, kButtonHeight));
+    Check1->setGeometry(TwipsRect(kColumnC, SettingsTop(3), kWidthBC + 200, kRowHeight));
+    Command4 =
+        NewButton(this, QStringLiteral("Command4"),
+                  TwipsRect(kColumnC - 800, SettingsTop(4) - 30, kWidthBC + 800, kButtonHeight));
 
     // PTT-ID begin and end codes.
     for (int i = 0; i < 2; ++i) {
         auto* frame = new QGroupBox(this);
         frame->setObjectName(QStringLiteral("Frame1_%1").arg(i));
-        frame->setGeometry(Twips(150 + i * 5800, kFramesTop, 5650, 1170));
+        frame->setGeometry(TwipsRect(150 + i * 5800, kFramesTop, 5650, 1170));
         Frame1[static_cast<size_t>(i)] = frame;
         Label2[static_cast<size_t>(i)] = NewCaptionLabel(frame, QStringLiteral("Label2_%1").arg(i));
         auto* code = new TextBox(frame, 24, TextBox::AcceptingRaised(IsHexDigitChar));
         code->SetClipboardKeysSwallowed(true);
         code->setObjectName(QStringLiteral("Text4_%1").arg(i));
-        code->setGeometry(Twips(1100, 330, 4400, kRowHeight));
+        code->setGeometry(TwipsRect(1100, 330, 4400, kRowHeight));
         Text4[static_cast<size_t>(i)] = code;
         QComboBox* standard = NewList(frame, QStringLiteral("Combo4_%1").arg(i));
-        standard->setGeometry(Twips(1100, 750, 1700, kRowHeight));
+        standard->setGeometry(TwipsRect(1100, 750, 1700, kRowHeight));
         standard->addItems(FiveToneStandardNames());
         Combo4[static_cast<size_t>(i)] = standard;
         QComboBox* duration = NewList(frame, QStringLiteral("Combo5_%1").arg(i));
-        duration->setGeometry(Twips(2900, 750, 900, kRowHeight));
+        duration->setGeometry(TwipsRect(2900, 750, 900, kRowHeight));
         Combo5[static_cast<size_t>(i)] = duration;
     }
     Command2 =
-        NewButton(Frame1[0], QStringLiteral("Command2"), Twips(3900, 720, 1600, kButtonHeight));
+        NewButton(Frame1[0], QStringLiteral("Command2"), TwipsRect(3900, 720, 1600, kButtonHeight));
     Command3 =
-        NewButton(Frame1[1], QStringLiteral("Command3"), Twips(3900, 720, 1600, kButtonHeight));
+        NewButton(Frame1[1], QStringLiteral("Command3"), TwipsRect(3900, 720, 1600, kButtonHeight));
 
     // Information codes.
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(Twips(150, kInfoTop, kLeftWidth, 1200));
+    Frame2->setGeometry(TwipsRect(150, kInfoTop, kLeftWidth, 1200));
     Label3 = NewCaptionLabel(Frame2, QStringLiteral("Label3"));
     Combo6 = NewList(Frame2, QStringLiteral("Combo6"));
-    Combo6->setGeometry(Twips(1900, 500, 700, kRowHeight));
+    Combo6->setGeometry(TwipsRect(1900, 500, 700, kRowHeight));
     for (int i = 1; i <= kFiveToneSpecialCount; ++i) Combo6->addItem(QString::number(i));
     Frame3 = new QGroupBox(Frame2);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(Twips(2800, 100, 8500, 1020));
+    Frame3->setGeometry(TwipsRect(2800, 100, 8500, 1020));
     for (int i = 0; i < 4; ++i)
         Label4[static_cast<size_t>(i)] =
             NewCaptionLabel(Frame3, QStringLiteral("Label4_%1").arg(i));
     for (int i = 0; i < 2; ++i) {
         QComboBox* list = NewList(Frame3, QStringLiteral("Combo7_%1").arg(i));
-        list->setGeometry(Twips(i == 0 ? 1500 : 5900, 280, 2300, kRowHeight));
+        list->setGeometry(TwipsRect(i == 0 ? 1500 : 5900, 280, 2300, kRowHeight));
         Combo7[static_cast<size_t>(i)] = list;
     }
     Text5 = new TextBox(Frame3, 12, TextBox::AcceptingRaised(IsHexDigitChar));
     Text5->SetClipboardKeysSwallowed(true);
     Text5->setObjectName(QStringLiteral("Text5"));
-    Text5->setGeometry(Twips(1500, 640, 2300, kRowHeight));
+    Text5->setGeometry(TwipsRect(1500, 640, 2300, kRowHeight));
     Text7 = new TextBox(Frame3, 7);
     Text7->setObjectName(QStringLiteral("Text7"));
-    Text7->setGeometry(Twips(5900, 640, 2300, kRowHeight));
+    Text7->setGeometry(TwipsRect(5900, 640, 2300, kRowHeight));
 
     // The code list and its cell editors.
     Command1 = NewButton(this, QStringLiteral("Command1"),
-                         Twips(kLeftWidth + 150 - 1700, kGridTop - 450, 1700, kButtonHeight));
+                         TwipsRect(kLeftWidth + 150 - 1700, kGridTop - 450, 1700, kButtonHeight));
     MSHFlexGrid1 = new FlexGrid(kFiveToneEntryCount + 1, 6, 2, this);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
-    MSHFlexGrid1->setGeometry(Twips(150, kGridTop, kLeftWidth, kGridHeight));
+    MSHFlexGrid1->setGeometry(TwipsRect(150, kGridTop, kLeftWidth, kGridHeight));
     QWidget* cells = MSHFlexGrid1->viewport();
     Text3 = new GridTextBox(40, TextBox::AcceptingRaised(IsHexDigitChar), cells);
     Text3->setObjectName(QStringLiteral("Text3"));
@@ -233,15 +230,15 @@ void Frm5Tone::CreateControls() {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setGeometry(Twips(kPanelLeft, 150, kPageWidth - kPanelLeft - 150, kPageHeight - 300));
+    Text1->setGeometry(
+        TwipsRect(kPanelLeft, 150, kPageWidth - kPanelLeft - 150, kPageHeight - 300));
 
     // The standard lists.
     Combo1[1]->addItems(FiveToneStandardNames());
 
-    CommandOK = NewButton(this, QStringLiteral("CommandOK"),
-                          Twips(kLeftWidth + 150 - 3350, kButtonsTop, 1600, kButtonHeight));
-    CommandCancel = NewButton(this, QStringLiteral("CommandCancel"),
-                              Twips(kLeftWidth + 150 - 1600, kButtonsTop, 1600, kButtonHeight));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(kLeftWidth + 150 - 3350, kButtonsTop, 1600, kButtonHeight),
+                       TwipsRect(kLeftWidth + 150 - 1600, kButtonsTop, 1600, kButtonHeight));
     ClearDefaultButtons(this);
 }
 

@@ -26,12 +26,8 @@ Frm5ToneDefTS::Frm5ToneDefTS(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frm5ToneDefTS"));
     setFixedSize(Px(4500), Px(3950));
     // Tab order: OK, Cancel, then the boxes of the digits 0 to F.
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(Px(750), Px(3380), Px(1500), Px(375));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(Px(2450), Px(3380), Px(1500), Px(375));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kFocused,
+                       TwipsRect(750, 3380, 1500, 375), TwipsRect(2450, 3380, 1500, 375));
     for (int i = 0; i < kFiveToneDigitCount; ++i) {
         const int column = i / 8;
         const int top = 200 + (i % 8) * 390;

@@ -12,6 +12,7 @@
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "platform/app_paths.h"
+#include "platform/controls.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 
@@ -28,11 +29,7 @@ FrmComSet::FrmComSet(QWidget* parent) : QDialog(parent) {
     Combo1->setMinimumContentsLength(8);
     // Entries carry the device path and the adapter: the list grows to show them whole.
     Combo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kOk);
     ReShowComPortTimer = new QTimer(this);
     ReShowComPortTimer->setObjectName(QStringLiteral("ReShowComPortTimer"));
     ReShowComPortTimer->setInterval(1000);

@@ -27,13 +27,8 @@ FrmPassWord::FrmPassWord(QWidget* parent) : QDialog(parent) {
     // Each typed character shows as "*", whatever the style's own mask character is.
     Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Text1->setGeometry(Px(1800), Px(300), Px(1500), Px(315));
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandOK->setGeometry(Px(840), Px(960), Px(1215), Px(375));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(Px(2280), Px(960), Px(1215), Px(375));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kOk,
+                       TwipsRect(840, 960, 1215, 375), TwipsRect(2280, 960, 1215, 375));
 
     connect(CommandOK, &QPushButton::clicked, this, &FrmPassWord::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmPassWord::CommandCancel_Click);

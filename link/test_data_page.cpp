@@ -104,16 +104,11 @@ FrmTestData::FrmTestData(QWidget* parent) : QDialog(parent) {
         connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1[static_cast<size_t>(i)] = button;
     }
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setAutoDefault(false);
-    CommandOK->setGeometry(Px(kRightColumn + kBoxWidth - 2 * kButtonWidth - 120), Px(kButtonTop),
-                           Px(kButtonWidth), Px(kButtonHeight));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setAutoDefault(false);
-    CommandCancel->setGeometry(Px(kRightColumn + kBoxWidth - kButtonWidth), Px(kButtonTop),
-                               Px(kButtonWidth), Px(kButtonHeight));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(kRightColumn + kBoxWidth - 2 * kButtonWidth - 120, kButtonTop,
+                                 kButtonWidth, kButtonHeight),
+                       TwipsRect(kRightColumn + kBoxWidth - kButtonWidth, kButtonTop, kButtonWidth,
+                                 kButtonHeight));
     connect(CommandOK, &QPushButton::clicked, this, &FrmTestData::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmTestData::CommandCancel_Click);
 

@@ -22,8 +22,6 @@ namespace meridant {
 
 namespace {
 
-const QStringList kStepTexts = {"2.5K", "5K", "6.25K", "10K", "12.5K", "20K", "25K", "30K", "50K"};
-
 constexpr int kCustomToneText = 4031;
 
 // The item of a list at `index`; an empty text outside the list.
@@ -66,12 +64,12 @@ void FillList(QComboBox* combo, const QStringList& items) {
 QString ToneText(int type, int ctcssIndex, int dcsCode, int dcsInverted,
                  const ChannelDisplayLists& lists) {
     switch (type) {
-        case 1: {
+        case kToneCtcss: {
             // An index above 52 (or below 0) counts as 0; 52 itself names no item.
             const int index = (ctcssIndex > 52 || ctcssIndex < 0) ? 0 : ctcssIndex;
             return ListItem(lists.ctcss, index);
         }
-        case 2: {
+        case kToneDcs: {
             const int code = (dcsCode > 511 || dcsCode < 0) ? 0 : dcsCode;
             QString text = QStringLiteral("D") + ListItem(lists.dcs, code);
             if (dcsInverted >= 1) {
@@ -87,14 +85,14 @@ QString ToneText(int type, int ctcssIndex, int dcsCode, int dcsInverted,
 
 QString SignallingText(const ChannelRec& c, const ChannelDisplayLists& lists) {
     switch (c.SignalType) {
-        case 1:
+        case kSignalDtmf:
             return QStringLiteral("DTMF M") + IntText(c.DtmfCode + 1);
-        case 2:
+        case kSignalTwoTone:
             return lists.viroviModel ? QStringLiteral("2tone ") + IntText(c.TwoToneCode)
                                      : lists.none;
-        case 3:
+        case kSignalFiveTone:
             return QStringLiteral("5tone ") + IntText(c.FiveToneCode);
-        case 4:
+        case kSignalMsk:
             return lists.viroviModel ? QStringLiteral("MSK ") + IntText(c.MskCode) : lists.none;
         default:
             return lists.none;
@@ -102,11 +100,11 @@ QString SignallingText(const ChannelRec& c, const ChannelDisplayLists& lists) {
 }
 
 QString TransmitText(const ChannelRec& c, const QString& rxText) {
-    if (c.OffsetDirection != 1 && c.OffsetDirection != 2) return rxText;
+    if (c.OffsetDirection != kOffsetMinus && c.OffsetDirection != kOffsetPlus) return rxText;
     const std::optional<double> rx = ParseNumber(rxText);
     if (!rx) return QString();  // no receive frequency: nothing to compute with
     const double offset = Val(StoredToFreqTextShort(c.TxOffset.Text()));
-    const double tx = c.OffsetDirection == 1 ? *rx - offset : *rx + offset;
+    const double tx = c.OffsetDirection == kOffsetMinus ? *rx - offset : *rx + offset;
     return FormatNumber(tx, QStringLiteral("#.00000"));
 }
 
@@ -264,7 +262,7 @@ void ChannelGridController::LoadShowList() {
     for (int col = 0; col < 12; ++col) grid_->SetTextMatrix(0, col, headers[col]);
 
     // The hidden step list.
-    FillList(Combo1, kStepTexts);
+    FillList(Combo1, StepTexts());
     Combo1->hide();
 
     // The editor lists.

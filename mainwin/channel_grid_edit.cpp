@@ -187,7 +187,7 @@ void ChannelGridController::MSFlexGrid1_DblClick() {
 
     if (col == kChannelDialogCol) {
         // The dialog redraws the row and repairs the channel references itself on OK.
-        OpenPage(QStringLiteral("FrmCHEdit"));
+        OpenPage(kFrmCHEdit);
         return;
     }
     if (col > kLastEditableCol || col == kHiddenCol) return;
@@ -369,7 +369,7 @@ void ChannelGridController::ToneTypeChoice(const ToneSide& side, int index) {
     const int n = CurChannelNo;
     const ChannelRec* channel = FindChannel(n);
     if (channel == nullptr || GetChannelToneField(n, side.typeKey) != index) {
-        WriteCell(n, index, side.column, kToneType);
+        WriteCell(n, index, side.column, kToneTypeCell);
     }
     if (!side.type->IsDroppedDown()) ShowCodeCombo(side, 1);
     ReShowGrid(n);
@@ -402,11 +402,11 @@ void ChannelGridController::ShowCodeCombo(const ToneSide& side, int step) {
     GridComboBox* list = nullptr;
     QString key;
     switch (side.type->currentIndex()) {
-        case 1:
+        case kToneCtcss:
             list = side.ctcss;
             key = side.ctcssKey;
             break;
-        case 2:
+        case kToneDcs:
             list = side.dcs;
             key = side.dcsKey;
             break;

@@ -225,7 +225,7 @@ void ListGridsController::SaveFmEntry() {
     entry.Freq = EntryText(s);
     fmGrid_->SetTextMatrix(r, RadioEditCell.col, StoredToFmFreqText(s));
 
-    // The FM radio channel option follows the list when its entry is no longer in use.
+    // The FM radio channel option follows the list when its entry is not in use.
     int16_t& option = CurData.SettingsData.Options.FmChannelIndex;
     if (!FmEntryUsed(option)) {
         int first = 0;

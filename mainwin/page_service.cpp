@@ -20,7 +20,22 @@ PageOpenHook& Hook() {
     return hook;
 }
 
+std::vector<ProgramPage>& Table() {
+    static std::vector<ProgramPage> table;
+    return table;
+}
+
 }  // namespace
+
+void SetProgramPages(std::vector<ProgramPage> pages) { Table() = std::move(pages); }
+
+const std::vector<ProgramPage>& ProgramPages() { return Table(); }
+
+void RegisterProgramPages() {
+    for (const ProgramPage& page : Table()) {
+        RegisterPageIfMissing(QString::fromLatin1(page.name), page.factory);
+    }
+}
 
 void RegisterPage(const QString& name, PageFactory factory) {
     Registry().insert(name, std::move(factory));

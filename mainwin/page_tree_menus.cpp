@@ -9,32 +9,36 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "channels/channel_pages.h"
-#include "fivetone/fivetone_pages.h"
-#include "link/com_set_dialog.h"
-#include "link/password_dialog.h"
 #include "link/radio_exchange.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/grid_host.h"
 #include "mainwin/main_window.h"
 #include "mainwin/page_service.h"
 #include "model/language.h"
-#include "model/language_dialog.h"
 #include "model/message_tables.h"
-#include "model/model_dialog.h"
 #include "model/program_settings.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
-#include "report/report_pages.h"
-#include "settings/radio_info_page.h"
-#include "settings/settings_pages.h"
-#include "signalling/signalling_pages.h"
 
 namespace meridant {
 
 namespace {
 
 const QString kVirovi = QStringLiteral("VIROVI");
+
+// The nodes of the grids, which come first in the page tree; the grid type each one shows.
+struct GridNode {
+    const char* key;
+    int textNumber;  // 0: the fixed text
+    const char* fixedText;
+    bool viroviOnly;
+    int gridType;
+};
+const GridNode kGridNodes[] = {
+    {"N1", 0, "CH", false, 0},
+    {"N3", 0, "Radio", false, 2},
+    {"N16", 3400, nullptr, true, 3},
+};
 
 // A menu item: its caption is language text `textNumber`.
 QAction* AddItem(QMenu* menu, const char* name, int textNumber,
@@ -184,17 +188,16 @@ void frmMain::BuildMenus() {
         connect(action, &QAction::triggered, this,
                 [this, handler = handler] { RunCommand([this, handler] { (this->*handler)(); }); });
     }
-    const std::pair<QAction*, const char*> pages[] = {
-        {MnuViewSetMode, "FrmOption"}, {MnuViewSetKey, "FrmKey"},  {MnuViewMSK, "FrmMSK"},
-        {MnuViewDTMF, "FrmDTMF"},      {MnuView2Tone, "Frm2Tone"}, {MnuView5Tone, "Frm5Tone"},
-        {MnuViewScan, "FrmScan"},      {MnuViewAlert, "FrmAlert"}, {MnuCommBook, "FrmCommuBook"},
-        {mnuTestData, "FrmTestData"},  {MnuCHBatch, "FrmCHBatch"},
-    };
-    for (const auto& [action, page] : pages) {
-        const QString name = QString::fromLatin1(page);
-        connect(action, &QAction::triggered, this,
+    // The pages of the page table: each registered, and opened by its menu item.
+    RegisterProgramPages();
+    for (const ProgramPage& page : ProgramPages()) {
+        if (page.menuItem == nullptr) continue;
+        const QString name = QString::fromLatin1(page.name);
+        connect(this->*page.menuItem, &QAction::triggered, this,
                 [this, name] { RunCommand([this, name] { OpenPageCommand(name); }); });
     }
+    // The radio-information page, shown at the end of a radio-information read.
+    SetRadioInfoPageService([] { OpenPage(kFrmEMG); });
     connect(MnuViewRadio, &QAction::triggered, this,
             [this] { RunCommand([this] { ShowGridType(2); }); });
     connect(MnuViewAM, &QAction::triggered, this,
@@ -209,29 +212,6 @@ void frmMain::BuildMenus() {
         MnuViewStatusBar->setChecked(!MnuViewStatusBar->isChecked());
         RunCommand([this] { MnuViewStatusBar_Click(); });
     });
-
-    // Pages of the lower layers that the window opens by name like every other page.
-    RegisterPageIfMissing(QStringLiteral("FrmLanguage"),
-                          [](QWidget* parent) { return new FrmLanguage(parent); });
-    RegisterPageIfMissing(QStringLiteral("FrmModel"),
-                          [](QWidget* parent) { return new FrmModel(parent); });
-    RegisterPageIfMissing(QStringLiteral("FrmComSet"),
-                          [](QWidget* parent) { return new FrmComSet(parent); });
-    RegisterPageIfMissing(QStringLiteral("FrmPassWord"),
-                          [](QWidget* parent) { return new FrmPassWord(parent); });
-    // The radio-information page, shown at the end of a radio-information read.
-    RegisterPageIfMissing(QStringLiteral("FrmEMG"),
-                          [](QWidget* parent) { return new FrmEMG(parent); });
-    SetRadioInfoPageService([] { OpenPage(QStringLiteral("FrmEMG")); });
-    // The pages of the editors.
-    const auto registerPage = [](const QString& name, PageFactory factory) {
-        RegisterPageIfMissing(name, std::move(factory));
-    };
-    RegisterChannelPages(registerPage);
-    RegisterFiveTonePages(registerPage);
-    RegisterSignallingPages(registerPage);
-    RegisterSettingsPages(registerPage);
-    RegisterReportPages(registerPage);
 }
 
 void frmMain::BuildToolBar() {
@@ -317,68 +297,40 @@ void frmMain::LoadShowTree() {
     root->setData(0, Qt::UserRole, QStringLiteral("N0"));
 
     const bool viroviModel = ModelName == kVirovi;
-    struct Node {
-        const char* key;
-        int textNumber;  // 0: the fixed text
-        const char* fixedText;
-        bool exists;
-    };
-    const Node nodes[] = {
-        {"N1", 0, "CH", true},
-        {"N3", 0, "Radio", true},
-        {"N16", 3400, nullptr, viroviModel},
-        {"N17", 7500, nullptr, viroviModel},
-        {"N4", 5021, nullptr, true},
-        {"N18", 2500, nullptr, true},
-        {"N5", 5023, nullptr, true},
-        {"N6", 5024, nullptr, viroviModel},
-        {"N7", 5025, nullptr, true},
-        {"N10", 2400, nullptr, true},
-        {"N11", 2600, nullptr, true},
-        {"N8", 5804, nullptr, true},
-        {"N9", 5028, nullptr, true},
-        {"N14", 8000, nullptr, TestModeIsOn()},
-    };
-    for (const Node& node : nodes) {
-        if (!node.exists) continue;
-        const QString text =
-            node.textNumber > 0 ? LangText(node.textNumber) : QString::fromLatin1(node.fixedText);
+    const auto addNode = [root](const char* key, const QString& text) {
         auto* item = new QTreeWidgetItem(root, QStringList{text});
-        item->setData(0, Qt::UserRole, QString::fromLatin1(node.key));
+        item->setData(0, Qt::UserRole, QString::fromLatin1(key));
+    };
+    for (const GridNode& node : kGridNodes) {
+        if (node.viroviOnly && !viroviModel) continue;
+        addNode(node.key, node.textNumber > 0 ? LangText(node.textNumber)
+                                              : QString::fromLatin1(node.fixedText));
+    }
+    for (const ProgramPage& page : ProgramPages()) {
+        if (page.treeKey == nullptr) continue;
+        if (page.treeShown == NodeShown::kSisterModel && !viroviModel) continue;
+        if (page.treeShown == NodeShown::kTestMode && !TestModeIsOn()) continue;
+        addNode(page.treeKey, LangText(page.treeText));
     }
     root->setExpanded(true);
     tvTreeView->setCurrentItem(nullptr);
 }
 
 void frmMain::tvTreeView_NodeClick(const QString& key) {
-    if (key == QLatin1String("N1")) {
-        ShowGridType(0);
-    } else if (key == QLatin1String("N3")) {
-        ShowGridType(2);
-    } else if (key == QLatin1String("N16")) {
-        ShowGridType(3);
-    } else if (key == QLatin1String("N17")) {
-        OpenPage(QStringLiteral("FrmMSK"));
-    } else if (key == QLatin1String("N4")) {
-        OpenPage(QStringLiteral("FrmOption"));
-    } else if (key == QLatin1String("N18")) {
-        OpenPage(QStringLiteral("FrmKey"));
-    } else if (key == QLatin1String("N5")) {
-        OpenPage(QStringLiteral("FrmDTMF"));
-    } else if (key == QLatin1String("N6")) {
-        OpenPage(QStringLiteral("Frm2Tone"));
-    } else if (key == QLatin1String("N7")) {
-        OpenPage(QStringLiteral("Frm5Tone"));
-    } else if (key == QLatin1String("N8")) {
-        OpenPage(QStringLiteral("FrmCommuBook"));
-    } else if (key == QLatin1String("N9")) {
-        MnuEMg_Click();
-    } else if (key == QLatin1String("N10")) {
-        OpenPage(QStringLiteral("FrmScan"));
-    } else if (key == QLatin1String("N11")) {
-        OpenPage(QStringLiteral("FrmAlert"));
-    } else if (key == QLatin1String("N14")) {
-        OpenPage(QStringLiteral("FrmTestData"));
+    for (const GridNode& node : kGridNodes) {
+        if (key == QLatin1String(node.key)) {
+            ShowGridType(node.gridType);
+            return;
+        }
+    }
+    for (const ProgramPage& page : ProgramPages()) {
+        if (page.treeKey == nullptr || key != QLatin1String(page.treeKey)) continue;
+        if (page.treeCommand != nullptr) {
+            (this->*page.treeCommand)();
+        } else {
+            OpenPage(QString::fromLatin1(page.name));
+        }
+        return;
     }
 }
 
@@ -387,15 +339,15 @@ void frmMain::mnuEditCH_Click() {
     grids_->EditCurrentCell();
 }
 
-void frmMain::mnuFilePrint_Click() { OpenPage(QStringLiteral("FrmPrintList")); }
+void frmMain::mnuFilePrint_Click() { OpenPage(kFrmPrintList); }
 
-void frmMain::MnuModelInfo_Click() { OpenPage(QStringLiteral("FrmModel")); }
+void frmMain::MnuModelInfo_Click() { OpenPage(kFrmModel); }
 
-void frmMain::MnuSetCom_Click() { OpenPage(QStringLiteral("FrmComSet")); }
+void frmMain::MnuSetCom_Click() { OpenPage(kFrmComSet); }
 
-void frmMain::MnuSetLanguage_Click() { OpenPage(QStringLiteral("FrmLanguage")); }
+void frmMain::MnuSetLanguage_Click() { OpenPage(kFrmLanguage); }
 
-void frmMain::MnuProPassWord_Click() { OpenPage(QStringLiteral("FrmPassWord")); }
+void frmMain::MnuProPassWord_Click() { OpenPage(kFrmPassWord); }
 
 void frmMain::MnuHelpAbout_Click() {
     frmAbout about(this);

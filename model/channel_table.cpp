@@ -58,7 +58,7 @@ void SetWord(int16_t& field, const QVariant& value) {
 void SetTone(int16_t& toneType, int16_t& ctcssIndex, int16_t& dcsCode, int16_t& dcsInverted,
              const QVariant& value, int subKind) {
     switch (subKind) {
-        case kToneType:
+        case kToneTypeCell:
             SetWord(toneType, value);
             break;
         case kToneCtcss:
@@ -85,9 +85,9 @@ void SetTxFreqCell(ChannelRec& channel, QVariant& value) {
     const std::optional<double> txValue = ParseNumber(tx);
     if (!rx.isEmpty() && !tx.isEmpty() && rxValue && txValue) {
         if (*rxValue == *txValue) {
-            channel.OffsetDirection = 0;
+            channel.OffsetDirection = kOffsetNone;
         } else {
-            channel.OffsetDirection = *rxValue > *txValue ? 1 : 2;
+            channel.OffsetDirection = *rxValue > *txValue ? kOffsetMinus : kOffsetPlus;
         }
         offset = FormatNumber(std::fabs(*txValue - *rxValue), QStringLiteral("#0.00000"));
     }
@@ -311,13 +311,13 @@ void FixChannelSignalRefs() {
     for (int i = 0; i < UsedCount(); ++i) {
         ChannelRec& c = ChannelAt(i);
         switch (c.SignalType) {
-            case 2:
+            case kSignalTwoTone:
                 c.TwoToneCode = static_cast<int16_t>(CheckTwoToneRef(c.TwoToneCode, twoTone));
                 break;
-            case 3:
+            case kSignalFiveTone:
                 c.FiveToneCode = static_cast<int16_t>(CheckFiveToneRef(c.FiveToneCode, fiveTone));
                 break;
-            case 4:
+            case kSignalMsk:
                 c.MskCode = static_cast<int16_t>(CheckMskRef(c.MskCode));
                 break;
             default:

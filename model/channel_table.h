@@ -55,8 +55,9 @@ enum ChannelColumn {
     kColSignalType = 10,
     kColCustomCtcss = 11,
 };
-// Sub-kinds of the tone columns: tone type, CTCSS index, DCS position (512 x inverted + code).
-enum ToneSubKind { kToneType = 0, kToneCtcss = 1, kToneDcs = 2 };
+// Sub-kinds of the tone columns: the tone type itself, or the value of the tone type the cell
+// shows: kToneCtcss the CTCSS index, kToneDcs the DCS position (512 x inverted + code).
+inline constexpr int kToneTypeCell = 0;
 
 // Writes one grid cell into channel `number` and marks the channel stored. Column 2 takes a
 // transmit frequency text and gives back, in `value`, the offset text it stored. A number not

@@ -48,7 +48,7 @@ void ConvertTwoToneChannels(DataFilePair& pair) {
     if (ModelAfterOpening(pair.data.ModelText.Trimmed()) == QLatin1String("VIROVI")) return;
     for (int i = 0; i < pair.data.ChannelCount; ++i) {
         ChannelRec& channel = pair.channels[static_cast<size_t>(i)];
-        if (channel.SignalType == 2) channel.SignalType = 3;
+        if (channel.SignalType == kSignalTwoTone) channel.SignalType = kSignalFiveTone;
     }
 }
 
@@ -361,7 +361,9 @@ bool LoadChannelFile(const QString& dataFile, int count) {
     for (int i = 0; i < count; ++i) {
         ChannelRec& channel = FileChannels[static_cast<size_t>(i)];
         FromBytes(*bytes, channel, static_cast<qsizetype>(i) * kChannelRecSize);
-        if (!keepTwoTone && channel.SignalType == 2) channel.SignalType = 3;
+        if (!keepTwoTone && channel.SignalType == kSignalTwoTone) {
+            channel.SignalType = kSignalFiveTone;
+        }
     }
     return true;
 }

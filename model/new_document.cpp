@@ -91,7 +91,7 @@ bool AppendMidBandChannel(int16_t number) {
     channel.Name = QString();
     channel.RxFreq = FreqTextToStored(
         FormatNumber((BandHigh[kUhf] + BandLow[kUhf]) / 2.0, QStringLiteral("000.0000")));
-    channel.OffsetDirection = 0;
+    channel.OffsetDirection = kOffsetNone;
     channel.TxOffset = QStringLiteral("000000000");
     channel.CustomCtcss = kDefaultCustomCtcss;
     channel.PttIdCode = QStringLiteral("00000");

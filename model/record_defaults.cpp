@@ -299,11 +299,11 @@ bool AppendChannel(int16_t number, const QString& freqText) {
 }
 
 int16_t SignalTypeFromName(const QString& name) {
-    if (name == QLatin1String("DTMF")) return 1;
-    if (name == QLatin1String("2Tone")) return 2;
-    if (name == QLatin1String("5Tone")) return 3;
-    if (name == QLatin1String("MSK")) return 4;
-    return 0;
+    if (name == QLatin1String("DTMF")) return kSignalDtmf;
+    if (name == QLatin1String("2Tone")) return kSignalTwoTone;
+    if (name == QLatin1String("5Tone")) return kSignalFiveTone;
+    if (name == QLatin1String("MSK")) return kSignalMsk;
+    return kSignalNone;
 }
 
 int CountFmRadioChannels() {

@@ -351,6 +351,30 @@ struct RadioData {
     bool operator==(const RadioData&) const = default;
 };
 
+// Value codes of ChannelRec's words.
+// Tone types (DeToneType, EnToneType).
+inline constexpr int kToneNone = 0;
+inline constexpr int kToneCtcss = 1;
+inline constexpr int kToneDcs = 2;
+// Signalling types (SignalType).
+inline constexpr int kSignalNone = 0;
+inline constexpr int kSignalDtmf = 1;
+inline constexpr int kSignalTwoTone = 2;
+inline constexpr int kSignalFiveTone = 3;
+inline constexpr int kSignalMsk = 4;
+// Offset directions (OffsetDirection): the transmit frequency is the receive frequency, or the
+// receive frequency minus or plus TxOffset.
+inline constexpr int kOffsetNone = 0;
+inline constexpr int kOffsetMinus = 1;
+inline constexpr int kOffsetPlus = 2;
+// Squelch modes (SquelchMode): what opens the squelch.
+inline constexpr int kSquelchCarrier = 0;
+inline constexpr int kSquelchTone = 1;
+inline constexpr int kSquelchSignal = 2;
+inline constexpr int kSquelchToneAndSignal = 3;
+inline constexpr int kSquelchToneOrSignal = 4;
+inline constexpr int kSquelchModeCount = 5;
+
 struct ChannelRec {
     int16_t Number = 0;  // 1..200 memory, 201..206 PL1, PU1, PL2, PU2, VFO1, VFO2
     int16_t Stored = 0;
@@ -365,26 +389,26 @@ struct ChannelRec {
     int16_t EnDcsInverted = 0;
     int16_t EnDcsBit8 = 0;
     int16_t Reserved1 = 0;
-    int16_t OffsetDirection = 0;  // 0 none, 1 minus, 2 plus
+    int16_t OffsetDirection = 0;  // kOffsetNone, kOffsetMinus, kOffsetPlus
     int16_t PowerIndex = 0;
     int16_t Talkaround = 0;
     int16_t DeDcsInverted = 0;
     int16_t DeDcsBit8 = 0;
     int16_t Compander = 0;
-    int16_t EnToneType = 0;  // 0 none, 1 CTCSS, 2 DCS
+    int16_t EnToneType = 0;  // kToneNone, kToneCtcss, kToneDcs
     int16_t DeToneType = 0;
     int16_t Reserved2 = 0;
-    int16_t EnCtcssIndex = 0;  // 0..50, 51 = CustomCtcss
+    int16_t EnCtcssIndex = 0;  // 0..50, kCustomCtcssIndex = CustomCtcss
     int16_t DeCtcssIndex = 0;
     int16_t EnDcsCode = 0;  // 0..511
     int16_t DeDcsCode = 0;
-    int16_t SignalType = 0;  // 0 none, 1 DTMF, 2 2-tone, 3 5-tone, 4 MSK
+    int16_t SignalType = 0;  // kSignalNone .. kSignalMsk
     int16_t TwoToneCode = 0;
     int16_t FiveToneCode = 0;
     int16_t ScramblerIndex = 0;
     int16_t DtmfPttId = 0;
     int16_t FiveTonePttId = 0;
-    int16_t SquelchMode = 0;
+    int16_t SquelchMode = 0;  // kSquelchCarrier .. kSquelchToneOrSignal
     int16_t CustomCtcss = 0;  // 0.1 Hz
     int16_t MskCode = 0;
     int16_t Reserved3 = 0;

@@ -50,6 +50,12 @@ QString ScaledDigits(double value, double scale, int digits) {
 
 }  // namespace
 
+QStringList StepTexts() {
+    return {QStringLiteral("2.5K"), QStringLiteral("5K"),    QStringLiteral("6.25K"),
+            QStringLiteral("10K"),  QStringLiteral("12.5K"), QStringLiteral("20K"),
+            QStringLiteral("25K"),  QStringLiteral("30K"),   QStringLiteral("50K")};
+}
+
 QString CtcssToneText(int index) {
     if (index < 0 || index >= kCtcssToneCount) return QString();
     return QString::fromLatin1(kCtcssToneTexts[static_cast<size_t>(index)]);

@@ -5,6 +5,7 @@
 // ("043512500" is 435.125 MHz; "FFFFFFFFF" is no frequency), an FM frequency eight digits in
 // 100 Hz, an AM frequency an MHz text with four decimals. Shown forms use "." always.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,9 @@ inline constexpr int kDcsCodeCount = 512;
 
 // The 51 CTCSS tones as shown, index = CTCSS tone index ("62.5" .. "254.1").
 extern const std::array<const char*, kCtcssToneCount> kCtcssToneTexts;
+
+// The channel steps as shown, index = StepIndex ("2.5K", "5K", "6.25K" .. "50K").
+QStringList StepTexts();
 
 // The shown text of CTCSS index 0..50; an empty text for any other index.
 QString CtcssToneText(int index);

@@ -83,6 +83,31 @@ QComboBox* NewDropDown(QWidget* parent, const QString& objectName) {
     return list;
 }
 
+// ---- OK and Cancel --------------------------------------------------------------------------
+
+void NewOkCancelButtons(QWidget* window, QPushButton*& ok, QPushButton*& cancel,
+                        OkCancelEnter enter, const QRect& okRect, const QRect& cancelRect) {
+    ok = new QPushButton(window);
+    ok->setObjectName(QStringLiteral("CommandOK"));
+    cancel = new QPushButton(window);
+    cancel->setObjectName(QStringLiteral("CommandCancel"));
+    if (!okRect.isEmpty()) ok->setGeometry(okRect);
+    if (!cancelRect.isEmpty()) cancel->setGeometry(cancelRect);
+    switch (enter) {
+        case OkCancelEnter::kOk:
+            ok->setDefault(true);
+            break;
+        case OkCancelEnter::kFocused:
+            break;
+        case OkCancelEnter::kNeither:
+            for (QPushButton* button : {ok, cancel}) {
+                button->setAutoDefault(false);
+                button->setDefault(false);
+            }
+            break;
+    }
+}
+
 // ---- Room for texts -------------------------------------------------------------------------
 
 int ListWidthFor(const QComboBox* list, const QString& text) {
@@ -453,6 +478,15 @@ void SetCodeBoxHabits(TextBox* box) {
     box->SetClipboardKeysSwallowed(true);
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->EnterHandler = [box] { SendTabKey(box); };
+}
+
+TextBox* NewRowBox(QWidget* parent, const QString& objectName, int left, int top, int width,
+                   int maxTyped, bool (*accepts)(QChar)) {
+    auto* box = NewRowControl<TextBox>(parent, objectName, left, top, width);
+    if (accepts != nullptr) box->SetRule(TextBox::Accepting(accepts));
+    box->SetMaxTyped(maxTyped);
+    box->SetSelectOnFocus(false);
+    return box;
 }
 
 }  // namespace meridant

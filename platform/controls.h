@@ -5,6 +5,7 @@
 // button, and TextBox: a one-line text box whose key handler sees every key first and whose
 // character rule and typing limit hold for every way text gets in.
 #include <QLineEdit>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@ class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 
 namespace meridant {
 
@@ -21,6 +23,10 @@ namespace meridant {
 // Layout is given in twips; 15 twips make one pixel at 96 dpi.
 constexpr int TwipsToPx(int twips) { return twips / 15; }
 constexpr int Px(int twips) { return TwipsToPx(twips); }
+// A rectangle given in twips, in pixels.
+inline QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
 
 // ---- Captions and lists ---------------------------------------------------------------------
 
@@ -74,6 +80,8 @@ void WidenFixedWindow(QWidget* window, int dx);
 // hold), for reserving room for the widest text a user can type.
 QString CharsAccepted(bool (*accepts)(QChar));
 
+// ---- Control factories -----------------------------------------------------------------------
+
 // A new control of type W in `parent`, named `objectName`, placed at the rectangle given in
 // twips and shown (it is not hidden: it shows with its window).
 template <typename W>
@@ -81,10 +89,38 @@ W* NewShownControl(QWidget* parent, const QString& objectName, int left, int top
                    int height) {
     auto* control = new W(parent);
     control->setObjectName(objectName);
-    control->setGeometry(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
+    control->setGeometry(TwipsRect(left, top, width, height));
     control->setVisible(true);
     return control;
 }
+
+// The height of a one-line control (list, text box, check box, option button, label) on a row
+// of a dialog whose rows are laid out in twips.
+inline constexpr int kRowControlHeight = 300;
+
+// A shown control of type W one row high, `width` twips wide, its top left corner at (`left`,
+// `top`) in twips.
+template <typename W>
+W* NewRowControl(QWidget* parent, const QString& objectName, int left, int top, int width) {
+    return NewShownControl<W>(parent, objectName, left, top, width, kRowControlHeight);
+}
+
+// ---- OK and Cancel --------------------------------------------------------------------------
+
+// Which of a window's OK and Cancel buttons Enter presses.
+enum class OkCancelEnter {
+    kOk,       // OK is the window's default button: Enter presses it wherever the focus is
+    kFocused,  // the dialog's habit: Enter presses the button that has the focus
+    kNeither,  // neither button takes Enter for itself (the window's key rules move on)
+};
+
+// Builds a window's OK and Cancel buttons into `ok` and `cancel`, named "CommandOK" and
+// "CommandCancel", in that order (so in that focus order), with Enter as `enter` says. Each is
+// placed at its rectangle in pixels (TwipsRect), or left to a layout when it is empty. Their
+// captions are SetOkCancelCaptions'; their click handlers are the window's.
+void NewOkCancelButtons(QWidget* window, QPushButton*& ok, QPushButton*& cancel,
+                        OkCancelEnter enter, const QRect& okRect = QRect(),
+                        const QRect& cancelRect = QRect());
 
 // ---- Keys -----------------------------------------------------------------------------------
 
@@ -223,6 +259,12 @@ private:
     QString acceptedText_;  // the text as it stood before the change being validated
     bool settingByCode_ = false;
 };
+
+// A shown text box one row high (kRowControlHeight) whose window selects its text on focus
+// itself (its GotFocus handler), taking at most `maxTyped` characters (0: no limit) that
+// `accepts` is true for (nullptr: every character).
+TextBox* NewRowBox(QWidget* parent, const QString& objectName, int left, int top, int width,
+                   int maxTyped = 0, bool (*accepts)(QChar) = nullptr);
 
 // The habits of a box that holds a code: Ctrl+C, Ctrl+V and Ctrl+X do nothing, the box has no
 // context menu, and Enter moves the focus on as Tab does.

@@ -163,8 +163,8 @@ FlexGrid::FlexGrid(int rows, int cols, int fixedCols, QWidget* parent)
     auto reposition = [this] { RepositionEditors(); };
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, reposition);
     connect(verticalHeader(), &QHeaderView::sectionResized, this, reposition);
-    // A cell the mouse made current comes into view only once a double click can no longer
-    // follow: the cell must not move away from under the mouse between the two clicks.
+    // A cell the mouse made current comes into view only once the time for a double click has
+    // passed: the cell must not move away from under the mouse between the two clicks.
     showCurrentLater_ = new QTimer(this);
     showCurrentLater_->setSingleShot(true);
     connect(showCurrentLater_, &QTimer::timeout, this, [this] { ShowCell(Row(), Col()); });
@@ -689,8 +689,8 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!IsFixedBodyColumn(index.column()) && index != currentIndex()) {
         setCurrentCell(index.row(), index.column());
     }
-    // The release that follows belongs to the double click: it is no click of its own (an
-    // editor opened now must not be closed by it).
+    // The release that follows belongs to the double click: it is no click of its own (the
+    // editor the double click opens must not be closed by it).
     releaseEndsDoubleClick_ = true;
     emit DblClick();
 }

@@ -1,6 +1,7 @@
-// The channel section of the report: every used channel, in ascending order of number, as a
-// block of a channel line and ten rows of label/value pairs, five blocks to a page. Labels and
-// most value texts are the captions and list items of the channel dialog, loaded hidden.
+// The channel section of the report: every used channel, in ascending order of
+// number, as a block of a channel line and ten rows of label/value pairs, five
+// blocks to a page. Labels and most value texts are the captions and list items
+// of the channel dialog, loaded hidden.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +24,8 @@ namespace {
 
 constexpr int kChannelsPerPage = 5;
 
-// The channel dialog whose captions and lists the blocks print; set while the section runs.
+// The channel dialog whose captions and lists the blocks print; set while the
+// section runs.
 FrmCHEdit* ChannelEditor = nullptr;
 
 class EditorScope {
@@ -34,8 +36,8 @@ public:
     EditorScope& operator=(const EditorScope&) = delete;
 };
 
-// The report's own label of a channel: "VFO", "PB", "PA" for 206, 205, 204, otherwise the
-// number less one (201 to 203 give 200 to 202).
+// The report's own label of a channel: "VFO", "PB", "PA" for 206, 205, 204,
+// otherwise the number less one (201 to 203 give 200 to 202).
 QString ChannelLabel(int number) {
     switch (number) {
         case 206:
@@ -49,15 +51,15 @@ QString ChannelLabel(int number) {
     }
 }
 
-// Decode or encode tone text: a CTCSS tone, a DCS code with "N" or "I", or "none". Indexes
-// and codes outside their lists count as the first one; CTCSS indexes 51 and 52 (the custom
-// tone) name no tone and print empty.
+// Decode or encode tone text: a CTCSS tone, a DCS code with "N" or "I", or
+// "none". Indexes and codes outside their lists count as the first one; CTCSS
+// indexes 51 and 52 (the custom tone) name no tone and print empty.
 QString ToneText(int type, int ctcssIndex, int dcsCode, int inverted) {
-    if (type == 1) {
+    if (type == kToneCtcss) {
         if (ctcssIndex > 52 || ctcssIndex < 0) ctcssIndex = 0;
         return CtcssToneText(ctcssIndex);
     }
-    if (type == 2) {
+    if (type == kToneDcs) {
         if (dcsCode > 511 || dcsCode < 0) dcsCode = 0;
         QString text = QStringLiteral("D") + DcsCodeText(dcsCode) + QStringLiteral("N");
         if (inverted >= 1) text[text.size() - 1] = u'I';
@@ -68,13 +70,13 @@ QString ToneText(int type, int ctcssIndex, int dcsCode, int inverted) {
 
 QString SignallingText(const ChannelRec& c) {
     switch (c.SignalType) {
-        case 1:
+        case kSignalDtmf:
             return QStringLiteral("DTMF ") + QStringLiteral("M") + IntText(c.DtmfCode + 1);
-        case 2:
+        case kSignalTwoTone:
             return QStringLiteral("2tone ") + IntText(c.TwoToneCode);
-        case 3:
+        case kSignalFiveTone:
             return QStringLiteral("5tone ") + IntText(c.FiveToneCode);
-        case 4:
+        case kSignalMsk:
             return QStringLiteral("MSK ") + IntText(c.MskCode);
         default:
             return LangText(1206);
@@ -99,9 +101,14 @@ std::vector<Row> ChannelBlock(int number) {
     const FrmCHEdit& e = *ChannelEditor;
     const ChannelRec& c = FirstChannelNumbered(number);
     const QString mhz = QStringLiteral(" MHz");
-    const auto item = [](const QComboBox* list, int index) { return ComboList(list, index); };
+    using E = FrmCHEdit;
+    // The caption of a list of Combo1, and the item at `index` of such a list.
+    const auto caption = [&e](int list) { return e.Label2[static_cast<size_t>(list)]->text(); };
+    const auto item = [&e](int list, int index) {
+        return ComboList(e.Combo1[static_cast<size_t>(list)], index);
+    };
     const QString rx = StoredToFreqText(c.RxFreq.Text()) + mhz;
-    const QString offset = item(e.Combo2, c.OffsetDirection) + QLatin1Char(' ') +
+    const QString offset = ComboList(e.Combo2, c.OffsetDirection) + QLatin1Char(' ') +
                            StoredToFreqTextShort(c.TxOffset.Text()) + mhz;
     const QString decode = ToneText(c.DeToneType, c.DeCtcssIndex, c.DeDcsCode, c.DeDcsInverted);
     const QString encode = ToneText(c.EnToneType, c.EnCtcssIndex, c.EnDcsCode, c.EnDcsInverted);
@@ -113,20 +120,20 @@ std::vector<Row> ChannelBlock(int number) {
     return {
         Row{{5, LangText(1751) + QLatin1Char(' ') + ChannelLabel(number)}},
         row(LangText(1101), rx, LangText(1102), offset),
-        row(e.Label1[2]->text(), TrimFixed(c.Name.Text()), LangText(1104),
-            item(e.Combo1[0], c.StepIndex)),
-        row(LangText(1106), item(e.Combo1[1], c.Bandwidth), LangText(1109),
-            item(e.Combo1[2], c.PowerIndex)),
-        row(e.Label2[5]->text(), decode, e.Label2[10]->text(), encode),
-        row(e.Label2[4]->text(), SignallingText(c), e.Label2[9]->text(),
-            item(e.Combo1[11], c.SquelchMode)),
-        row(e.Label2[7]->text(), item(e.Combo1[7], c.DtmfPttId), e.Label2[8]->text(),
-            item(e.Combo1[8], c.FiveTonePttId)),
-        row(e.Label2[13]->text(), item(e.Combo1[13], c.BusyLock), e.Label2[6]->text(),
-            item(e.Combo1[6], c.ScramblerIndex)),
+        row(e.Label1[E::kNameLabel]->text(), TrimFixed(c.Name.Text()), LangText(1104),
+            item(E::kStepList, c.StepIndex)),
+        row(LangText(1106), item(E::kBandwidthList, c.Bandwidth), LangText(1109),
+            item(E::kPowerList, c.PowerIndex)),
+        row(caption(E::kDeToneTypeList), decode, caption(E::kEnToneTypeList), encode),
+        row(caption(E::kSignalList), SignallingText(c), caption(E::kSquelchList),
+            item(E::kAllSquelchList, c.SquelchMode)),
+        row(caption(E::kDtmfPttIdList), item(E::kDtmfPttIdList, c.DtmfPttId),
+            caption(E::kFiveTonePttIdList), item(E::kFiveTonePttIdList, c.FiveTonePttId)),
+        row(caption(E::kBusyLockList), item(E::kBusyLockList, c.BusyLock),
+            caption(E::kScramblerList), item(E::kScramblerList, c.ScramblerIndex)),
         row(e.Check1->text(), SwitchText(c.TxInhibit), e.Check5->text(), SwitchText(c.Compander)),
-        row(e.Check4[0]->text(), SwitchText(c.Reverse), e.Check4[1]->text(),
-            SwitchText(c.Talkaround)),
+        row(e.Check4[E::kReverseBox]->text(), SwitchText(c.Reverse),
+            e.Check4[E::kTalkaroundBox]->text(), SwitchText(c.Talkaround)),
         Row{{10, e.Check6->text()}, {30, SwitchText(c.ScanSkip)}},
     };
 }
@@ -134,8 +141,9 @@ std::vector<Row> ChannelBlock(int number) {
 }  // namespace
 
 void Prt_ChannelPage(const std::vector<int16_t>& numbers, int page, int count, int perPage) {
-    // A block that no longer fits above the footer (a title block or rows that took further
-    // lines) goes on to a page of its own, with the title block and the heading.
+    // A block that does not fit above the footer (a title block or rows that took
+    // further lines) goes on to a page of its own, with the title block and the
+    // heading.
     SectionPages pages([] { PrintSectionHeading(LangText(3009)); });
     for (int i = 0; i < perPage; ++i) {
         const int idx = perPage * (page - 1) + i;
@@ -170,8 +178,9 @@ void Prt_UHFChannel() {
         return;
     }
 
-    // Loading the editor sets its captions and lists; it also loads the channel last chosen
-    // in the grid, which the report does not use. It is closed without storing anything.
+    // Loading the editor sets its captions and lists; it also loads the channel
+    // last chosen in the grid, which the report does not use. It is closed
+    // without storing anything.
     auto editor = std::make_unique<FrmCHEdit>();
     editor->setVisible(false);
     const EditorScope scope(editor.get());

@@ -62,9 +62,11 @@ void Prt_Option() {
 
     const auto label = [&](int i) { return page->Label1[static_cast<size_t>(i)]->text(); };
     const auto list = [&](int i) { return page->Combo1[static_cast<size_t>(i)]->currentText(); };
-    QString displayMode = list(0);
-    if (page->Combo1[0]->currentIndex() == 1) displayMode += list(18);
-    rows.Row(label(0), displayMode);
+    QString displayMode = list(FrmOption::kDisplayModeList);
+    if (page->Combo1[FrmOption::kDisplayModeList]->currentIndex() == 1) {
+        displayMode += list(FrmOption::kDisplayModeVariantList);
+    }
+    rows.Row(label(FrmOption::kDisplayModeList), displayMode);
     for (int i : {1, 2, 3, 5, 8, 9, 10, 11, 12, 14, 16, 17, 19, 20, 21, 22, 23})
         rows.Row(label(i), list(i));
     for (int i : {1, 2, 3}) {

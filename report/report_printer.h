@@ -76,7 +76,7 @@ QStringList PrintedLines(const QString& text);
 // The painter logic shared by the surfaces that paint: the font (the printer's usual sans-serif
 // face; the report sets only its size and bold), the position, the lines and the pages. The
 // lines of the whole job are kept until EndDoc, which paints them on the device page by page:
-// once painting on a printer has begun the job can no longer be taken back (ending the painter
+// once painting on a printer has begun the job cannot be taken back (ending the painter
 // hands it to the printer), so an abandoned job (Abort) is dropped before anything reaches the
 // device.
 class PainterReportPrinter : public ReportPrinterApi {

@@ -34,10 +34,6 @@ constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 constexpr int kPageWidth = kFrameLeft + kFrameWidth + 240;
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
 QStringList Counting(int first, int last) {
     QStringList items;
     for (int n = first; n <= last; ++n) items << IntText(n);
@@ -92,15 +88,10 @@ void FrmAlert::CreateControls() {
     }
 
     const int buttonTop = columnBottom + 240;
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(
-        TwipsRect(kPageWidth - 2 * kButtonWidth - 480, buttonTop, kButtonWidth, kButtonHeight));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(
+    NewOkCancelButtons(
+        this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+        TwipsRect(kPageWidth - 2 * kButtonWidth - 480, buttonTop, kButtonWidth, kButtonHeight),
         TwipsRect(kPageWidth - kButtonWidth - 240, buttonTop, kButtonWidth, kButtonHeight));
-    ClearDefaultButtons(this);
     connect(CommandOK, &QPushButton::clicked, this, &FrmAlert::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmAlert::CommandCancel_Click);
 

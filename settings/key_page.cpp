@@ -55,10 +55,6 @@ constexpr int kPictureWidth = 2400;
 constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
 bool IsShortList(int j) {
     return std::find(std::begin(kShortLists), std::end(kShortLists), j) != std::end(kShortLists);
 }
@@ -201,14 +197,10 @@ void FrmKey::CreateControls() {
     Image1->setPixmap(DrawRadioPicture(Image1->size()));
 
     const int buttonTop = columnBottom + 240;
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(TwipsRect(kFrameLeft, buttonTop, kButtonWidth, kButtonHeight));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(
+    NewOkCancelButtons(
+        this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+        TwipsRect(kFrameLeft, buttonTop, kButtonWidth, kButtonHeight),
         TwipsRect(kFrameLeft + kButtonWidth + 240, buttonTop, kButtonWidth, kButtonHeight));
-    ClearDefaultButtons(this);
 
     // Tab and Enter run down the page as it reads: the long-press time, then the frames from A
     // to PTT, each from its top list to its bottom one, then OK and Cancel.

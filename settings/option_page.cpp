@@ -87,12 +87,6 @@ constexpr int kHiddenLists[] = {0, 1, 2, 9, 10, 13, 14, 18, 19, 21, 25, 26, 27, 
 constexpr int kFrameChecks[] = {3, 4, 6, 2, 7, 12, 13};
 constexpr int kHiddenChecks[] = {0, 1, 5, 8, 9, 10, 11};
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-bool IsPowerOnChar(int code) { return code >= 32 && code <= 126 && code != 92 && code != 126; }
-
 }  // namespace
 
 FrmOption::FrmOption(QWidget* parent) : QDialog(parent) {
@@ -113,8 +107,7 @@ void FrmOption::CreateControls() {
     // Power-on text: two rows of six one-character boxes.
     Label2 = NewCaptionLabel(this, QStringLiteral("Label2"));
     for (int i = 0; i < 32; ++i) {
-        Text1[i] = new TextBox(
-            this, 1, TextBox::Accepting([](QChar c) { return IsPowerOnChar(c.unicode()); }));
+        Text1[i] = new TextBox(this, 1, TextBox::Accepting(IsNameChar));
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[i]->setAlignment(Qt::AlignCenter);
         // The clipboard keys are refused; so is the context menu with its paste command.
@@ -196,14 +189,9 @@ void FrmOption::CreateControls() {
     Label3->setVisible(false);
 
     const int buttonTop = frameTop + frameHeight + 240;
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(TwipsRect(240, buttonTop, kButtonWidth, kButtonHeight));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(
-        TwipsRect(240 + kButtonWidth + 240, buttonTop, kButtonWidth, kButtonHeight));
-    ClearDefaultButtons(this);
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(240, buttonTop, kButtonWidth, kButtonHeight),
+                       TwipsRect(240 + kButtonWidth + 240, buttonTop, kButtonWidth, kButtonHeight));
 
     setFixedSize(Px(kPageWidth), Px(buttonTop + kButtonHeight + 240));
 }
@@ -304,7 +292,7 @@ void FrmOption::LoadComboList() {
         return items;
     };
 
-    fill(Combo1[0], texts({1750, 1751, 1752}));
+    fill(Combo1[kDisplayModeList], texts({1750, 1751, 1752}));
     for (const int i : {1, 2, 3, 26}) fill(Combo1[i], texts({1753, 1754}));
     FillChannelLists();
 
@@ -330,7 +318,7 @@ void FrmOption::LoadComboList() {
     for (int n = 1; n <= 27; ++n) tot << IntText(n) + LangText(1782);
     fill(Combo1[16], tot);
     fill(Combo1[17], texts({1755, 1768, 1769, 1770}));
-    fill(Combo1[18], texts({1796, 1797}));
+    fill(Combo1[kDisplayModeVariantList], texts({1796, 1797}));
     fill(Combo1[19],
          QStringList{LangText(1755), QStringLiteral("Repeater"), QStringLiteral("Busy")});
     fill(Combo1[20], QStringList{LangText(1755), QStringLiteral("1:2"), QStringLiteral("1:3"),
@@ -393,13 +381,13 @@ void FrmOption::ShowOptionByData() {
     SelectIndexOr(Combo1[28], CurData.FmAmBand);
     SelectIndexOr(Combo1[29], CurData.Pf1Function);
 
-    if (Combo1[0]->currentIndex() == 1) {
-        Combo1[1]->setEnabled(false);
-        Combo1[2]->setEnabled(false);
+    if (Combo1[kDisplayModeList]->currentIndex() == 1) {
+        Combo1[kDisplayFormat1List]->setEnabled(false);
+        Combo1[kDisplayFormat2List]->setEnabled(false);
     } else {
-        Combo1[1]->setEnabled(true);
-        Combo1[2]->setEnabled(true);
-        Combo1[18]->setVisible(false);
+        Combo1[kDisplayFormat1List]->setEnabled(true);
+        Combo1[kDisplayFormat2List]->setEnabled(true);
+        Combo1[kDisplayModeVariantList]->setVisible(false);
     }
 
     // Channel references by channel text; an empty list has no selection.
@@ -449,24 +437,24 @@ void FrmOption::Check1_KeyPress(int Index, int& KeyAscii) {
 void FrmOption::Combo1_Click(int Index) {
     if (!FormLoaded || Index < 0 || Index > 24) return;
     QComboBox* list = Combo1[Index];
-    if (Index == 0) {
+    if (Index == kDisplayModeList) {
         // Display mode: the display-format lists follow it.
         const int mode = list->currentIndex();
         if (mode == 1) {
-            for (const int i : {1, 2}) {
+            for (const int i : {kDisplayFormat1List, kDisplayFormat2List}) {
                 SelectIndexOr(Combo1[i], 1);
                 Combo1_Click(i);
                 Combo1[i]->setEnabled(false);
             }
         } else if (mode == 2 || mode == 0) {
-            for (const int i : {1, 2}) {
+            for (const int i : {kDisplayFormat1List, kDisplayFormat2List}) {
                 SelectIndexOr(Combo1[i], mode == 2 ? 1 : 0);
                 Combo1_Click(i);
                 Combo1[i]->setEnabled(true);
             }
-            SelectIndexOr(Combo1[18], 0);
-            Combo1_Click(18);
-            Combo1[18]->setVisible(false);
+            SelectIndexOr(Combo1[kDisplayModeVariantList], 0);
+            Combo1_Click(kDisplayModeVariantList);
+            Combo1[kDisplayModeVariantList]->setVisible(false);
         }
     }
     int16_t value = 0;
@@ -506,11 +494,11 @@ void FrmOption::Text1_KeyPress(int Index, int& KeyAscii) {
     // A power-on character is a printable single-byte character other than "\" and "~";
     // anything else that would type a character is refused, so that the text can always go
     // to the radio. Control keys (Backspace) pass.
-    if (KeyAscii >= 32 && !IsPowerOnChar(KeyAscii)) KeyAscii = 0;
+    if (KeyAscii >= 32 && !IsNameChar(QChar(KeyAscii))) KeyAscii = 0;
 }
 
 void FrmOption::Text1_AfterKey(int Index, int KeyAscii) {
-    if (IsPowerOnChar(KeyAscii)) FocusNextControl(Text1[Index]);
+    if (IsNameChar(QChar(KeyAscii))) FocusNextControl(Text1[Index]);
 }
 
 void FrmOption::Text2_GotFocus() {

@@ -31,6 +31,14 @@ public:
     ~FrmOption() override;
 
     // ---- Controls, by their names in the program ----
+    // The lists of Combo1 (and their labels Label1) that rules and the printed report name: the
+    // display mode, the two display formats that follow it, and the display-mode variant.
+    enum Combo1Index : int {
+        kDisplayModeList = 0,
+        kDisplayFormat1List = 1,
+        kDisplayFormat2List = 2,
+        kDisplayModeVariantList = 18,
+    };
     std::array<QLabel*, 31> Label1{};
     std::array<QComboBox*, 31> Combo1{};
     QLabel* Label2 = nullptr;          // power-on text

@@ -38,10 +38,6 @@ constexpr int kHiddenLeft = kPageWidth + 3000;  // controls that are never shown
 constexpr int kShownLists[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
 constexpr int kHiddenLists[] = {3, 5, 11, 12};
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
 }  // namespace
 
 FrmScan::FrmScan(QWidget* parent) : QDialog(parent) {
@@ -87,15 +83,10 @@ void FrmScan::CreateControls() {
     OnEnterKey(Check1, [this] { FocusNextControl(Check1); });
 
     const int buttonTop = checkTop + kRowStep + 240;
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(
-        TwipsRect(kPageWidth - 2 * kButtonWidth - 480, buttonTop, kButtonWidth, kButtonHeight));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(
+    NewOkCancelButtons(
+        this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+        TwipsRect(kPageWidth - 2 * kButtonWidth - 480, buttonTop, kButtonWidth, kButtonHeight),
         TwipsRect(kPageWidth - kButtonWidth - 240, buttonTop, kButtonWidth, kButtonHeight));
-    ClearDefaultButtons(this);
     connect(CommandOK, &QPushButton::clicked, this, &FrmScan::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmScan::CommandCancel_Click);
 

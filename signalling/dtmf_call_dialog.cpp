@@ -41,13 +41,8 @@ FrmDTMFSpecial::FrmDTMFSpecial(FrmDTMF& page, QWidget* parent) : QDialog(parent)
     Text1->setText(QStringLiteral("000"));
     Text1->LostFocus = [this] { Text1_LostFocus(); };
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(Px(1320), Px(1680), Px(1215), Px(375));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(Px(2760), Px(1680), Px(1215), Px(375));
-    for (QPushButton* button : {CommandOK, CommandCancel}) button->setAutoDefault(false);
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(1320, 1680, 1215, 375), TwipsRect(2760, 1680, 1215, 375));
     setFixedSize(Px(4200), Px(2280));
 
     connect(Combo1[0], &QComboBox::activated, this, [this](int) { Combo1_Click(0); });

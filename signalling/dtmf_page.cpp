@@ -187,19 +187,13 @@ FrmDTMF::FrmDTMF(QWidget* parent) : QDialog(parent) {
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(Px(kSettingLeft), Px(3840), Px(kSettingWidth), Px(kBoxHeight));
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
     const int buttonTop = kFormHeight - kButtonHeight - 240;
-    CommandOK->setGeometry(Px(kFormWidth - 2 * kButtonWidth - 360), Px(buttonTop), Px(kButtonWidth),
-                           Px(kButtonHeight));
-    CommandCancel->setGeometry(Px(kFormWidth - kButtonWidth - 240), Px(buttonTop), Px(kButtonWidth),
-                               Px(kButtonHeight));
-    for (QPushButton* button : {CommandSpecial, CommandOK, CommandCancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    NewOkCancelButtons(
+        this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+        TwipsRect(kFormWidth - 2 * kButtonWidth - 360, buttonTop, kButtonWidth, kButtonHeight),
+        TwipsRect(kFormWidth - kButtonWidth - 240, buttonTop, kButtonWidth, kButtonHeight));
+    CommandSpecial->setAutoDefault(false);
+    CommandSpecial->setDefault(false);
     setFixedSize(Px(kFormWidth), Px(kFormHeight));
 
     connect(CommandOK, &QPushButton::clicked, this, &FrmDTMF::CommandOK_Click);

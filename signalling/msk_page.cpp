@@ -154,13 +154,8 @@ FrmMSK::FrmMSK(QWidget* parent) : QDialog(parent) {
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(Px(kSettingLeft), Px(3080), Px(2400), Px(kRowHeight));
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(Px(3300), Px(4500), Px(1215), Px(375));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(Px(4800), Px(4500), Px(1215), Px(375));
-    for (QPushButton* button : {CommandOK, CommandCancel}) button->setAutoDefault(false);
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(3300, 4500, 1215, 375), TwipsRect(4800, 4500, 1215, 375));
     setFixedSize(Px(6240), Px(5100));
 
     for (int i = 0; i < 2; ++i) {

@@ -159,13 +159,8 @@ Frm2Tone::Frm2Tone(QWidget* parent) : QDialog(parent) {
         Text2[at]->LostFocus = [this, i] { Text2_LostFocus(i); };
     }
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setGeometry(Px(2880), Px(5100), Px(1215), Px(495));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandCancel->setGeometry(Px(4440), Px(5100), Px(1215), Px(495));
-    for (QPushButton* button : {CommandOK, CommandCancel}) button->setAutoDefault(false);
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kNeither,
+                       TwipsRect(2880, 5100, 1215, 495), TwipsRect(4440, 5100, 1215, 495));
     setFixedSize(Px(9615), Px(5760));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });

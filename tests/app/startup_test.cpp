@@ -1,5 +1,6 @@
-// Start-up runs in the program itself; its source is compiled into this test.
-#include "app/startup.cpp"
+// Start-up: the program-wide settings, the settings file, the serial port, the first document
+// and the main window.
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,17 @@
 #include "channels/batch_items.h"
 #include "link/identification.h"
 #include "link/port_list.h"
+#include "model/band_checks.h"
 #include "model/data_files.h"
+#include "model/language.h"
+#include "model/message_tables.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
+#include "model/program_startup.h"
 #include "model/records.h"
 #include "platform/ini_file.h"
 #include "platform/qt_translations.h"
+#include "report/print_texts.h"
 #include "support/message_box_script.h"
 #include "support/odd_files.h"
 #include "support/temp_program_folder.h"

@@ -111,7 +111,7 @@ TEST_F(BatchApplyTest, ClearingRemovesMemoryChannelsOutsideTheRangeOnly) {
     Range(5, 6);
     dialog_->CommandApply_Click();
     EXPECT_EQ(Numbers(), (QStringList{"6", "201", "7"}));
-    EXPECT_EQ(CurData.SettingsData.Options.MemoryChannel1, 6);  // now channel 7
+    EXPECT_EQ(CurData.SettingsData.Options.MemoryChannel1, 6);  // channel 7 after the clearing
 }
 
 TEST_F(BatchApplyTest, ClearingKeepsTheLastMemoryChannelAndEnds) {
@@ -489,7 +489,7 @@ TEST_F(BatchApplyTest, ListsAndBoxesAreWrittenAsTheyStand) {
 }
 
 // With the items as they are at first, Apply writes only what the dialog shows: a scrambler
-// setting read from a radio or a data file stays (it was once set to 0 by every Apply).
+// setting read from a radio or a data file stays.
 TEST_F(BatchApplyTest, ApplyLeavesTheScramblerTheDialogDoesNotShow) {
     SetChannels({{3, "435"}, {4, "436"}});
     Channels[0].ScramblerIndex = 1;

@@ -1,13 +1,8 @@
-// The channel editors are registered with the page service under their names and open from it.
-#include "channels/channel_pages.h"
-
+// The channel dialog opens from the page service, as the channel grid opens it.
 #include <QDialog>
 #include <QLineEdit>
-#include <QMap>
-#include <memory>
 
 #include "channel_fixture.h"
-#include "channels/batch_dialog.h"
 #include "channels/channel_dialog.h"
 #include "mainwin/page_service.h"
 #include "platform/modal_service.h"
@@ -24,28 +19,10 @@ protected:
     }
 };
 
-TEST_F(ChannelPagesTest, BothEditorsAreBuiltUnshownWithTheirParent) {
-    QMap<QString, ChannelPageFactory> pages;
-    RegisterChannelPages(
-        [&pages](const QString& name, ChannelPageFactory factory) { pages[name] = factory; });
-    EXPECT_EQ(pages.keys(), (QStringList{"FrmCHBatch", "FrmCHEdit"}));
-
-    QWidget parent;
-    CurChannelNo = 1;
-    std::unique_ptr<QDialog> edit(pages["FrmCHEdit"](&parent));
-    EXPECT_NE(dynamic_cast<FrmCHEdit*>(edit.get()), nullptr);
-    EXPECT_EQ(edit->parentWidget(), &parent);
-    EXPECT_FALSE(edit->isVisible());
-    std::unique_ptr<QDialog> batch(pages["FrmCHBatch"](&parent));
-    EXPECT_NE(dynamic_cast<FrmCHBatch*>(batch.get()), nullptr);
-    EXPECT_EQ(batch->parentWidget(), &parent);
-}
-
 TEST_F(ChannelPagesTest, TheChannelGridOpensTheDialogThroughThePageService) {
     ClearPages();
-    RegisterChannelPages(RegisterPage);
-    ASSERT_TRUE(IsPageRegistered("FrmCHEdit"));
-    ASSERT_TRUE(IsPageRegistered("FrmCHBatch"));
+    RegisterProgramPages();
+    ASSERT_TRUE(IsPageRegistered(kFrmCHEdit));
 
     CurChannelNo = 9;
     SetModalHook([](QDialog* dialog) {
@@ -56,7 +33,7 @@ TEST_F(ChannelPagesTest, TheChannelGridOpensTheDialogThroughThePageService) {
         edit->CommandOK_Click();
         return dialog->result();
     });
-    EXPECT_EQ(OpenPage("FrmCHEdit"), QDialog::Accepted);
+    EXPECT_EQ(OpenPage(kFrmCHEdit), QDialog::Accepted);
     ASSERT_NE(Channel(9), nullptr);
     EXPECT_EQ(Channel(9)->RxFreq.Text(), "014550000");
     EXPECT_EQ(main_->CallTexts(), QStringList{"ReShowGrid(0,9)"});

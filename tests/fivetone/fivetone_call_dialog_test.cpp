@@ -260,7 +260,7 @@ TEST_F(FiveToneSpecialCall, TheListButtonStoresAndClosesTheOpenCodeEditor) {
     });
     EXPECT_EQ(Work().Entries[9].Code.Trimmed(), "E6SelfID");
     EXPECT_EQ(SpecialCallTarget, 0);
-    // The row is now a PTT-ID row, whose standard still opens its editor.
+    // The call made the row a PTT-ID row, whose standard opens its editor.
     page.MSHFlexGrid1->SetCurrentCell(10, 3);
     EXPECT_FALSE(page.Combo2->isHidden());
 }

@@ -11,7 +11,6 @@
 #include <QPushButton>
 
 #include "fivetone/fivetone_page.h"
-#include "fivetone/fivetone_pages.h"
 #include "fivetone/fivetone_standards.h"
 #include "fivetone_fixture.h"
 #include "model/data_files.h"
@@ -202,22 +201,6 @@ TEST_F(FiveTonePageLoad, OpenedAtTheStandardOfThePttIdEndCode) {
     EXPECT_EQ(page.Text1->toPlainText().split('\n').size(), 21);
     EXPECT_EQ(page.Combo5[1]->currentText(), "55");  // the stored duration, not EIA's 33
     EXPECT_EQ(page.Combo4[0]->currentText(), "CCIR1");
-}
-
-TEST_F(FiveTonePageLoad, RegisteredUnderItsName) {
-    QString name;
-    std::function<QDialog*(QWidget*)> factory;
-    RegisterFiveTonePages([&](const QString& n, std::function<QDialog*(QWidget*)> f) {
-        name = n;
-        factory = std::move(f);
-    });
-    EXPECT_EQ(name, "Frm5Tone");
-    ASSERT_TRUE(factory);
-    QWidget parent;
-    std::unique_ptr<QDialog> page(factory(&parent));
-    ASSERT_NE(qobject_cast<Frm5Tone*>(page.get()), nullptr);
-    EXPECT_EQ(page->parentWidget(), &parent);
-    EXPECT_TRUE(page->isHidden());
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
-// The factory test-data mode at start-up and for new documents. Start-up runs in the program
-// itself; its source is compiled into this test.
+// The factory test-data mode at start-up and for new documents.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <memory>
 
-#include "app/startup.cpp"
+#include "app/startup.h"
 #include "link/test_data.h"
 #include "mainwin/page_service.h"
 #include "model/data_files.h"
+#include "model/new_document.h"
+#include "model/program_settings.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
 

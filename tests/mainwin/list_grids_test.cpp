@@ -207,7 +207,7 @@ TEST_F(ListGridsTest, AmEntriesAreStoredAsTextAndTheMemoryChannelFollows) {
     EXPECT_EQ(am_->TextMatrix(3, 1), "125.5000");
 
     boxes_.Expect(LangText(2001));
-    TypeAndEnter(lists_->Text3, QStringLiteral("140"));  // row 4 now
+    TypeAndEnter(lists_->Text3, QStringLiteral("140"));  // on row 4
     EXPECT_EQ(Am(3).Text(), "136.0000");
     boxes_.VerifyDone();
 

@@ -205,7 +205,7 @@ TEST(KillStunCodes, AreMadeDistinctFromEachOtherAndTheOwnId) {
 }
 
 // Whatever the three codes, the non-empty ones end up pairwise different, and only a code that
-// collided was changed: every own ID, kill and stun code of the form "12x" or empty.
+// collided is changed: every own ID, kill and stun code of the form "12x" or empty.
 TEST(KillStunCodes, NoTwoNonEmptyCodesStayEqual) {
     const auto differ = [](const QString& a, const QString& b) {
         return a.isEmpty() || b.isEmpty() || a != b;

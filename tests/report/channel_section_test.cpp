@@ -97,10 +97,10 @@ TEST_F(ChannelSectionTest, ADamagedChannelCountIsHeldWithinTheTable) {
     EXPECT_EQ(ChannelLines(42), QStringList{QStringLiteral("Channel VFO")});
 }
 
-// A data file path so long that the title block grows by three lines: five blocks no longer fit
+// A data file path so long that the title block grows by three lines: five blocks do not fit
 // above the footer, and the fifth goes on to a page of its own, with the title block and the
-// heading; the next five channels start a page as before.
-TEST_F(ChannelSectionTest, ABlockThatNoLongerFitsAboveTheFooterGoesOnToTheNextPage) {
+// heading; the next five channels take two pages in the same way.
+TEST_F(ChannelSectionTest, ABlockThatDoesNotFitAboveTheFooterGoesOnToTheNextPage) {
     DataFileName = QString(1000, u'x');  // six lines at 8 points
     UseChannels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     PrintSection();

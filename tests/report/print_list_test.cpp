@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "report/print_list_dialog.h"
-#include "report/report_pages.h"
 #include "report_fixture.h"
 
 namespace meridant::test {
@@ -253,23 +252,6 @@ TEST_F(PrintListTest, CancelClosesAndKeepsTheLastSelection) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(PrintSelect, (std::array<int16_t, kPrintItemCount>{1, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(forms.empty());
-}
-
-TEST_F(PrintListTest, RegistersThePrintListPage) {
-    QString name;
-    std::function<QDialog*(QWidget*)> factory;
-    RegisterReportPages([&](const QString& n, std::function<QDialog*(QWidget*)> f) {
-        name = n;
-        factory = std::move(f);
-    });
-    EXPECT_EQ(name, QStringLiteral("FrmPrintList"));
-    ASSERT_TRUE(factory);
-    QWidget parent;
-    std::unique_ptr<QDialog> page(factory(&parent));
-    ASSERT_NE(qobject_cast<FrmPrintList*>(page.get()), nullptr);
-    EXPECT_EQ(page->parentWidget(), &parent);
-    EXPECT_TRUE(page->isHidden());
-    page.reset();
 }
 
 }  // namespace

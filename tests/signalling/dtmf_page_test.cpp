@@ -237,7 +237,7 @@ TEST_F(DtmfPageTest, ALengthBeyondTheSymbolsShowsAndStoresTheSymbolsAlone) {
 // too, after their rule for distinct codes has run.
 TEST_F(DtmfPageTest, OkStoresAnEmptyCodeAsBlanksOnly) {
     SetCode(Dtmf().Codes[4], "123", 3);
-    SetCode(Dtmf().Codes[5], QString(QChar(0)), 0);  // as earlier saves left an empty code
+    SetCode(Dtmf().Codes[5], QString(QChar(0)), 0);  // an empty code as a data file may hold it
     SetCode(Dtmf().EotCode, "9", 1);
     SetCode(Dtmf().KillCode, "45", 2);
     FrmDTMF page;
@@ -432,7 +432,7 @@ TEST_F(DtmfPageTest, OkKeepsOwnIdKillAndStunCodesApart) {
 }
 
 TEST_F(DtmfPageTest, CancelStoresNothing) {
-    FrmDTMF first;  // the load repairs of the default block are in place now
+    FrmDTMF first;  // this first load makes its repairs of the default block
     first.CommandCancel->click();
     const QByteArray before = ToBytes(CurData);
     FrmDTMF page;

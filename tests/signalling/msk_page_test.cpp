@@ -212,7 +212,7 @@ TEST_F(MskPageTest, OkPointsMskChannelsAtValidEntries) {
     Channels[1].MskCode = 9;
     FrmMSK page;
     ChooseItem(page.Combo1[0], 4);
-    page.Check2->click();  // entry 4 no longer valid
+    page.Check2->click();  // entry 4 made invalid
     page.CommandOK->click();
     EXPECT_EQ(Channels[0].MskCode, 9);
     EXPECT_EQ(Channels[1].MskCode, 9);

@@ -4,9 +4,13 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include "app/program_pages.h"
+
 namespace meridant::test {
 
 void PrepareTestEnvironment() {
+    // The program's pages, as start-up installs them; the main window registers them.
+    SetProgramPages(ProgramPageTable());
     static QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", QDir(configHome.path()).absolutePath().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

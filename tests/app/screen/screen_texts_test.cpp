@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/program_pages.h"
 #include "app/screen/full_configuration.h"
 #include "app/screen/text_room.h"
 #include "channels/batch_dialog.h"
@@ -17,7 +18,6 @@
 #include "fivetone/fivetone_page.h"
 #include "link/progress_window.h"
 #include "link/radio_exchange.h"
-#include "link/test_data_page.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/main_window.h"
 #include "mainwin/page_service.h"
@@ -64,9 +64,6 @@ protected:
             return int(QDialog::Rejected);
         });
         main_ = std::make_unique<frmMain>();
-        // The factory test-data page is registered by start-up.
-        RegisterPageIfMissing(QStringLiteral("FrmTestData"),
-                              [](QWidget* parent) { return new FrmTestData(parent); });
         main_->resize(1400, 900);
         main_->show();
         Settle();
@@ -194,17 +191,13 @@ TEST_P(ScreenTextsTest, EveryTextOfTheWindowIsWhole) {
     EXPECT_TRUE(cuts_.isEmpty()) << Report().toStdString();
 }
 
-const char* const kWindows[] = {
-    "frmMain",     "frmAbout", "FrmProgress", "FrmCHEdit",    "FrmCHBatch",  "Frm5Tone",
-    "FrmDTMF",     "Frm2Tone", "FrmMSK",      "FrmCommuBook", "FrmOption",   "FrmKey",
-    "FrmScan",     "FrmAlert", "FrmEMG",      "FrmPrintList", "FrmTestData", "FrmComSet",
-    "FrmLanguage", "FrmModel", "FrmPassWord",
-};
-
+// The windows that are no page of the page table, then every page of the table.
 std::vector<ScreenCase> AllCases() {
+    std::vector<const char*> windows = {"frmMain", "frmAbout", "FrmProgress"};
+    for (const ProgramPage& page : ProgramPageTable()) windows.push_back(page.name);
     std::vector<ScreenCase> cases;
     for (int lang : {1, 2}) {
-        for (const char* window : kWindows) cases.push_back({lang, window});
+        for (const char* window : windows) cases.push_back({lang, window});
     }
     return cases;
 }

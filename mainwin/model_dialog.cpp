@@ -1,4 +1,4 @@
-#include "model/model_dialog.h"
+#include "mainwin/model_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,11 +49,7 @@ FrmModel::FrmModel(QWidget* parent) : QDialog(parent) {
     // The label stands 50 twips (about 3 pixels) to the left of its box.
     layout->setHorizontalSpacing(50 / 15);
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kOk);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CommandOK);

@@ -1,4 +1,4 @@
-#include "model/language_dialog.h"
+#include "mainwin/language_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,6 +9,7 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
+#include "platform/controls.h"
 #include "platform/main_window_api.h"
 
 namespace meridant {
@@ -21,11 +22,7 @@ FrmLanguage::FrmLanguage(QWidget* parent) : QDialog(parent) {
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    NewOkCancelButtons(this, CommandOK, CommandCancel, OkCancelEnter::kOk);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "mainwin/language_dialog.h"
 #include "model/language.h"
-#include "model/language_dialog.h"
 #include "model/program_settings.h"
 #include "platform/qt_translations.h"
 #include "support/fake_main_window.h"

@@ -1,10 +1,11 @@
-#include "model/model_dialog.h"
+// The model dialog: the model and band variant lists, and what a change of either does.
+#include "mainwin/model_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 
-#include "document_fixture.h"
+#include "model/document_fixture.h"
 #include "model/model_band.h"
 #include "support/fake_main_window.h"
 
@@ -12,18 +13,6 @@ namespace meridant {
 namespace {
 
 using test::DocumentTest;
-
-TEST(ModelBand, BandTextsAndModelNames) {
-    EXPECT_EQ(BandTextOf(5), QStringLiteral("UHF(400 - 520 MHz) VHF(144 - 146 MHz)"));
-    EXPECT_EQ(BandTextOf(8), QString());
-    EXPECT_EQ(BandTextOf(-1), QString());
-    EXPECT_EQ(ModelDisplayNameOf(QString::fromLatin1("RIDANT\0  ", 9)),
-              QStringLiteral("MERI-DANT"));
-    EXPECT_EQ(ModelDisplayNameOf(QStringLiteral("REREZAR")), QStringLiteral("REREZAR-A"));
-    EXPECT_EQ(ModelCodeFromDisplay(QStringLiteral("REREZAR-A")), QStringLiteral("ZIRIRE"));
-    EXPECT_EQ(ModelCodeFromDisplay(QStringLiteral("MERI-DANT")), QStringLiteral("RIDANT"));
-    EXPECT_EQ(ModelDisplayNameOf(QStringLiteral("OTHER  ")), QStringLiteral("OTHER"));
-}
 
 class ModelDialogTest : public DocumentTest {
 protected:
