@@ -143,7 +143,7 @@ Result Run(int32_t op, SimulatedSerialPort* line, RadioSimulator* radio) {
     });
 
     const int64_t startNs = NowNs();
-    if (!StartOperation(op)) return r;
+    if (!StartExchange(op)) return r;
     RunUntilIdle();
     SetMsgBoxHook({});
 

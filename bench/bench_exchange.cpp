@@ -82,7 +82,7 @@ Result Run(int32_t op, SimulatedSerialPort* port, RadioSimulator* radio) {
     });
 
     const int64_t startNs = NowNs();
-    if (!StartOperation(op)) return r;
+    if (!StartExchange(op)) return r;
     RunUntilIdle();
     r.blocks = static_cast<int>(
         (op == kCommRead ? radio->ReadAddresses().size() - 1 : radio->WriteAddresses().size()));
@@ -135,7 +135,7 @@ double LossyRun(int32_t op, RadioSimulator& radio, int* frames, int* readBacks) 
     });
     const int64_t start = clock.NowNs();
     double ms = -1;
-    if (StartOperation(op) &&
+    if (StartExchange(op) &&
         clock.RunUntil([] { return !CommBusy(); }, int64_t{3600} * 1000000000) &&
         resultText == LangText(op == kCommRead ? 2004 : 2005))
         ms = static_cast<double>(clock.NowNs() - start) / 1e6;

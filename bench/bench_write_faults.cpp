@@ -39,6 +39,7 @@
 #include <set>
 
 #include "bench/exchange_bench_support.h"
+#include "link/exchange_start.h"
 #include "link/progress_window.h"
 #include "link/radio_exchange.h"
 #include "link/radio_image.h"
@@ -185,19 +186,10 @@ Outcome RunSession(uint32_t seed, bool write) {
 
     const int64_t start = clock.NowNs() / 1000000;
     const int32_t op = write ? kCommWrite : kCommRead;
-    if (!BeginCommOperation(op) || !InitComm()) return o;
-    InitCommData();
-    std::array<uint8_t, kRadioImageSize> packed{};
-    if (write) {
-        PackOk = true;
-        SetCommData();
-        InitWritePlan();
-        packed = RadioImage;
-    } else {
-        InitReadPlan(0);
-    }
-    std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
     radio.chooseFault = test::RandomFaults(seed * 7919u + 17u, mix);
+    if (!StartExchange(op)) return o;
+    const std::array<uint8_t, kRadioImageSize> packed = RadioImage;
+    std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
     // In one session of four, one block of the plan meets the same fault several sends in a
     // row (the question comes, Retry restarts the link), in one of eight for ever.
     if (std::uniform_int_distribution<int>(0, 3)(rng) == 0 && !plan.empty()) {
@@ -215,7 +207,6 @@ Outcome RunSession(uint32_t seed, bool write) {
         radio.AddFault(rule);
         o.stuck = rule.times;
     }
-    ShowProgressWindow();
     clock.RunUntil([] { return !CommBusy(); }, int64_t{kSessionLimitMs} * 1000000);
     o.ms = clock.NowNs() / 1000000 - start;
     o.ended = !CommBusy();

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "link/exchange_start.h"
 #include "link/progress_window.h"
 #include "link/radio_exchange.h"
 #include "link/radio_image.h"
@@ -85,30 +86,6 @@ inline void FillConfiguration() {
         e.Code = "12345";
         e.Name = "FIVE";
     }
-}
-
-// Starts a read or a write as the main window's command does, up to the progress window whose
-// load sends the first frame; false when it could not start (nothing is left running).
-inline bool StartOperation(int32_t op) {
-    if (!BeginCommOperation(op)) return false;
-    if (!InitComm()) {
-        AbandonComm();
-        return false;
-    }
-    InitCommData();
-    if (op == kCommRead) {
-        InitReadPlan(0);
-    } else {
-        PackOk = true;
-        SetCommData();
-        InitWritePlan();
-        if (!PackOk) {
-            AbandonComm();
-            return false;
-        }
-    }
-    ShowProgressWindow();
-    return true;
 }
 
 // Gives the radio the packed configuration as its memory, and no password. False when the

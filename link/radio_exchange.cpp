@@ -1,6 +1,7 @@
 #include "link/radio_exchange.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -476,6 +477,104 @@ void Dispatch(const Answer& answer) {
     }
 }
 
+// ---- Time-outs -----------------------------------------------------------------------------
+
+// A reply still arriving is judged before its frame goes out again: how long the time-out
+// waits for it (0: not at all), one time-out at most in all.
+int64_t WaitForReplyArriving(const SerialPort& port, int64_t nowNs, int64_t waitNs) {
+    if (ex.timeoutPutOffNs >= waitNs) return 0;
+    int64_t wait = 0;
+    if (port.PendingInput() > 0)
+        wait = kNsPerMs;
+    else if (ex.line.AnswerArriving(nowNs))
+        wait = ex.line.LastByteNs() + LineKeeper::kQuietNs - nowNs;
+    if (wait > 0) ex.timeoutPutOffNs += wait;
+    return std::max<int64_t>(wait, 0);
+}
+
+// Sends the frame again while its counter allows it, else gives up.
+void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
+                    const std::function<void()>& giveUp) {
+    if (--sendsLeft > 0)
+        repeat();
+    else
+        giveUp();
+}
+
+void TimeOutBlock() {
+    // An unanswered test-data frame ends the transfer as failed.
+    if (ex.lastSent == SentFrame::TestDataRead || ex.lastSent == SentFrame::TestDataWrite) {
+        EndComm(false);
+        return;
+    }
+    int16_t* retries = BlockRetriesOf(CommAddress);
+    if (retries == nullptr) {
+        EndComm(false);
+        return;
+    }
+    RepeatOrGiveUp(*retries, CommOperation == kCommWrite ? ResendWriteBlock : ResendReadBlock,
+                   [] { GiveUpLaterStep(true); });
+}
+
+void TimeOutReadBack() {
+    const int32_t block = ex.readBackBlock;
+    if (ex.lastSent == SentFrame::ReadRequest) {
+        RepeatOrGiveUp(
+            ex.readBackRetries, [block] { SendReadRequest(block); },
+            [] { GiveUpLaterStep(false); });
+        return;
+    }
+    int16_t* retries = BlockRetriesOf(block);
+    if (retries == nullptr) {
+        EndComm(false);
+        return;
+    }
+    RepeatOrGiveUp(
+        *retries, [block] { SendWriteFrame(block); }, [] { GiveUpLaterStep(false); });
+}
+
+// No recognised reply within the time-out: by step, the frame goes out again or the user is
+// asked.
+void TimeOut() {
+    switch (CommStep) {
+        case kStepHandshake:
+            RepeatOrGiveUp(HandshakeRetries, WriteLink, [] { GiveUpLinkStep(true); });
+            break;
+        case kStepIdent:
+            RepeatOrGiveUp(IdentRetries, SendIdentRequest, [] { GiveUpLinkStep(true); });
+            break;
+        case kStepPassword:
+            RepeatOrGiveUp(PasswordRetries, SendPasswordRequest, [] { GiveUpLaterStep(false); });
+            break;
+        case kStepBlocks:
+            TimeOutBlock();
+            break;
+        case kStepReadBack:
+            TimeOutReadBack();
+            break;
+        case kStepTestDataRead:
+            GiveUpLinkStep(false);
+            break;
+        case kStepEndRestart:
+            // The radio-information read asks no question: it ends as failed.
+            if (CommOperation == kCommInfo)
+                EndComm(false);
+            else if (AskRetry())
+                SendEndAndRestart();
+            break;
+        case kStepEndFinish:
+            // An END that is not acknowledged still ends the exchange as successful: every
+            // block is in the radio by then, unless something after END put blocks in doubt.
+            if (CommOperation == kCommWrite && ex.restartAfterEnd)
+                RestartAfterEnd();
+            else
+                EndComm(true);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void UpdateCommProgress() {
@@ -598,102 +697,11 @@ void RadioLink::WaitTimer_Timer() {
     }
     const int64_t now = clock_->NowNs();
     ex.line.ProgramRan(now);
-    // A reply still arriving is judged before its frame goes out again: the time-out waits for
-    // it, by one time-out at most.
-    if (ex.timeoutPutOffNs < waitNs_) {
-        int64_t wait = 0;
-        if (port_->PendingInput() > 0)
-            wait = kNsPerMs;
-        else if (ex.line.AnswerArriving(now))
-            wait = ex.line.LastByteNs() + LineKeeper::kQuietNs - now;
-        if (wait > 0) {
-            ex.timeoutPutOffNs += wait;
-            waitTimer_->Start(wait);
-            return;
-        }
+    if (const int64_t wait = WaitForReplyArriving(*port_, now, waitNs_); wait > 0) {
+        waitTimer_->Start(wait);
+        return;
     }
-    switch (CommStep) {
-        case kStepHandshake:
-            if (--HandshakeRetries > 0)
-                WriteLink();
-            else
-                GiveUpLinkStep(true);
-            break;
-        case kStepIdent:
-            if (--IdentRetries > 0)
-                SendIdentRequest();
-            else
-                GiveUpLinkStep(true);
-            break;
-        case kStepPassword:
-            if (--PasswordRetries > 0)
-                SendPasswordRequest();
-            else
-                GiveUpLaterStep(false);
-            break;
-        case kStepBlocks: {
-            // An unanswered test-data frame ends the transfer as failed.
-            if (ex.lastSent == SentFrame::TestDataRead || ex.lastSent == SentFrame::TestDataWrite) {
-                EndComm(false);
-                break;
-            }
-            int16_t* retries = BlockRetriesOf(CommAddress);
-            if (retries == nullptr) {
-                EndComm(false);
-                break;
-            }
-            if (--*retries > 0) {
-                if (CommOperation == kCommWrite)
-                    ResendWriteBlock();
-                else
-                    ResendReadBlock();
-            } else {
-                GiveUpLaterStep(true);
-            }
-            break;
-        }
-        case kStepReadBack: {
-            if (ex.lastSent == SentFrame::ReadRequest) {
-                if (--ex.readBackRetries > 0)
-                    SendReadRequest(ex.readBackBlock);
-                else
-                    GiveUpLaterStep(false);
-                break;
-            }
-            int16_t* retries = BlockRetriesOf(ex.readBackBlock);
-            if (retries == nullptr) {
-                EndComm(false);
-                break;
-            }
-            if (--*retries > 0)
-                SendWriteFrame(ex.readBackBlock);
-            else
-                GiveUpLaterStep(false);
-            break;
-        }
-        case kStepTestDataRead:
-            GiveUpLinkStep(false);
-            break;
-        case kStepEndRestart:
-            // The radio-information read asks no question: it ends as failed.
-            if (CommOperation == kCommInfo) {
-                EndComm(false);
-                break;
-            }
-            if (AskRetry()) SendEndAndRestart();
-            break;
-        case kStepEndFinish:
-            // An END that is not acknowledged still ends the exchange as successful: every
-            // block is in the radio by then, unless something after END put blocks in doubt.
-            if (CommOperation == kCommWrite && ex.restartAfterEnd) {
-                RestartAfterEnd();
-                break;
-            }
-            EndComm(true);
-            break;
-        default:
-            break;
-    }
+    TimeOut();
 }
 
 void RadioLink::OnPortFailed(const QString& reason) {

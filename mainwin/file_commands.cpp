@@ -1,5 +1,6 @@
 // The main window's commands on the document and on the radio: New, Initialise, Open, Save,
 // Save As, Exit, Read, Write, the radio-information read and Help.
+#include "link/exchange_start.h"
 #include "link/progress_window.h"
 #include "link/radio_exchange.h"
 #include "link/radio_image.h"
@@ -34,17 +35,11 @@ CommandServices DefaultCommandServices() {
     };
     s.InitComm = [] { return InitComm(); };
     s.AbandonComm = [] { AbandonComm(); };
-    s.InitCommData = [] { InitCommData(); };
-    s.InitReadPlan = [] { InitReadPlan(0); };
-    s.InitWritePlan = [] { InitWritePlan(); };
-    s.SetCommData = [] { SetCommData(); };
-    s.PackOk = [] { return PackOk; };
-    s.ShowProgress = [] { ShowProgressWindow(); };
-    s.WriteLink = [] { WriteLink(); };
+    s.PrepareExchange = [] { return PrepareExchange(); };
+    s.RunExchange = [] { RunExchange(); };
     s.AbortExchange = [] {
         if (CommBusy()) AbandonComm();
     };
-    s.StopLinkTimer = [] {};
     s.OpenHelp = [](const QString& path) { return OpenHelpFile(path); };
     return s;
 }
@@ -145,9 +140,7 @@ void frmMain::mnuProRead_Click() {
         services_.AbandonComm();
         return;
     }
-    services_.InitCommData();
-    services_.InitReadPlan();
-    services_.ShowProgress();
+    if (services_.PrepareExchange()) services_.RunExchange();
 }
 
 void frmMain::MnuProWrite_Click() {
@@ -161,15 +154,7 @@ void frmMain::MnuProWrite_Click() {
         services_.AbandonComm();
         return;
     }
-    services_.InitCommData();
-    PackOk = true;
-    services_.SetCommData();
-    services_.InitWritePlan();
-    if (services_.PackOk()) {
-        services_.ShowProgress();
-    } else {
-        services_.AbandonComm();
-    }
+    if (services_.PrepareExchange()) services_.RunExchange();
 }
 
 void frmMain::MnuEMg_Click() { ReadRMGDataFromRadio(); }
@@ -180,8 +165,7 @@ void frmMain::ReadRMGDataFromRadio() {
         services_.AbandonComm();
         return;
     }
-    services_.InitCommData();
-    services_.WriteLink();
+    if (services_.PrepareExchange()) services_.RunExchange();
 }
 
 void frmMain::MnuHelpContent_Click() {

@@ -92,7 +92,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // The serial port and the time-out timer of the radio link belong to the main window.
     link_ = std::make_unique<RadioLink>();
     services_ = DefaultCommandServices();
-    services_.StopLinkTimer = [this] { link_->WaitTimer()->Stop(); };
     BuildControls();
     BuildMenus();
     BuildToolBar();
@@ -220,7 +219,7 @@ void frmMain::Form_Load() {
     MnuViewToolBar->setChecked(true);
     MnuViewStatusBar->setChecked(true);
 
-    if (services_.StopLinkTimer) services_.StopLinkTimer();
+    link_->WaitTimer()->Stop();
 
     LoadPlacement();
 

@@ -48,20 +48,14 @@ struct CommandServices {
     std::function<bool()> InitComm;
     // Gives up an operation before its first frame: port closed, CommOperation 0.
     std::function<void()> AbandonComm;
-    std::function<void()> InitCommData;
-    std::function<void()> InitReadPlan;
-    std::function<void()> InitWritePlan;
-    // Packs the configuration into the radio image; PackOk tells whether it succeeded.
-    std::function<void()> SetCommData;
-    std::function<bool()> PackOk;
-    // Shows the progress window modally; the exchange runs until it ends.
-    std::function<void()> ShowProgress;
-    // Sends the first frame of the radio-information read.
-    std::function<void()> WriteLink;
+    // After the user agreed: the image's start pattern, the packing of a write, the plan;
+    // false when the packing failed (the operation is given up).
+    std::function<bool()> PrepareExchange;
+    // Sends the first frame: the progress window of a read or a write runs the exchange; the
+    // radio-information read starts at once.
+    std::function<void()> RunExchange;
     // Ends a running exchange at once when the window closes.
     std::function<void()> AbortExchange;
-    // Stops the link's time-out timer (the window disables it when it loads).
-    std::function<void()> StopLinkTimer;
     std::function<bool(const QString& path)> OpenHelp;
 };
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/exchange_start.h"
 #include "link/identification.h"
 #include "link/password_dialog.h"
 #include "link/progress_window.h"
@@ -148,47 +149,10 @@ protected:
         return QDialog::Rejected;
     }
 
-    // The commands of the main window.
-    bool StartRead() {
-        if (!BeginCommOperation(kCommRead)) return false;
-        if (!InitComm()) {
-            AbandonComm();
-            return false;
-        }
-        InitCommData();
-        InitReadPlan(0);
-        ShowProgressWindow();
-        return true;
-    }
-
-    bool StartWrite() {
-        if (!BeginCommOperation(kCommWrite)) return false;
-        if (!InitComm()) {
-            AbandonComm();
-            return false;
-        }
-        InitCommData();
-        PackOk = true;
-        SetCommData();
-        InitWritePlan();
-        if (!PackOk) {
-            AbandonComm();
-            return false;
-        }
-        ShowProgressWindow();
-        return true;
-    }
-
-    bool StartInfoRead() {
-        if (!BeginCommOperation(kCommInfo)) return false;
-        if (!InitComm()) {
-            AbandonComm();
-            return false;
-        }
-        InitCommData();
-        WriteLink();
-        return true;
-    }
+    // The commands of the main window, without the question.
+    bool StartRead() { return StartExchange(kCommRead); }
+    bool StartWrite() { return StartExchange(kCommWrite); }
+    bool StartInfoRead() { return StartExchange(kCommInfo); }
 
     // The link runs on `realPort` (the real serial port when null) and the steady clock from
     // here on.

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{.name = "Read_confirmed",
                  .command = "mnuProRead",
                  .boxes = {ReadQuestion(OK)},
-                 .calls = {"Begin(1)", "InitComm", "InitCommData", "InitReadPlan", "ShowProgress"}},
+                 .calls = {"Begin(1)", "InitComm", "Prepare", "Run"}},
         FlowCase{.name = "Read_question_cancelled_closes_port",
                  .command = "mnuProRead",
                  .boxes = {ReadQuestion(Cancel)},
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .command = "mnuProRead",
                  .modified = true,
                  .boxes = {Offer(No), ReadQuestion(OK)},
-                 .calls = {"Begin(1)", "InitComm", "InitCommData", "InitReadPlan", "ShowProgress"}},
+                 .calls = {"Begin(1)", "InitComm", "Prepare", "Run"}},
         FlowCase{.name = "Read_offer_cancel_ends",
                  .command = "mnuProRead",
                  .modified = true,
@@ -259,14 +259,12 @@ INSTANTIATE_TEST_SUITE_P(
                  .command = "MnuProWrite",
                  .modified = true,
                  .boxes = {WriteQuestion(OK)},
-                 .calls = {"Begin(2)", "InitComm", "InitCommData", "SetCommData", "InitWritePlan",
-                           "ShowProgress"}},
+                 .calls = {"Begin(2)", "InitComm", "Prepare", "Run"}},
         FlowCase{.name = "Write_pack_fails_closes_port",
                  .command = "MnuProWrite",
                  .boxes = {WriteQuestion(OK)},
                  .packs = false,
-                 .calls = {"Begin(2)", "InitComm", "InitCommData", "SetCommData", "InitWritePlan",
-                           "Abandon"}},
+                 .calls = {"Begin(2)", "InitComm", "Prepare"}},
         FlowCase{.name = "Write_cancelled_closes_port",
                  .command = "MnuProWrite",
                  .boxes = {WriteQuestion(Cancel)},
@@ -279,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{.name = "Info_starts_at_once",
                  .command = "MnuEMg",
                  .modified = true,
-                 .calls = {"Begin(3)", "InitComm", "InitCommData", "WriteLink"}},
+                 .calls = {"Begin(3)", "InitComm", "Prepare", "Run"}},
         FlowCase{.name = "Info_port_fails",
                  .command = "MnuEMg",
                  .portOpens = false,
@@ -303,7 +301,7 @@ TEST_F(MainWindowTest, ToolbarAndTreeRunTheMenuCommands) {
     window.ToolButton(QStringLiteral("TCommPort"))->trigger();
     window.tvTreeView_NodeClick(QStringLiteral("N9"));
     EXPECT_EQ(calls_, (QStringList{"New", "Begin(2)", "InitComm", "Abandon", "Begin(3)", "InitComm",
-                                   "InitCommData", "WriteLink"}));
+                                   "Prepare", "Run"}));
     EXPECT_EQ(dialogs_, QStringList{"open:"});
     EXPECT_EQ(pages_, QStringList{"FrmComSet"});
 }

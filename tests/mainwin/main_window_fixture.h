@@ -121,13 +121,11 @@ protected:
             return portOpens_;
         };
         s.AbandonComm = [this] { calls_ << QStringLiteral("Abandon"); };
-        s.InitCommData = [this] { calls_ << QStringLiteral("InitCommData"); };
-        s.InitReadPlan = [this] { calls_ << QStringLiteral("InitReadPlan"); };
-        s.InitWritePlan = [this] { calls_ << QStringLiteral("InitWritePlan"); };
-        s.SetCommData = [this] { calls_ << QStringLiteral("SetCommData"); };
-        s.PackOk = [this] { return packs_; };
-        s.ShowProgress = [this] { calls_ << QStringLiteral("ShowProgress"); };
-        s.WriteLink = [this] { calls_ << QStringLiteral("WriteLink"); };
+        s.PrepareExchange = [this] {
+            calls_ << QStringLiteral("Prepare");
+            return packs_;
+        };
+        s.RunExchange = [this] { calls_ << QStringLiteral("Run"); };
         s.AbortExchange = [this] { calls_ << QStringLiteral("Abort"); };
         s.OpenHelp = [this](const QString& path) {
             calls_ << QStringLiteral("Help(%1)").arg(path);
