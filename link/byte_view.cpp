@@ -47,6 +47,14 @@ QString ByteView::HexText(int address, int byteCount) const {
     return text;
 }
 
+bool ByteView::HoldsDecimalDigits(int address, int byteCount) const {
+    for (int i = 0; i < byteCount; ++i) {
+        const uint8_t b = Byte(address + i);
+        if ((b >> 4) > 9 || (b & 0x0F) > 9) return false;
+    }
+    return byteCount > 0;
+}
+
 QByteArray ByteView::Bytes(int address, int count) const {
     QByteArray bytes;
     for (int i = 0; i < count; ++i) bytes.append(static_cast<char>(Byte(address + i)));
@@ -82,10 +90,10 @@ void ImageWriter::Byte(int address, int value) {
     view_.SetByte(address, static_cast<uint8_t>(value));
 }
 
-void ImageWriter::Bits(int address, std::initializer_list<Field> fields) {
+void ImageWriter::Bits(int address, std::initializer_list<BitValue> fields) {
     if (!ok_ || !Writable(address, 1)) return;
     int sum = 0;
-    for (const Field& f : fields) {
+    for (const BitValue& f : fields) {
         if (!Require(f.value >= 0 && f.value < (1 << f.width) && f.shift + f.width <= 8)) return;
         sum |= f.value << f.shift;
     }
@@ -95,16 +103,6 @@ void ImageWriter::Bits(int address, std::initializer_list<Field> fields) {
 void ImageWriter::Bit(int base, int index, bool on) {
     if (!ok_ || !Require(index >= 0) || !Writable(base + index / 8, 1)) return;
     view_.SetBit(base, index, on);
-}
-
-void ImageWriter::WordLE(int address, int value) {
-    if (!ok_ || !Require(value >= 0 && value <= 0xFFFF) || !Writable(address, 2)) return;
-    view_.SetWordLE(address, static_cast<uint16_t>(value));
-}
-
-void ImageWriter::WordBE(int address, int value) {
-    if (!ok_ || !Require(value >= 0 && value <= 0xFFFF) || !Writable(address, 2)) return;
-    view_.SetWordBE(address, static_cast<uint16_t>(value));
 }
 
 void ImageWriter::HexPairs(int address, const QString& digits) {

@@ -1,6 +1,7 @@
 // Channel list and FM list in the radio image: 206 channel records of 32 bytes with the
 // stored and scan-skip bitmaps, and 101 FM frequencies of 4 bytes with their bitmap.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "link/radio_image.h"
@@ -17,36 +18,11 @@ using namespace image_map;
 constexpr int kLastBitmapChannel = 204;  // VFO1 and VFO2 have no stored bit of their own
 constexpr char kVirovi[] = "VIROVI";
 
-// Record offsets of a channel.
-enum ChannelOffset {
-    kRxFreq = 0,
-    kTxOffset = 4,
-    kStep = 8,
-    kFlags9 = 9,
-    kFlags10 = 10,
-    kToneTypes = 11,
-    kEnCtcss = 12,
-    kDeCtcss = 13,
-    kEnDcsLow = 14,
-    kDeDcsLow = 15,
-    kSignalType = 16,
-    kTwoToneCode = 17,
-    kFiveToneCode = 18,
-    kName = 19,
-    kBusyLock = 25,
-    kPttIds = 26,
-    kSquelchMode = 27,
-    kCustomCtcss = 28,
-    kMskCode = 30,
-    kUnused = 31,
-};
-constexpr int kNameLength = 6;
-
 bool IsVirovi() { return ModelName == QLatin1String(kVirovi); }
 
 // The first eight digits of a stored frequency, as they travel: the cleaned text, an empty
 // one replaced by `emptyForm`, filled on the right with "0" to eight characters.
-QString EightDigits(const QString& stored, const QString& emptyForm) {
+QString EightDigits(const QString& stored, QLatin1String emptyForm) {
     QString t = TrimFixed(stored);
     if (t.isEmpty()) t = emptyForm;
     while (t.size() < 8) t.append(QLatin1Char('0'));
@@ -72,63 +48,129 @@ QChar NinthDigit(QChar eighth) {
 
 QString WithNinthDigit(const QString& eight) { return eight + NinthDigit(eight.at(7)); }
 
-// Offset direction: 0 none, 1 minus, 2 plus in the configuration; 0 none, 2 minus, 3 plus in
-// the radio (the radio's 1 reads as none).
-int OffsetDirectionToRadio(int direction) { return direction > 0 ? direction + 1 : direction; }
-int OffsetDirectionFromRadio(int bits) { return bits > 0 ? bits - 1 : 0; }
+// A channel frequency (nine digits) as eight packed digits. Packing sends the first eight
+// digits, an empty text taking `emptyForm`. Unpacking restores the ninth digit; eight digits
+// that do not decode give zero (a receive frequency that does not decode has dropped its
+// channel before).
+struct ChannelFrequency {
+    const char* emptyForm;
 
-bool PackChannel(ImageWriter& w, const ChannelRec& c) {
-    const int n = c.Number;
-    const int a = ChannelRecordAddress(n);
-    if (!w.Require(a >= 0)) return false;
-
-    if (n <= kLastBitmapChannel) {
-        if (c.Stored == 1) w.Bit(kChannelBitmap, n - 1, false);
-        if (c.ScanSkip == 0) w.Bit(kScanSkipBitmap, n - 1, false);
+    void Pack(ImageWriter& w, int address, const FixedText<9>& freq) const {
+        w.HexPairs(address, EightDigits(freq.Text(), QLatin1String(emptyForm)));
     }
+    void Unpack(const ByteView& image, int address, FixedText<9>& freq) const {
+        const QString digits = image.HexText(address, 4);
+        freq = WithNinthDigit(IsDecimalDigits(digits) ? digits : QStringLiteral("00000000"));
+    }
+};
+constexpr ChannelFrequency kReceiveFrequency{"FFFFFFFF"};
+constexpr ChannelFrequency kTransmitOffset{""};
 
-    w.HexPairs(a + kRxFreq, EightDigits(c.RxFreq.Text(), QStringLiteral("FFFFFFFF")));
-    w.HexPairs(a + kTxOffset, EightDigits(c.TxOffset.Text(), QString()));
-    w.Byte(a + kStep, c.StepIndex);
+// An FM frequency, eight packed digits: an empty text packs as FFh x4, and digits that do not
+// decode unpack as "FFFFFFFF" (no frequency).
+struct FmFrequency {
+    void Pack(ImageWriter& w, int address, const FixedText<8>& freq) const {
+        w.HexPairs(address, EightDigits(freq.Text(), QLatin1String("FFFFFFFF")));
+    }
+    void Unpack(const ByteView& image, int address, FixedText<8>& freq) const {
+        const QString digits = image.HexText(address, 4);
+        freq = IsDecimalDigits(digits) ? digits : QStringLiteral("FFFFFFFF");
+    }
+};
 
-    // DCS codes are 9 bits: the low byte in its own place, bit 8 among the flags.
-    const bool dcsOk =
-        w.Require(c.EnDcsCode >= 0 && c.EnDcsCode <= 511 && c.DeDcsCode >= 0 && c.DeDcsCode <= 511);
-    if (!dcsOk) return false;
-    const int direction = c.OffsetDirection;
-    if (!w.Require(direction >= 0 && direction <= 2)) return false;
+// A channel name packs as the other list names do; it unpacks from all six bytes, cleaned,
+// with a NUL after a shorter text.
+struct ChannelName {
+    void Pack(ImageWriter& w, int address, const FixedText<6>& name) const {
+        BlankPaddedName{}.Pack(w, address, name);
+    }
+    void Unpack(const ByteView& image, int address, FixedText<6>& name) const {
+        QString text = TrimFixed(QString::fromLatin1(image.Bytes(address, name.size())));
+        if (text.size() < name.size()) text.append(QChar(0));
+        name = text;
+    }
+};
 
-    w.Bits(a + kFlags9, {{c.TxInhibit, 0, 1},
-                         {c.Reverse, 1, 1},
-                         {c.Bandwidth, 2, 2},
-                         {c.EnDcsInverted, 4, 1},
-                         {c.EnDcsCode >> 8, 5, 1}});
-    w.Bits(a + kFlags10, {{OffsetDirectionToRadio(direction), 0, 2},
-                          {c.PowerIndex, 2, 1},
-                          {c.Talkaround, 3, 1},
-                          {c.DeDcsInverted, 4, 1},
-                          {c.DeDcsCode >> 8, 5, 1},
-                          {c.Compander, 6, 1}});
-    w.Bits(a + kToneTypes, {{c.EnToneType, 0, 2}, {c.DeToneType, 2, 2}, {c.DtmfCode, 4, 4}});
-    w.Byte(a + kEnCtcss, c.EnCtcssIndex);
-    w.Byte(a + kDeCtcss, c.DeCtcssIndex);
-    w.Byte(a + kEnDcsLow, c.EnDcsCode & 0xFF);
-    w.Byte(a + kDeDcsLow, c.DeDcsCode & 0xFF);
-    // On every model but VIROVI the radio's signalling code 2 means 5-tone.
-    w.Byte(a + kSignalType, !IsVirovi() && c.SignalType == 3 ? 2 : c.SignalType);
-    w.Byte(a + kTwoToneCode, c.TwoToneCode);
-    w.Byte(a + kFiveToneCode, c.FiveToneCode);
+// The custom CTCSS tone, a signed field, as a word low byte first: a negative value fails the
+// section, and a radio value beyond the signed range keeps the value the channel had (the
+// program's own tones are 62.5 to 254.1 Hz).
+struct CustomTone {
+    void Pack(ImageWriter& w, int address, int16_t tone) const {
+        if (w.Require(tone >= 0)) w.WordLE(address, tone);
+    }
+    void Unpack(const ByteView& image, int address, int16_t& tone) const {
+        const uint16_t word = image.WordLE(address);
+        if (word <= 32767) tone = static_cast<int16_t>(word);
+    }
+};
 
-    const QByteArray name = c.Name.Trimmed().toLatin1();
-    w.Text(a + kName, name, kNameLength, name.isEmpty() ? 0x00 : 0x20);
+// The radio's form of a channel differs from the record in three places: a DCS code keeps its
+// low byte in its own place and its bit 8 among the flags (EnDcsBit8, DeDcsBit8); the offset
+// direction counts 0 none, 2 minus, 3 plus (the radio's 1 reads as none); and on every model
+// but VIROVI the radio's signalling code 2 means 5-tone.
+ChannelRec ToRadioForm(const ChannelRec& c) {
+    ChannelRec r = c;
+    r.EnDcsBit8 = static_cast<int16_t>(c.EnDcsCode >> 8);
+    r.DeDcsBit8 = static_cast<int16_t>(c.DeDcsCode >> 8);
+    r.EnDcsCode = static_cast<int16_t>(c.EnDcsCode & 0xFF);
+    r.DeDcsCode = static_cast<int16_t>(c.DeDcsCode & 0xFF);
+    if (c.OffsetDirection > 0) r.OffsetDirection = static_cast<int16_t>(c.OffsetDirection + 1);
+    if (c.SignalType == 3 && !IsVirovi()) r.SignalType = 2;
+    return r;
+}
 
-    w.Byte(a + kBusyLock, c.BusyLock);
-    w.Bits(a + kPttIds, {{c.DtmfPttId, 0, 4}, {c.FiveTonePttId, 4, 4}});
-    w.Byte(a + kSquelchMode, c.SquelchMode);
-    w.WordLE(a + kCustomCtcss, c.CustomCtcss);
-    w.Byte(a + kMskCode, c.MskCode);
-    w.Byte(a + kUnused, 0);
-    return w.ok();
+void FromRadioForm(ChannelRec& c) {
+    c.EnDcsCode = static_cast<int16_t>(c.EnDcsBit8 * 256 + c.EnDcsCode);
+    c.DeDcsCode = static_cast<int16_t>(c.DeDcsBit8 * 256 + c.DeDcsCode);
+    c.OffsetDirection = static_cast<int16_t>(c.OffsetDirection > 0 ? c.OffsetDirection - 1 : 0);
+    if (c.SignalType == 2 && !IsVirovi()) c.SignalType = 3;
+}
+
+bool FitsBits(int value, int width) { return value >= 0 && value < (1 << width); }
+
+// The 32-byte record at `a`, in the radio's form.
+template <class IO, class Channel>
+void WalkChannel(IO& io, Channel& c, int a) {
+    io.Field(a + 0, c.RxFreq, kReceiveFrequency);
+    io.Field(a + 4, c.TxOffset, kTransmitOffset);
+    io.Byte(a + 8, c.StepIndex);
+    // Packing checks the 9-bit DCS codes and the offset direction before either flag byte.
+    io.Require(FitsBits(c.EnDcsBit8, 1) && FitsBits(c.DeDcsBit8, 1) &&
+               FitsBits(c.OffsetDirection, 2));
+    io.Bits(a + 9, {{c.TxInhibit, 0, 1},
+                    {c.Reverse, 1, 1},
+                    {c.Bandwidth, 2, 2},
+                    {c.EnDcsInverted, 4, 1},
+                    {c.EnDcsBit8, 5, 1}});
+    io.Bits(a + 10, {{c.OffsetDirection, 0, 2},
+                     {c.PowerIndex, 2, 1},
+                     {c.Talkaround, 3, 1},
+                     {c.DeDcsInverted, 4, 1},
+                     {c.DeDcsBit8, 5, 1},
+                     {c.Compander, 6, 1}});
+    io.Bits(a + 11, {{c.EnToneType, 0, 2}, {c.DeToneType, 2, 2}, {c.DtmfCode, 4, 4}});
+    io.Byte(a + 12, c.EnCtcssIndex);
+    io.Byte(a + 13, c.DeCtcssIndex);
+    io.Byte(a + 14, c.EnDcsCode);  // low byte
+    io.Byte(a + 15, c.DeDcsCode);  // low byte
+    io.Byte(a + 16, c.SignalType);
+    io.Byte(a + 17, c.TwoToneCode);
+    io.Byte(a + 18, c.FiveToneCode);
+    io.Field(a + 19, c.Name, ChannelName{});
+    io.Byte(a + 25, c.BusyLock);
+    io.Bits(a + 26, {{c.DtmfPttId, 0, 4}, {c.FiveTonePttId, 4, 4}});
+    io.Byte(a + 27, c.SquelchMode);
+    io.Field(a + 28, c.CustomCtcss, CustomTone{});
+    io.Byte(a + 30, c.MskCode);
+    io.Constant(a + 31, 0);
+}
+
+// FM entry i: entries 0..99 at 0610h + 4i with a bit each, entry 100 (the FM VFO) at 0600h
+// without one. An entry not in use still carries its digits.
+template <class IO, class Fm>
+void WalkFmEntry(IO& io, Fm& fm, int i) {
+    if (i < kFmVfoIndex) io.InUseBit(kFmBitmap, i, fm.Used);
+    io.Field(i < kFmVfoIndex ? kFmEntries + 4 * i : kFmVfoEntry, fm.Freq, FmFrequency{});
 }
 
 bool PackFrequency(ImageWriter& w) {
@@ -142,19 +184,21 @@ bool PackFrequency(ImageWriter& w) {
         if (!w.Require(n >= 1 && n <= kMaxChannels && !seen[n])) return false;
         seen[n] = true;
     }
-    for (int k = 0; k < count; ++k)
-        if (!PackChannel(w, Channels[k])) return false;
-
-    for (int i = 0; i < kFmRadioChannelCount; ++i) {
-        const FmRadioChannel& fm = CurData.FmRadioChannels[i];
-        int address = kFmVfoEntry;
-        if (i < kFmVfoIndex) {
-            address = kFmEntries + 4 * i;
-            if (fm.Used == 1) w.Bit(kFmBitmap, i, false);
+    for (int k = 0; k < count && w.ok(); ++k) {
+        const ChannelRec& c = Channels[k];
+        const int n = c.Number;
+        // The stored and scan-skip bits; VFO1 and VFO2 leave the bitmaps alone.
+        if (n <= kLastBitmapChannel) {
+            if (c.Stored == 1) w.Bit(kChannelBitmap, n - 1, false);
+            if (c.ScanSkip == 0) w.Bit(kScanSkipBitmap, n - 1, false);
         }
-        // An entry not in use still carries its digits.
-        w.HexPairs(address, EightDigits(fm.Freq.Text(), QStringLiteral("FFFFFFFF")));
+        const ChannelRec radio = ToRadioForm(c);
+        WalkChannel(w, radio, ChannelRecordAddress(n));
     }
+    if (!w.ok()) return false;
+
+    for (int i = 0; i < kFmRadioChannelCount; ++i)
+        WalkFmEntry(w, std::as_const(CurData.FmRadioChannels[i]), i);
     return w.ok();
 }
 
@@ -166,65 +210,13 @@ ChannelRec ChannelBefore(const std::vector<ChannelRec>& before, int number) {
     return NewChannelRec(static_cast<int16_t>(number));
 }
 
-void UnpackChannel(const ByteView& image, int a, ChannelRec& c) {
-    c.TxOffset = [&] {
-        const QString offset = image.HexText(a + kTxOffset, 4);
-        return WithNinthDigit(IsDecimalDigits(offset) ? offset : QStringLiteral("00000000"));
-    }();
-    c.StepIndex = image.Byte(a + kStep);
-
-    const uint8_t f9 = image.Byte(a + kFlags9);
-    c.TxInhibit = f9 & 1;
-    c.Reverse = (f9 >> 1) & 1;
-    c.Bandwidth = (f9 >> 2) & 3;
-    c.EnDcsInverted = (f9 >> 4) & 1;
-    c.EnDcsBit8 = (f9 >> 5) & 1;
-
-    const uint8_t f10 = image.Byte(a + kFlags10);
-    c.OffsetDirection = static_cast<int16_t>(OffsetDirectionFromRadio(f10 & 3));
-    c.PowerIndex = (f10 >> 2) & 1;
-    c.Talkaround = (f10 >> 3) & 1;
-    c.DeDcsInverted = (f10 >> 4) & 1;
-    c.DeDcsBit8 = (f10 >> 5) & 1;
-    c.Compander = (f10 >> 6) & 1;
-
-    const uint8_t tones = image.Byte(a + kToneTypes);
-    c.EnToneType = tones & 3;
-    c.DeToneType = (tones >> 2) & 3;
-    c.DtmfCode = tones >> 4;
-
-    c.EnCtcssIndex = image.Byte(a + kEnCtcss);
-    c.DeCtcssIndex = image.Byte(a + kDeCtcss);
-    c.EnDcsCode = static_cast<int16_t>(c.EnDcsBit8 * 256 + image.Byte(a + kEnDcsLow));
-    c.DeDcsCode = static_cast<int16_t>(c.DeDcsBit8 * 256 + image.Byte(a + kDeDcsLow));
-
-    const uint8_t signal = image.Byte(a + kSignalType);
-    c.SignalType = !IsVirovi() && signal == 2 ? 3 : signal;
-    c.TwoToneCode = image.Byte(a + kTwoToneCode);
-    c.FiveToneCode = image.Byte(a + kFiveToneCode);
-
-    QString name = TrimFixed(QString::fromLatin1(image.Bytes(a + kName, kNameLength)));
-    if (name.size() < kNameLength) name.append(QChar(0));
-    c.Name = name;
-
-    c.BusyLock = image.Byte(a + kBusyLock);
-    const uint8_t pttIds = image.Byte(a + kPttIds);
-    c.DtmfPttId = pttIds & 0x0F;
-    c.FiveTonePttId = pttIds >> 4;
-    c.SquelchMode = image.Byte(a + kSquelchMode);
-    // The custom tone is a signed 16-bit field; a radio value beyond its range keeps the
-    // value the channel had (the program's own tones are 62.5 to 254.1 Hz).
-    const uint16_t custom = image.WordLE(a + kCustomCtcss);
-    if (custom <= 32767) c.CustomCtcss = static_cast<int16_t>(custom);
-    c.MskCode = image.Byte(a + kMskCode);
-}
-
 }  // namespace
 
 void SetCommDataByFrequency() { RunSectionPacker(PackFrequency, "SetCommDataByFrequencyError"); }
 
 void GetCommDataByFrequency() {
-    const ByteView image = RadioImageView();
+    ImageReader reader(RadioImageView());
+    const ByteView& image = reader.view();
     const int oldCount = std::clamp<int>(ChannelCount, 0, kMaxChannels);
     const std::vector<ChannelRec> before(Channels.begin(), Channels.begin() + oldCount);
 
@@ -232,28 +224,29 @@ void GetCommDataByFrequency() {
     for (int i = 0; i < kMaxChannels; ++i) {
         const int n = i + 1;
         const int a = ChannelRecordAddress(n);
+        // A channel not stored, or whose receive frequency (the record's first four bytes)
+        // does not decode, is left out.
         if (n <= kLastBitmapChannel && image.Bit(kChannelBitmap, n - 1)) continue;
-        const QString rx = image.HexText(a + kRxFreq, 4);
-        if (!IsDecimalDigits(rx)) continue;  // a channel without a receive frequency is dropped
+        if (!image.HoldsDecimalDigits(a, 4)) continue;
 
         ChannelRec c = ChannelBefore(before, n);
         c.Number = static_cast<int16_t>(n);
         c.Stored = 1;
+        // VFO1 takes the scan-skip bit after PU2's, though packing leaves it alone.
         if (n <= kLastBitmapChannel + 1) c.ScanSkip = image.Bit(kScanSkipBitmap, n - 1) ? 1 : 0;
-        c.RxFreq = WithNinthDigit(rx);
-        UnpackChannel(image, a, c);
+        WalkChannel(reader, c, a);
+        FromRadioForm(c);
         Channels[count++] = c;
     }
     ChannelCount = static_cast<int16_t>(count);
 
     for (int i = 0; i < kFmRadioChannelCount; ++i) {
         FmRadioChannel& fm = CurData.FmRadioChannels[i];
-        const bool vfo = i == kFmVfoIndex;
-        QString freq = image.HexText(vfo ? kFmVfoEntry : kFmEntries + 4 * i, 4);
-        if (!IsDecimalDigits(freq)) freq = QStringLiteral("FFFFFFFF");
-        fm.Freq = freq;
-        const bool hasFreq = freq != QLatin1String("FFFFFFFF");
-        fm.Used = hasFreq && (vfo || !image.Bit(kFmBitmap, i)) ? 1 : 0;
+        WalkFmEntry(reader, fm, i);
+        // An entry is in use only with a frequency; the FM VFO whenever it has one.
+        static const FixedText<8> kNoFrequency("FFFFFFFF");
+        const bool hasFreq = fm.Freq != kNoFrequency;
+        fm.Used = hasFreq && (i == kFmVfoIndex || fm.Used == 1) ? 1 : 0;
         fm.Number = static_cast<int16_t>(i + 1);
     }
 }

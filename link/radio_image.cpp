@@ -1,5 +1,7 @@
 #include "link/radio_image.h"
 
+#include <utility>
+
 #include "link/identification.h"
 #include "model/band_checks.h"
 #include "model/message_tables.h"
@@ -122,63 +124,65 @@ bool AdoptRadioIdent() {
 
 namespace {
 
-constexpr int kScanBlock = 0x03B0;
-constexpr int kAlarmBlock = 0x03A0;
-constexpr int kRxAlarmTime = 0x03AF;
-
-// The scan record's bytes in image order (03B0h + k is byte k).
-std::array<uint8_t*, kScanRecSize> ScanBytes(ScanRec& s) {
-    return {&s.ScanMode,      &s.PriorityMode, &s.RevertChoice,  &s.ScanBackA,  &s.ScanBackB,
-            &s.RxResume,      &s.TxResume,     &s.ScanType,      &s.EntryTone,  &s.WaitTime,
-            &s.ScanReserved1, &s.PriorityCh1,  &s.ScanReserved2, &s.PriorityCh2};
+template <class IO, class Data>
+void WalkScan(IO& io, Data& d) {
+    auto& s = d.SettingsData.Scan;
+    io.Byte(0x03B0, s.ScanMode);
+    io.Byte(0x03B1, s.PriorityMode);
+    io.Byte(0x03B2, s.RevertChoice);
+    io.Byte(0x03B3, s.ScanBackA);
+    io.Byte(0x03B4, s.ScanBackB);
+    io.Byte(0x03B5, s.RxResume);
+    io.Byte(0x03B6, s.TxResume);
+    io.Byte(0x03B7, s.ScanType);
+    io.Byte(0x03B8, s.EntryTone);
+    io.Byte(0x03B9, s.WaitTime);
+    io.Byte(0x03BA, s.ScanReserved1);
+    io.Byte(0x03BB, s.PriorityCh1);
+    io.Byte(0x03BC, s.ScanReserved2);
+    io.Byte(0x03BD, s.PriorityCh2);
 }
 
-// The alarm record's bytes with their addresses; 03A7h, 03ADh and 03AEh are not part of it.
-struct AlarmByte {
-    int address;
-    uint8_t* field;
-};
-std::array<AlarmByte, kAlarmRecSize> AlarmBytes(AlarmRec& a) {
-    return {{{kAlarmBlock + 0x0, &a.AlarmType},
-             {kAlarmBlock + 0x1, &a.IdSignalType},
-             {kAlarmBlock + 0x2, &a.IdCode},
-             {kAlarmBlock + 0x3, &a.AlarmTime},
-             {kAlarmBlock + 0x4, &a.TxTime},
-             {kAlarmBlock + 0x5, &a.RxTime},
-             {kAlarmBlock + 0x6, &a.ChannelSelect},
-             {kAlarmBlock + 0x8, &a.EmergencyChannel},
-             {kAlarmBlock + 0x9, &a.Cycle},
-             {kAlarmBlock + 0xA, &a.AutoDetect},
-             {kAlarmBlock + 0xB, &a.PreAlertTime},
-             {kAlarmBlock + 0xC, &a.LoneWorkerTime}}};
+// 03A7h, 03ADh and 03AEh are not part of the block: packing leaves the start pattern there.
+template <class IO, class Data>
+void WalkAlarm(IO& io, Data& d) {
+    auto& a = d.SettingsData.Alarm;
+    io.Byte(0x03A0, a.AlarmType);
+    io.Byte(0x03A1, a.IdSignalType);
+    io.Byte(0x03A2, a.IdCode);
+    io.Byte(0x03A3, a.AlarmTime);
+    io.Byte(0x03A4, a.TxTime);
+    io.Byte(0x03A5, a.RxTime);
+    io.Byte(0x03A6, a.ChannelSelect);
+    io.Byte(0x03A8, a.EmergencyChannel);
+    io.Byte(0x03A9, a.Cycle);
+    io.Byte(0x03AA, a.AutoDetect);
+    io.Byte(0x03AB, a.PreAlertTime);
+    io.Byte(0x03AC, a.LoneWorkerTime);
+    io.Byte(0x03AF, d.RxAlarmTime);
 }
 
 }  // namespace
 
+// The scan and alarm fields are bytes: packing them cannot fail.
 void SetCommDataByScan() {
-    ByteView image = RadioImageView();
-    const auto bytes = ScanBytes(CurData.SettingsData.Scan);
-    for (int k = 0; k < kScanRecSize; ++k) image.SetByte(kScanBlock + k, *bytes[k]);
+    ImageWriter writer(RadioImageView());
+    WalkScan(writer, std::as_const(CurData));
 }
 
 void GetCommDataByScan() {
-    const ByteView image = RadioImageView();
-    const auto bytes = ScanBytes(CurData.SettingsData.Scan);
-    for (int k = 0; k < kScanRecSize; ++k) *bytes[k] = image.Byte(kScanBlock + k);
+    ImageReader reader(RadioImageView());
+    WalkScan(reader, CurData);
 }
 
 void SetCommDataByAlarm() {
-    ByteView image = RadioImageView();
-    for (const AlarmByte& b : AlarmBytes(CurData.SettingsData.Alarm))
-        image.SetByte(b.address, *b.field);
-    image.SetByte(kRxAlarmTime, CurData.RxAlarmTime);
+    ImageWriter writer(RadioImageView());
+    WalkAlarm(writer, std::as_const(CurData));
 }
 
 void GetCommDataByAlarm() {
-    const ByteView image = RadioImageView();
-    for (const AlarmByte& b : AlarmBytes(CurData.SettingsData.Alarm))
-        *b.field = image.Byte(b.address);
-    CurData.RxAlarmTime = image.Byte(kRxAlarmTime);
+    ImageReader reader(RadioImageView());
+    WalkAlarm(reader, CurData);
 }
 
 }  // namespace meridant

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "link/byte_view.h"
+#include "model/fixed_text.h"
 
 namespace meridant {
 
@@ -44,6 +45,25 @@ inline constexpr int kAmEntries = 0x3900;
 inline constexpr int kMskEntries = 0x3B00;
 inline constexpr int kChannelRecordSize = 32;
 }  // namespace image_map
+
+// A name as the lists keep it (channel records on packing, 2-tone and 5-tone entries both
+// ways), a field kind of a section walk: packed as its cleaned text with blanks after it, or
+// all 00h when it is empty; unpacked up to the first byte 00h or FFh, with a NUL after a text
+// shorter than the field.
+struct BlankPaddedName {
+    template <int N>
+    void Pack(ImageWriter& w, int address, const FixedText<N>& name) const {
+        const QByteArray text = name.Trimmed().toLatin1();
+        w.Text(address, text, N, text.isEmpty() ? 0x00 : 0x20);
+    }
+    template <int N>
+    void Unpack(const ByteView& image, int address, FixedText<N>& name) const {
+        const QByteArray bytes = image.BytesUntil(address, N, {0x00, 0xFF});
+        QString text = QString::fromLatin1(bytes);
+        if (bytes.size() < N) text.append(QChar(0));
+        name = text;
+    }
+};
 
 // Address of the 32-byte record of channel number n (1..206); -1 for any other number.
 int ChannelRecordAddress(int number);

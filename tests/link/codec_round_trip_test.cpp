@@ -1,4 +1,5 @@
-// Round trips through the radio image: a random valid configuration packed and unpacked comes
+// Round trips through the radio image: a known configuration packs to the image that the
+// address map gives it and unpacks back; a random valid configuration packed and unpacked comes
 // back unchanged (for every band variant and both signalling models), and a random radio
 // image unpacked and packed again comes back byte for byte.
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 #include "codec_fixture.h"
 #include "image_layout.h"
+#include "model/channel_table.h"
 #include "model/comm_book.h"
 #include "support/message_box_script.h"
 
@@ -44,26 +46,21 @@ QString Text(Rng& rng, int count, int low = 0x21, int high = 0x7E) {
 // The text followed by a NUL when it is shorter than its field: the form the unpackers give.
 QString WithNul(const QString& s, int field) { return s.size() < field ? s + QChar(0) : s; }
 
-QChar NinthDigit(QChar eighth) {
-    switch (eighth.unicode()) {
-        case u'2':
-            return QLatin1Char('5');
-        case u'3':
-            return QLatin1Char('3');
-        case u'6':
-            return QLatin1Char('6');
-        case u'7':
-            return QLatin1Char('5');
-        default:
-            return QLatin1Char('0');
-    }
+// The last three digits (1 kHz, 100 Hz, 10 Hz) of channel frequencies that come back exactly
+// although their 10 Hz digit does not travel: the 6.25 kHz and 12.5 kHz rasters, the thirds of
+// 25 kHz, and 100 Hz steps; together they end in every 100 Hz digit.
+QString ExactEnding(Rng& rng) {
+    static const char* const kEndings[] = {"000", "010", "125", "250", "333", "375", "040",
+                                           "500", "625", "666", "750", "080", "875", "090"};
+    return QString::fromLatin1(kEndings[Rand(rng, 0, static_cast<int>(std::size(kEndings)) - 1)]);
 }
 
+// A channel frequency (nine digits in 10 Hz) inside the band, with an ending that comes back.
 QString ChannelFreq(Rng& rng, int band) {
-    const int low = static_cast<int>(BandLow[band] * 10000);
-    const int high = static_cast<int>(BandHigh[band] * 10000);
-    const QString eight = QStringLiteral("%1").arg(Rand(rng, low, high), 8, 10, QLatin1Char('0'));
-    return eight + NinthDigit(eight.at(7));
+    const int low = static_cast<int>(BandLow[band] * 100);  // in 10 kHz
+    const int high = static_cast<int>(BandHigh[band] * 100);
+    return QStringLiteral("%1").arg(Rand(rng, low, high - 1), 6, 10, QLatin1Char('0')) +
+           ExactEnding(rng);
 }
 
 // ---- A random configuration in the forms that the unpackers give -----------------------
@@ -74,8 +71,7 @@ ChannelRec RandomChannel(Rng& rng, int number, bool virovi) {
     c.Stored = 1;
     c.ScanSkip = static_cast<int16_t>(number == 205 ? 1 : Rand(rng, 0, 1));
     c.RxFreq = ChannelFreq(rng, Rand(rng, 0, 1));
-    const QString offset = Digits(rng, 8);
-    c.TxOffset = offset + NinthDigit(offset.at(7));
+    c.TxOffset = Digits(rng, 6) + ExactEnding(rng);
     c.Name = WithNul(Text(rng, Rand(rng, 0, 6), 0x20, 0xFE), 6);
     c.StepIndex = static_cast<int16_t>(Rand(rng, 0, 8));
     c.TxInhibit = static_cast<int16_t>(Rand(rng, 0, 1));
@@ -346,6 +342,402 @@ TEST_F(RoundTripTest, PackThenUnpackGivesBackTheConfiguration) {
                 }
             }
         }
+    }
+}
+
+// ---- A known configuration and the image the address map gives it ----------------------
+
+// A channel as a read gives it: a new channel of that number, stored, with every field the
+// image carries zero or empty but the receive frequency.
+ChannelRec KnownChannel(int number, const char* rx) {
+    ChannelRec c = NewChannelRec(static_cast<int16_t>(number));
+    c.Stored = 1;
+    c.RxFreq = rx;
+    c.Name = QString(QChar(0));
+    c.CustomCtcss = 0;
+    return c;
+}
+
+// A configuration with a value of its own in each field that travels, in the forms the
+// unpackers give; every list is empty but for a first and a last entry. Fields that do not
+// travel keep the new document's values.
+void KnownConfiguration() {
+    NewData();
+    RadioData& d = CurData;
+
+    ChannelRec ch1 = KnownChannel(1, "043512625");
+    ch1.TxOffset = "000500000";
+    ch1.StepIndex = 5;
+    ch1.TxInhibit = 1;
+    ch1.Bandwidth = 1;
+    ch1.EnDcsInverted = 1;
+    ch1.EnDcsCode = 0x1A3;
+    ch1.EnDcsBit8 = 1;
+    ch1.OffsetDirection = 1;
+    ch1.PowerIndex = 1;
+    ch1.DeDcsCode = 0x047;
+    ch1.Compander = 1;
+    ch1.EnToneType = 2;
+    ch1.DeToneType = 1;
+    ch1.DtmfCode = 9;
+    ch1.EnCtcssIndex = 12;
+    ch1.DeCtcssIndex = 51;
+    ch1.SignalType = 3;
+    ch1.TwoToneCode = 7;
+    ch1.FiveToneCode = 33;
+    ch1.Name = QStringLiteral("AB") + QChar(0);
+    ch1.BusyLock = 2;
+    ch1.DtmfPttId = 3;
+    ch1.FiveTonePttId = 1;
+    ch1.SquelchMode = 1;
+    ch1.CustomCtcss = 1318;
+    ch1.MskCode = 31;
+    ChannelRec ch200 = KnownChannel(200, "014551250");
+    ch200.ScanSkip = 1;
+    ch200.SignalType = 1;
+    ch200.Name = QStringLiteral("CH") + QChar(0);
+    ChannelRec pl1 = KnownChannel(201, "043500000");
+    pl1.OffsetDirection = 2;
+    ChannelRec vfo1 = KnownChannel(205, "000000000");  // its zero record decodes
+    vfo1.ScanSkip = 1;                                 // from the fill of bit 204
+    ChannelRec vfo2 = KnownChannel(206, "014500000");
+    vfo2.SignalType = 4;
+    vfo2.MskCode = 5;
+    ChannelCount = 0;
+    for (const ChannelRec& c : {ch1, ch200, pl1, vfo1, vfo2}) Channels[ChannelCount++] = c;
+
+    for (int i = 0; i < kFmRadioChannelCount; ++i) {
+        d.FmRadioChannels[i] = {static_cast<int16_t>(i + 1), 0, "FFFFFFFF"};
+    }
+    d.FmRadioChannels[0] = {1, 1, "00880000"};
+    d.FmRadioChannels[99] = {100, 0, "01080000"};  // not in use, but it carries its digits
+    d.FmRadioChannels[100] = {101, 1, "00995000"};
+
+    for (auto& am : d.AmChannelFreqs) am = "";
+    d.AmChannelFreqs[0] = "118.0000";
+    d.AmChannelFreqs[99] = "136.9750";
+
+    MskBlock& msk = d.Msk;
+    msk = MskBlock{};
+    msk.Params.OwnId = "12AB";
+    msk.Params.GroupId = "0C0D";
+    msk.Params.TxDelay = 20;
+    msk.Params.SideTone = 1;
+    msk.Params.PttId = 2;
+    msk.Params.DecodeResponse = 3;
+    msk.Params.AutoReset = 37;
+    msk.Params.HopFreq = 146;
+    for (MskEntry& e : msk.Entries) {
+        e.IndividualId = "0000";
+        e.GroupId = "0000";
+        e.MessageCode = QString(QChar(0));
+        e.Name = QString(QChar(0));
+    }
+    msk.Entries[0] = {1,
+                      2,
+                      "1234",
+                      "5678",
+                      6,
+                      QStringLiteral("CODE 1") + QChar(0),
+                      QStringLiteral("ALPHA") + QChar(0)};
+    msk.Entries[31] = {1, 1, "0001", "FFFF", 0, QString(QChar(0)), QStringLiteral("Z") + QChar(0)};
+
+    DtmfBlock& dtmf = d.SettingsData.Dtmf;
+    dtmf.Separator = 12;
+    dtmf.GroupCode = 255;
+    dtmf.DecodeResponse = 2;
+    dtmf.PreSendDelay = 0x23;
+    dtmf.FirstDigitDelay = 250;
+    dtmf.ResetTime = 0x26;
+    dtmf.OwnId = "123";
+    dtmf.SideTone = 1;
+    dtmf.PostSendDelay = 0x2E;
+    dtmf.PauseTime = 0x2F;
+    dtmf.KillCode = {QStringLiteral("1234") + QChar(0), 4};
+    dtmf.StunCode = {QStringLiteral("AF") + QChar(0), 2};
+    dtmf.BotCode = {QStringLiteral("123") + QChar(0), 3};
+    dtmf.EotCode = {"ABCDEF0123456789ABCDEF01", 24};
+    for (DtmfCodeRec& code : dtmf.Codes) code = {QString(QChar(0)), 0};
+    dtmf.Codes[0] = {QStringLiteral("5555") + QChar(0), 4};
+    dtmf.Codes[15] = {QStringLiteral("9") + QChar(0), 1};
+
+    TwoToneBlock& twoTone = d.SettingsData.TwoTone;
+    twoTone = TwoToneBlock{};
+    twoTone.Params = {10000, 0x1234, 14, 0x0102, 0x0304, 200,  1,    1,
+                      10000, 0x0ABC, -2, 0x1357, 0x0A,   0x0B, 0x0C, 0x0D};
+    for (TwoToneDecodeEntry& e : twoTone.Entries) e = {1, 0, 0, 0, 0, QString(QChar(0))};
+    twoTone.Entries[0] = {0, 0x1122, 0x3344, 0x5566, 0x7788, "TT"};
+    twoTone.Entries[31].Tone1Freq = 0x0102;  // empty, but its bytes are written all the same
+
+    FiveToneBlock& five = d.SettingsData.FiveTone;
+    five.FiveToneFlag0 = 0x50;
+    five.DecodeResponse = 0x51;
+    five.Standard = 14;
+    five.OwnIdLen = 5;
+    five.ToneDuration = 0x54;
+    five.OwnId = QStringLiteral("12345") + QChar(0);
+    five.DelaySetting1 = 0x5B;
+    five.DelaySetting2 = 0x5C;
+    five.PauseSetting = 0x5D;
+    five.TimeSetting1 = 0x5E;
+    five.FirstDigitDelay = 0x5F;
+    five.SideTone = 0x60;
+    five.Separator = 0x61;
+    five.PauseCode = 0x62;
+    five.PauseTime = 0x63;
+    five.PostPauseDelay = 0x65;
+    d.FiveToneDecodeTime = 0x64;
+    const auto code = [](FiveToneEntry& e, int standard, int length, int duration,
+                         const char* digits) {
+        e.Standard = static_cast<uint8_t>(standard);
+        e.CodeLen = static_cast<uint8_t>(length);
+        e.Duration = static_cast<uint8_t>(duration);
+        e.Code = digits;
+    };
+    code(five.Bot, 3, 5, 40, "12345");
+    code(five.Eot, 4, 0, 100, "");
+    for (FiveToneSpecial& s : five.Special) s = {0, 0, 0, "", ""};
+    five.Special[0] = {3, 1, 3, "A1F", "KILL"};
+    five.Special[7] = {5, 0, 12, "0123456789AB", ""};
+    for (FiveToneEntry& e : five.Entries) {
+        e.Empty = 1;
+        code(e, 0, 0, 70, "");  // the duration 0 of an unused entry would travel as 70
+        e.Name = QString(QChar(0));
+    }
+    five.Entries[0].Empty = 0;
+    code(five.Entries[0], 2, 5, 30, "12345");
+    five.Entries[0].Name = "AB";
+    five.Entries[99].Empty = 0;
+    code(five.Entries[99], 1, 40, 100, "0123456789ABCDEF0123456789ABCDEF01234567");
+    five.Entries[99].Name = "XYZ1234";
+
+    OptionRec& o = d.SettingsData.Options;
+    o.DisplayMode = o.Display1 = o.Display2 = o.SubUnitDisplay = 1;  // sent fixed
+    o.ScanTime = 3;
+    o.TbstFreq = 0;
+    o.RadioDisplay = 0x23;
+    o.MemoryChannel1 = 0x24;
+    o.MemoryChannel2 = 0x25;
+    o.FmChannelIndex = 0x26;
+    o.Squelch1 = 0x27;
+    o.Squelch2 = 0x28;
+    o.KeyTime = 0x2A;
+    o.Backlight = 0x2B;
+    o.BacklightColour = 0x2C;
+    d.Pf1Function = 3;
+    o.SqlKey = 1;
+    o.TailElimination = 0;
+    o.FullBand = 1;
+    dtmf.AniMode = 0;
+    d.RadioOn = 1;
+    o.MainSelect = 0;
+    o.AlarmOn = 1;
+    o.VoicePrompt = 0;
+    o.HiddenList = 0;
+    d.AmEnabled = 1;
+    d.FmEnabled = 0;
+    d.SwEnabled = 1;
+    d.LwEnabled = 0;
+    o.Tot = 0x32;
+    d.VoxEnabled = 1;
+    o.VoxLevel = 0x34;
+    o.VoxDelay = 0x35;
+    o.AutoPowerOff = 0x36;
+    dtmf.SendTimeIndex = 0x37;
+    o.PowerSave = 0x38;
+    o.TailEliminationMode = 0x3A;
+    o.FunctionOperation = 1;
+    o.InternalOperation = 1;
+    o.KeyInitialise = 0;
+    d.PriorityChannel = 0x3C;
+    d.UhfCtcssSelect = 1;
+    KeyRec& k = d.Keys;
+    k.LongPressTime = 0x3D;
+    int16_t key = 0x40;
+    for (int16_t* w : {&k.Pf1Short, &k.Pf1Long, &k.Pf2Short, &k.Pf2Long, &k.KeyAShort, &k.KeyALong,
+                       &k.KeyBShort, &k.KeyBLong, &k.KeyCShort, &k.KeyCLong, &k.KeyDShort,
+                       &k.KeyDLong, &k.PttPowerOn, &k.Pf1PowerOn, &k.Pf2PowerOn, &k.AlarmPowerOn})
+        *w = key++;
+    o.PowerOnText = QStringLiteral("HELLO") + QChar(0);
+
+    d.SettingsData.Scan = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37,
+                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E};
+    d.SettingsData.Alarm = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C};
+    d.RxAlarmTime = 0x4D;
+
+    // In call-ID order, as the packer leaves the book: an empty ID sorts last.
+    for (int i = 0; i < kCommBookCount; ++i) {
+        d.CommBook[i] = {static_cast<int16_t>(i), QString(QChar(0)), QString(QChar(0))};
+    }
+    d.CommBook[0] = {0, QStringLiteral("100") + QChar(0), QStringLiteral("BOB") + QChar(0)};
+    d.CommBook[1] = {1, QStringLiteral("2") + QChar(0), QStringLiteral("AL") + QChar(0)};
+    d.CommBook[2] = {2, "54321", "CAROLE"};
+}
+
+// The image of the known configuration, written from the address map and the sections'
+// record tables: the start pattern with the configuration's bytes over it.
+std::array<uint8_t, kRadioImageSize> KnownImage() {
+    std::array<uint8_t, kRadioImageSize> image{};
+    const auto fill = [&](int first, int last, uint8_t value) {
+        for (int a = first; a <= last; ++a) image[a] = value;
+    };
+    const auto put = [&](int address, const Bytes& bytes) {
+        for (size_t i = 0; i < bytes.size(); ++i) image[address + i] = bytes[i];
+    };
+    fill(0x0100, 0x015F, 0xFF);  // channel, scan-skip and AM bitmaps
+    fill(0x0260, 0x026F, 0xFF);  // FM bitmap
+    fill(0x0380, 0x039F, 0xFF);  // 2-tone, MSK and 5-tone bitmaps
+
+    // Channels: stored bits of 1, 200 and PL1 (bit 200) cleared, scan-skip bits of 1 and PL1.
+    put(0x0100, {0xFE});
+    put(0x0118, {0x7F});
+    put(0x0119, {0xFE});
+    put(0x0120, {0xFE});
+    put(0x0139, {0xFE});
+    put(0x2000, {0x04, 0x35, 0x12, 0x62,  // receive 435.12625 MHz, eight digits
+                 0x00, 0x05, 0x00, 0x00,  // offset 5 MHz
+                 0x05,                    // step
+                 0x35,  // inhibit 1, bandwidth 1 x4, inverted 1 x16, DCS bit 8 x32
+                 0x46,  // direction minus as 2, power 1 x4, compander 1 x64
+                 0x96,  // encode type 2, decode type 1 x4, DTMF code 9 x16
+                 0x0C, 0x33, 0xA3, 0x47,              // CTCSS indexes, DCS low bytes
+                 0x02,                                // 5-tone signalling travels as 2
+                 0x07, 0x21,                          // 2-tone and 5-tone codes
+                 0x41, 0x42, 0x20, 0x20, 0x20, 0x20,  // name AB
+                 0x02, 0x13, 0x01,                    // busy lock, PTT-IDs 3 and 1 x16, squelch
+                 0x26, 0x05,                          // custom tone 131.8 Hz, low byte first
+                 0x1F, 0x00});                        // MSK code, unused byte
+    put(0x38E0, {0x01, 0x45, 0x51, 0x25});            // channel 200
+    put(0x38E0 + 16, {0x01});
+    put(0x38E0 + 19, {0x43, 0x48, 0x20, 0x20, 0x20, 0x20});
+    put(0x0180, {0x04, 0x35, 0x00, 0x00});  // PL1
+    put(0x0180 + 10, {0x03});               // direction plus as 3
+    put(0x01E0, {0x01, 0x45, 0x00, 0x00});  // VFO2
+    put(0x01E0 + 16, {0x04});
+    put(0x01E0 + 30, {0x05});
+
+    // FM list: entry i at 0610h + 4i, the FM VFO at 0600h; entries without digits are FFh x4.
+    for (int i = 0; i < 100; ++i) put(0x0610 + 4 * i, {0xFF, 0xFF, 0xFF, 0xFF});
+    put(0x0260, {0xFE});
+    put(0x0610, {0x00, 0x88, 0x00, 0x00});
+    put(0x0610 + 4 * 99, {0x01, 0x08, 0x00, 0x00});
+    put(0x0600, {0x00, 0x99, 0x50, 0x00});
+
+    // AM list: entry i at 3900h + 4i, bit i at 0140h.
+    for (int i = 0; i < 100; ++i) put(0x3900 + 4 * i, {0xFF, 0xFF, 0xFF, 0xFF});
+    put(0x0140, {0xFE});
+    put(0x014C, {0xF7});
+    put(0x3900, {0x01, 0x18, 0x00, 0x00});
+    put(0x3900 + 4 * 99, {0x01, 0x36, 0x97, 0x50});
+
+    // MSK: settings, entries 0 and 31 of 32 bytes from 3B00h, their bits at 0384h.
+    put(0x0170, {0x12, 0xAB, 0x0C, 0x0D, 0x14, 0x01, 0x02, 0x03, 0x25});
+    put(0x017E, {0x01, 0x46});
+    put(0x0384, {0xFE});
+    put(0x0387, {0x7F});
+    put(0x3B00, {0x02, 0x12, 0x34, 0x56, 0x78, 0x06, 0x43, 0x4F, 0x44, 0x45, 0x20, 0x31});
+    put(0x3B00 + 24, {0x41, 0x4C, 0x50, 0x48, 0x41});
+    put(0x3B00 + 32 * 31, {0x01, 0x00, 0x01, 0xFF, 0xFF});
+    put(0x3B00 + 32 * 31 + 24, {0x5A});
+
+    // DTMF settings, own ID, remote codes, BOT, EOT and codes 0 and 15.
+    put(0x02E0, {0x0C, 0xFF, 0x02, 0x23, 0xFA, 0x26, 0x03, 0x01, 0x02, 0x03});
+    put(0x02ED, {0x01, 0x2E, 0x2F});
+    put(0x02F0, {0x12, 0x34});
+    put(0x02F7, {0x04});
+    put(0x02F8, {0xAF});
+    put(0x02FF, {0x02});
+    put(0x0340, {0x12, 0x30});
+    put(0x034C, {0x03});
+    put(0x0350, {0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x18});
+    put(0x0400, {0x55, 0x55});
+    put(0x0400 + 12, {0x04});
+    put(0x0400 + 16 * 15, {0x90});
+    put(0x0400 + 16 * 15 + 12, {0x01});
+
+    // 2-tone settings (tone 1, tone 2 and the dividers low byte first, tones A-D high byte
+    // first) and entries 0 and 31 of 16 bytes from 0B00h.
+    put(0x0300, {0x10, 0x27, 0x34, 0x12, 0x02, 0x01, 0x04, 0x03, 0x01, 0x0A, 0x0B, 0x0C,
+                 0x0D, 0xC8, 0x01, 0x0E, 0x27, 0x10, 0x0A, 0xBC, 0xFF, 0xFE, 0x13, 0x57});
+    put(0x0380, {0xFE});
+    put(0x0B00, {0x22, 0x11, 0x44, 0x33, 0x66, 0x55, 0x88, 0x77, 0x54, 0x54, 0x20, 0x20, 0x20, 0x20,
+                 0x20, 0x00});
+    put(0x0B00 + 16 * 31 + 4, {0x02, 0x01});
+
+    // 5-tone settings, BOT, EOT, information codes 0 and 7, list entries 0 and 99 (every
+    // other entry carries the duration 70).
+    put(0x0320, {0x50, 0x51, 0x0E, 0x05, 0x54, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00,
+                 0x5B, 0x5C, 0x5D, 0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65});
+    put(0x0360, {0x00, 0x03, 0x05, 0x28, 0x12, 0x34, 0x5E});
+    put(0x0370, {0x00, 0x04, 0x00, 0x64});
+    put(0x0500, {0x03, 0x01, 0x03, 0x0A, 0x01, 0x0F});
+    put(0x0500 + 16, {0x4B, 0x49, 0x4C, 0x4C});
+    put(0x0500 + 32 * 7,
+        {0x05, 0x00, 0x0C, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B});
+    for (int i = 0; i < 100; ++i) put(0x0D00 + 32 * i + 3, {0x46});
+    put(0x0390, {0xFE});
+    put(0x039C, {0xF7});
+    put(0x0D00, {0x00, 0x02, 0x05, 0x1E, 0x12, 0x34, 0x5E});
+    put(0x0D00 + 24, {0x41, 0x42, 0x20, 0x20, 0x20, 0x20, 0x20});
+    put(0x0D00 + 32 * 99, {0x00, 0x01, 0x28, 0x64, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD,
+                           0xEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23,
+                           0x45, 0x67, 0x58, 0x59, 0x5A, 0x31, 0x32, 0x33, 0x34});
+
+    // Options (display, scan-time, sub-unit and TBST bytes fixed), keys and power-on text.
+    put(0x0220, {0x01, 0x01, 0x01, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x03, 0x2A, 0x2B, 0x2C, 0x01,
+                 0x00, 0x03});
+    put(0x0230, {0x55, 0x0A, 0x32, 0x01, 0x34, 0x35, 0x36, 0x37, 0x38, 0x00, 0x3A, 0x03, 0x3C, 0x3D,
+                 0x01, 0x00});
+    put(0x0240, {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D,
+                 0x4E, 0x4F});
+    put(0x03E0, {0x48, 0x45, 0x4C, 0x4C, 0x4F});
+
+    // Scan and alarm blocks; 03A7h, 03ADh and 03AEh keep the fill.
+    put(0x03B0,
+        {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E});
+    put(0x03A0, {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x00, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x00,
+                 0x00, 0x4D});
+
+    // Communication book: call IDs of 5 bytes from 1980h, names of 8 from 1C00h; an empty
+    // name is six blanks.
+    for (int i = 0; i < 128; ++i) put(0x1C00 + 8 * i, {0x20, 0x20, 0x20, 0x20, 0x20, 0x20});
+    put(0x1980, {0x31, 0x30, 0x30, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00, 0x00,  //
+                 0x35, 0x34, 0x33, 0x32, 0x31});
+    put(0x1C00, {0x42, 0x4F, 0x42, 0x20, 0x20, 0x20, 0x00, 0x00,  //
+                 0x41, 0x4C, 0x20, 0x20, 0x20, 0x20, 0x00, 0x00,  //
+                 0x43, 0x41, 0x52, 0x4F, 0x4C, 0x45});
+    return image;
+}
+
+// Every offset of the address map at once: the known configuration packs to exactly the
+// stated image, and that image unpacks into a new document as exactly that configuration.
+TEST_F(RoundTripTest, KnownConfigurationPacksToTheStatedImageAndBack) {
+    KnownConfiguration();
+    const RadioData known = CurData;
+    const std::vector<ChannelRec> knownChannels(Channels.begin(), Channels.begin() + ChannelCount);
+    const auto expected = KnownImage();
+
+    MsgBoxScript script;  // no message expected
+    SetCommData();
+    ASSERT_TRUE(PackOk);
+    const std::optional<int> diff = FirstDifference(expected, RadioImage);
+    EXPECT_EQ(diff, std::nullopt) << "first difference at " << Hex(diff.value_or(0)).toStdString()
+                                  << ": stated " << int(expected[diff.value_or(0)]) << ", packed "
+                                  << int(RadioImage[diff.value_or(0)]);
+    EXPECT_EQ(ToBytes(CurData), ToBytes(known));  // the book was in order already
+
+    NewData();
+    ChannelCount = 0;
+    RadioImage = expected;
+    GetCommData();
+    EXPECT_EQ(CurData.SettingsData, known.SettingsData);
+    EXPECT_EQ(CurData.Msk, known.Msk);
+    EXPECT_EQ(CurData.CommBook, known.CommBook);
+    EXPECT_EQ(ToBytes(CurData), ToBytes(known));
+    ASSERT_EQ(ChannelCount, static_cast<int>(knownChannels.size()));
+    for (size_t k = 0; k < knownChannels.size(); ++k) {
+        SCOPED_TRACE(knownChannels[k].Number);
+        EXPECT_EQ(Channels[k], knownChannels[k]);
     }
 }
 
