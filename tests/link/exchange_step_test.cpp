@@ -154,19 +154,20 @@ const LyingAckCase kLyingAcks[] = {
          t.Radio().AddFault({Kind::Write, t.Block(3), Fault::Delay, 1, 30});
          t.Radio().AddFault({Kind::Write, t.Block(9), Fault::ResendRequest, 1});
      }},
-    // Acknowledges that take 100..290 ms, a stray 06h 70 ms before one of them, and a later
-    // block refused once.
-    {"SlowAcksAndAStrayBeforeOne",
+    // Acknowledges that take 100..290 ms, one in ten with a stray 06h 30..90 ms before it, and
+    // two later blocks refused once.
+    {"SlowAcksWithStraysBeforeThem",
      [](LyingAckTest& t) {
-         Rule rule{Kind::Write, t.Block(6), Fault::StrayAck};
-         rule.delayMs = 250;
-         rule.strayMs = 180;
-         t.Radio().AddFault(rule);
          t.Radio().AddFault({Kind::Write, t.Block(12), Fault::ResendRequest, 1});
-         auto rng = std::make_shared<std::mt19937>(7);
+         t.Radio().AddFault({Kind::Write, t.Block(20), Fault::ResendRequest, 1});
+         auto rng = std::make_shared<std::mt19937>(11);
          t.Radio().chooseFault = [rng](const RadioSimulator::Frame& f) -> std::optional<Rule> {
              Rule slow{f.kind, -1, Fault::Delay};
              slow.delayMs = std::uniform_int_distribution<int>(100, 290)(*rng);
+             if (f.kind == Kind::Write && std::uniform_int_distribution<int>(0, 9)(*rng) == 0) {
+                 slow.fault = Fault::StrayAck;
+                 slow.strayMs = slow.delayMs - std::uniform_int_distribution<int>(30, 90)(*rng);
+             }
              return slow;
          };
      }},
