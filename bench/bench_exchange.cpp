@@ -119,14 +119,15 @@ bool Report(const Result& r) {
 }
 
 // A read or a write over a line that drops every fifth frame, in simulated time: ms taken.
-double LossyRun(int32_t op, RadioSimulator& radio, int* frames, int* readBacks) {
+double LossyRun(int32_t op, const RadioSimulator& source, int* frames, int* readBacks) {
+    // A radio of its own, whose time is the fake clock's.
+    RadioSimulator radio;
+    radio.memory = source.memory;
     test::FakeLinkClock clock;
     auto* port = new SimulatedSerialPort(&radio);
     port->SetWireBaud(kBaud);
     port->UseClock(&clock);
     RadioLink link(port, nullptr, &clock);
-    radio.ClearLog();
-    radio.ClearFaults();
     radio.chooseFault = test::FaultsByTurn({5, 0, 0});
     QString resultText;
     SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
@@ -141,12 +142,11 @@ double LossyRun(int32_t op, RadioSimulator& radio, int* frames, int* readBacks) 
         ms = static_cast<double>(clock.NowNs() - start) / 1e6;
     *frames = static_cast<int>(radio.Frames().size());
     *readBacks = DoubtOfWrite().ReadBacks();
-    radio.chooseFault = nullptr;
     SetMsgBoxHook({});
     return ms;
 }
 
-bool ReportLossy(const char* what, RadioSimulator& radio) {
+bool ReportLossy(const char* what, const RadioSimulator& radio) {
     int readFrames = 0, writeFrames = 0, readBacks = 0, none = 0;
     const double readMs = LossyRun(kCommRead, radio, &readFrames, &none);
     const double writeMs = LossyRun(kCommWrite, radio, &writeFrames, &readBacks);

@@ -11,7 +11,7 @@
 //
 // When the real port opens, it asks the driver for low-latency delivery: USB serial adapters
 // otherwise hold each reply back for their latency timer (16 ms on the common ones). Where the
-// driver refuses or has no such setting, the port works as before, without a word.
+// driver refuses or has no such setting, the port works all the same, without a word.
 #include <QByteArray>
 #include <QObject>
 #include <QString>

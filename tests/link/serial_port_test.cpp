@@ -343,7 +343,7 @@ TEST(LowLatencyTest, RequestOnATerminalWithoutTheSettingIsRefusedQuietly) {
 
 // A full read through the real serial port on a pseudo-terminal, whose driver refuses the
 // low-latency request: the request is made on the open descriptor at every open, and the read
-// goes on as ever, without a word about it.
+// goes on to its end, without a word about it.
 class LowLatencyExchangeTest : public ExchangeTest {
 protected:
     void SetUp() override {
