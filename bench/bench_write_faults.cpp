@@ -37,6 +37,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "bench/exchange_bench_support.h"
 #include "link/exchange_start.h"
@@ -186,27 +187,46 @@ Outcome RunSession(uint32_t seed, bool write) {
 
     const int64_t start = clock.NowNs() / 1000000;
     const int32_t op = write ? kCommWrite : kCommRead;
-    radio.chooseFault = test::RandomFaults(seed * 7919u + 17u, mix);
     if (!StartExchange(op)) return o;
     const std::array<uint8_t, kRadioImageSize> packed = RadioImage;
     std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
     // In one session of four, one block of the plan meets the same fault several sends in a
     // row (the question comes, Retry restarts the link), in one of eight for ever.
+    RadioSimulator::FaultRule stuck{RadioSimulator::FrameKind::Any, -1,
+                                    RadioSimulator::Fault::Silence, 0};
     if (std::uniform_int_distribution<int>(0, 3)(rng) == 0 && !plan.empty()) {
         const RadioSimulator::Fault stuckFaults[] = {RadioSimulator::Fault::Silence,
                                                      RadioSimulator::Fault::DoubledAck,
                                                      RadioSimulator::Fault::Delay};
-        RadioSimulator::FaultRule rule{
-            write ? RadioSimulator::FrameKind::Write : RadioSimulator::FrameKind::Read,
-            plan[std::uniform_int_distribution<size_t>(0, plan.size() - 1)(rng)],
-            stuckFaults[std::uniform_int_distribution<int>(0, 2)(rng)]};
-        rule.times = std::uniform_int_distribution<int>(0, 1)(rng) == 0
-                         ? -1
-                         : std::uniform_int_distribution<int>(3, 7)(rng);
-        rule.delayMs = mix.lateMaxMs;
-        radio.AddFault(rule);
-        o.stuck = rule.times;
+        stuck.kind = write ? RadioSimulator::FrameKind::Write : RadioSimulator::FrameKind::Read;
+        stuck.address = plan[std::uniform_int_distribution<size_t>(0, plan.size() - 1)(rng)];
+        stuck.fault = stuckFaults[std::uniform_int_distribution<int>(0, 2)(rng)];
+        stuck.times = std::uniform_int_distribution<int>(0, 1)(rng) == 0
+                          ? -1
+                          : std::uniform_int_distribution<int>(3, 7)(rng);
+        stuck.delayMs = mix.lateMaxMs;
+        o.stuck = stuck.times;
     }
+    // Each fault drawn at random stands alone: the frame after a faulted one meets none, and
+    // the stuck block meets its fault again and again, but not right after a fault drawn at
+    // random (two faults in a row can cancel out on the line; see FaultsStandAlone).
+    radio.chooseFault = [stuck, random = test::RandomFaults(seed * 7919u + 17u, mix),
+                         lastFaulted = false,
+                         lastDrawn = false](const RadioSimulator::Frame& frame) mutable
+        -> std::optional<RadioSimulator::FaultRule> {
+        const bool afterFault = std::exchange(lastFaulted, false);
+        const bool afterDrawn = std::exchange(lastDrawn, false);
+        if (stuck.times != 0 && frame.kind == stuck.kind && frame.address == stuck.address &&
+            !afterDrawn) {
+            if (stuck.times > 0) --stuck.times;
+            lastFaulted = true;
+            return stuck;
+        }
+        if (afterFault) return std::nullopt;
+        std::optional<RadioSimulator::FaultRule> rule = random(frame);
+        lastFaulted = lastDrawn = rule.has_value();
+        return rule;
+    };
     clock.RunUntil([] { return !CommBusy(); }, int64_t{kSessionLimitMs} * 1000000);
     o.ms = clock.NowNs() / 1000000 - start;
     o.ended = !CommBusy();

@@ -316,9 +316,10 @@ void OnAck(const Answer& answer) {
             // later, where the next frame's answer is awaited.
             if (answer.fit == AnswerFit::Unsure || ex.line.FrameOnLineOwes())
                 ex.doubt.DoubtBlock(block);
-            // A late answer may be the tail of the answer before, standing in for this one.
-            if (answer.late) ex.doubt.DoubtFrameOnLine(block, true);
-            if (answer.afterStall) ex.doubt.DoubtSinceSync();
+            // A late answer may be the tail of the answer before, standing in for this one; so
+            // may an answer handled after a stall (what arrived before the stall was heard in
+            // time).
+            if (answer.late || answer.afterStall) ex.doubt.DoubtFrameOnLine(block, true);
             if (CommStep == kStepReadBack)
                 ContinueReadBack();
             else

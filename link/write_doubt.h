@@ -6,10 +6,12 @@
 // doubt reaches:
 // - the block alone: a time-out or a repeat of it, an acknowledge that may answer an earlier
 //   frame;
-// - the block and the one written before it: a resend request, an answer not recognised;
+// - the block and the one written before it: a resend request, an answer not recognised, an
+//   answer later than the radio answers or handled after the program stalled (either may be
+//   the tail of the answer before);
 // - every block written since the last sync (the last read reply for the request on the line,
-//   which settles every answer before it): an answer that nothing sent can explain, an answer
-//   taken after the program stalled, a resend request for a frame that was taken as written.
+//   which settles every answer before it): an answer that nothing sent can explain, a resend
+//   request for a frame that was taken as written.
 // The blocks in doubt are read back with ordinary read requests before the write goes on; a
 // block that differs is written again and read back again. A write is complete only when every
 // block in doubt has read back equal.

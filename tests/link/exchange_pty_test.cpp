@@ -162,7 +162,7 @@ TEST_P(PtyFaultRunTest, EndsInFailureOrWithTheDataWhole) {
     ASSERT_TRUE(c.op == kCommWrite ? StartWrite() : StartRead());
     const auto packed = RadioImage;
     const std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
-    radio.chooseFault = RandomFaults(c.seed, mix);
+    radio.chooseFault = FaultsStandAlone(RandomFaults(c.seed, mix));
     ASSERT_TRUE(RunToEnd(110000));
     RecordProperty("faults", static_cast<int>(radio.AppliedFaults().size()));
     RecordProperty("result", result.toStdString());

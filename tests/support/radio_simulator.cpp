@@ -455,17 +455,11 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
 
 RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& mix) {
     auto generator = std::make_shared<std::mt19937>(seed);
-    auto lastFaulted = std::make_shared<bool>(false);
-    return [generator, lastFaulted,
+    return [generator,
             mix](const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
         using Fault = RadioSimulator::Fault;
         std::uniform_real_distribution<double> chance(0.0, 1.0);
         double draw = chance(*generator);
-        // Each fault stands alone: the frame after a faulted one is answered as it should be.
-        // (A 06h the line held back can arrive just when the next frame's lost answer would
-        // have: two such faults cancel out on the line, and only reading every block back
-        // could find them.)
-        if (std::exchange(*lastFaulted, false)) return std::nullopt;
         auto between = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, std::max(low, high))(*generator);
         };
@@ -480,7 +474,6 @@ RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& m
                 draw -= p;
                 continue;
             }
-            *lastFaulted = true;
             RadioSimulator::FaultRule rule{frame.kind, -1, Fault::Silence};
             switch (pick) {
                 case Pick::Doubled:
@@ -547,6 +540,17 @@ const char* FaultName(RadioSimulator::Fault fault) {
             return "stray acknowledge";
     }
     return "?";
+}
+
+RadioSimulator::FaultChooser FaultsStandAlone(RadioSimulator::FaultChooser inner) {
+    auto lastFaulted = std::make_shared<bool>(false);
+    return [inner = std::move(inner), lastFaulted](
+               const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
+        if (std::exchange(*lastFaulted, false)) return std::nullopt;
+        std::optional<RadioSimulator::FaultRule> rule = inner(frame);
+        *lastFaulted = rule.has_value();
+        return rule;
+    };
 }
 
 RadioSimulator::FaultChooser FaultsByTurn(const PeriodicFaults& faults) {

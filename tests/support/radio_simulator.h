@@ -205,8 +205,7 @@ private:
 };
 
 // Faults drawn at random, frame by frame, for seeded runs of many faulty exchanges: each frame
-// the radio takes meets at most one of them, with these chances, and the frame after a faulted
-// one meets none.
+// the radio takes meets at most one of them, with these chances.
 struct RandomFaultMix {
     double doubledAck = 0.0;     // DoubledAck
     double late = 0.0;           // Delay of lateMinMs..lateMaxMs
@@ -222,6 +221,11 @@ struct RandomFaultMix {
 // A fault chooser (RadioSimulator::chooseFault) that draws from `mix` with a generator seeded
 // with `seed`: the same seed gives the same faults for the same frames.
 RadioSimulator::FaultChooser RandomFaults(uint32_t seed, const RandomFaultMix& mix);
+// The faults `inner` chooses, each standing alone: the frame after a faulted one is answered as
+// it should be. (A 06h the line held back, or a stray, can arrive just when the next frame's
+// lost answer would have: two such faults cancel out on the line, and only reading every block
+// back could find them.)
+RadioSimulator::FaultChooser FaultsStandAlone(RadioSimulator::FaultChooser inner);
 // The name of a fault, for reports.
 const char* FaultName(RadioSimulator::Fault fault);
 
