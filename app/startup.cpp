@@ -5,9 +5,9 @@
 
 #include "app/program_pages.h"
 #include "channels/batch_items.h"
-#include "link/identification.h"
-#include "link/port_list.h"
-#include "link/test_data.h"
+#include "link/exchange/identification.h"
+#include "link/exchange/test_data.h"
+#include "link/transport/port_list.h"
 #include "model/band_checks.h"
 #include "model/language.h"
 #include "model/message_tables.h"

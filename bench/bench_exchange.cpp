@@ -24,11 +24,11 @@
 #include <set>
 
 #include "bench/exchange_bench_support.h"
-#include "link/progress_window.h"
-#include "link/radio_exchange.h"
-#include "link/radio_image.h"
-#include "link/serial_frames.h"
-#include "link/transfer_plan.h"
+#include "link/dialogs/progress_window.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/exchange/serial_frames.h"
+#include "link/exchange/transfer_plan.h"
+#include "link/image/radio_image.h"
 #include "model/band_checks.h"
 #include "model/channel_table.h"
 #include "model/language.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/band_checks.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"

@@ -40,8 +40,8 @@
 #include <cstring>
 
 #include "../tests/link/image_layout.h"
-#include "link/radio_image.h"
-#include "link/transfer_plan.h"
+#include "link/exchange/transfer_plan.h"
+#include "link/image/radio_image.h"
 #include "model/band_checks.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"

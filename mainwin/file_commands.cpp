@@ -1,11 +1,11 @@
 // The main window's commands on the document and on the radio: New, Initialise, Open, Save,
 // Save As, Exit, Read, Write, the radio-information read and Help.
-#include "link/exchange_start.h"
-#include "link/progress_window.h"
-#include "link/radio_exchange.h"
-#include "link/radio_image.h"
-#include "link/serial_frames.h"
-#include "link/transfer_plan.h"
+#include "link/dialogs/progress_window.h"
+#include "link/exchange/exchange_start.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/exchange/serial_frames.h"
+#include "link/exchange/transfer_plan.h"
+#include "link/image/radio_image.h"
 #include "mainwin/main_window.h"
 #include "model/code_texts.h"
 #include "model/data_files.h"

@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "link/radio_exchange.h"
+#include "link/exchange/radio_exchange.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/grid_host.h"
 #include "model/data_files.h"

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "channels/batch_items.h"
-#include "link/identification.h"
-#include "link/port_list.h"
+#include "link/exchange/identification.h"
+#include "link/transport/port_list.h"
 #include "model/band_checks.h"
 #include "model/data_files.h"
 #include "model/language.h"

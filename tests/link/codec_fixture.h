@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/band_checks.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"

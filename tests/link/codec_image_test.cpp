@@ -1,7 +1,7 @@
 // The radio image as a whole: start pattern, the pack and unpack sequences with their
 // early-stop rules, the scan and alarm blocks, and the adoption of the radio's identity.
 #include "codec_fixture.h"
-#include "link/identification.h"
+#include "link/exchange/identification.h"
 #include "support/message_box_script.h"
 
 namespace meridant::test {

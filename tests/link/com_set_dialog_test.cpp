@@ -1,6 +1,6 @@
 // The serial-port dialog on a device source the test controls: USB adapters with and without
 // the texts the system knows of them, plugged in and pulled out while the dialog is open.
-#include "link/com_set_dialog.h"
+#include "link/dialogs/com_set_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 #include "model/language.h"
 #include "model/program_settings.h"
 #include "platform/ini_file.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "exchange_fixture.h"
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 
 namespace meridant::test {
 namespace {

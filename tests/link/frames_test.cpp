@@ -1,9 +1,9 @@
 // The frames the program sends and the tests that recognise the radio's replies.
 #include <gtest/gtest.h>
 
-#include "link/radio_exchange.h"
-#include "link/radio_image.h"
-#include "link/serial_frames.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/exchange/serial_frames.h"
+#include "link/image/radio_image.h"
 #include "model/program_settings.h"
 
 namespace meridant::test {

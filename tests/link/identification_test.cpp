@@ -1,9 +1,9 @@
 // Reading the identification reply, the checks on it and the radio's programming password.
-#include "link/identification.h"
+#include "link/exchange/identification.h"
 
 #include <gtest/gtest.h>
 
-#include "link/radio_exchange.h"
+#include "link/exchange/radio_exchange.h"
 #include "model/language.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 
 namespace meridant::test {
 

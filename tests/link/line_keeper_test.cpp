@@ -1,7 +1,7 @@
 // The line keeper's rules, each on its own, with scripted sends and arrivals at given times on a
 // 9600-baud line (one character 1.04 ms; a write frame 22.9 ms, an answer no sooner than one
 // character after it), arrivals handled late included.
-#include "link/line_keeper.h"
+#include "link/exchange/line_keeper.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "link/serial_frames.h"
+#include "link/exchange/serial_frames.h"
 
 namespace meridant {
 namespace {

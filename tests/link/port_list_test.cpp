@@ -1,6 +1,6 @@
 // The port list (the device map, the added entries and the entries' texts) and the serial-port
 // dialog on added entries.
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "link/com_set_dialog.h"
+#include "link/dialogs/com_set_dialog.h"
 #include "model/language.h"
 #include "model/program_settings.h"
 #include "platform/ini_file.h"

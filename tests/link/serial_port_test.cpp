@@ -1,7 +1,7 @@
 // The serial port's receive rule (the event fires once the threshold is reached and hands over
 // everything waiting), its settings text, the causes of a port that cannot be opened with the
 // one message each gives, and the low-latency request on open.
-#include "link/serial_port.h"
+#include "link/transport/serial_port.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 
 #include "exchange_fixture.h"
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 
 namespace meridant::test {
 namespace {

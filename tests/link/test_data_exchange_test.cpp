@@ -2,7 +2,7 @@
 // handshake and keeps its 16 test bytes at 0000h: a read takes them all, a write keeps the
 // radio's own bytes 0, 1 and 15 and writes the others, and the ways a test-data frame can fail.
 #include "exchange_fixture.h"
-#include "link/test_data.h"
+#include "link/exchange/test_data.h"
 #include "model/data_files.h"
 
 namespace meridant::test {

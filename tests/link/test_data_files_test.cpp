@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "link/test_data.h"
+#include "link/exchange/test_data.h"
 #include "model/band_checks.h"
 #include "model/data_files.h"
 #include "model/message_tables.h"

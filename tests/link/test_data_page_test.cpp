@@ -1,6 +1,6 @@
 // The test-data page: its boxes, labels and key rules, Load and Save of ".ted" files, and OK
 // and Cancel.
-#include "link/test_data_page.h"
+#include "link/dialogs/test_data_page.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/startup.h"
-#include "link/test_data.h"
+#include "link/exchange/test_data.h"
 #include "mainwin/page_service.h"
 #include "model/data_files.h"
 #include "model/new_document.h"

@@ -1,6 +1,6 @@
 // The transfer plan: skip ranges from the radio's bitmaps and from the configuration, the
 // block counts and the progress percentage.
-#include "link/transfer_plan.h"
+#include "link/exchange/transfer_plan.h"
 
 #include "codec_fixture.h"
 

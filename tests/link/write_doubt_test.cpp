@@ -1,6 +1,6 @@
 // How far each kind of doubt reaches, and that a block read back otherwise is written again
 // and read back again.
-#include "link/write_doubt.h"
+#include "link/exchange/write_doubt.h"
 
 #include <gtest/gtest.h>
 

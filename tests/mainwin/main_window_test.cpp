@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "link/radio_exchange.h"
+#include "link/exchange/radio_exchange.h"
 #include "main_window_fixture.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/channel_grid.h"

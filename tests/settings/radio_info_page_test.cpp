@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/language.h"
 #include "model/model_band.h"
 #include "model/new_document.h"

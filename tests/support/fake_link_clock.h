@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "link/link_clock.h"
+#include "link/transport/link_clock.h"
 
 namespace meridant::test {
 

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "link/serial_port.h"
+#include "link/transport/serial_port.h"
 
 class QSocketNotifier;
 

@@ -1,11 +1,11 @@
-#include "link/progress_window.h"
+#include "link/dialogs/progress_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
-#include "link/radio_exchange.h"
+#include "link/exchange/radio_exchange.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/controls.h"

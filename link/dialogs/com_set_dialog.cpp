@@ -1,4 +1,4 @@
-#include "link/com_set_dialog.h"
+#include "link/dialogs/com_set_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"

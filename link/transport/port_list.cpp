@@ -1,4 +1,4 @@
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 
 #include <QComboBox>
 #include <QFileInfo>

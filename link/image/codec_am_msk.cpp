@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/code_texts.h"
 #include "model/records.h"
 #include "platform/numbers.h"

@@ -2,7 +2,7 @@
 // read-only radio information (0010h..00FFh).
 #include <utility>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/records.h"
 
 namespace meridant {

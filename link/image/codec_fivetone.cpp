@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/records.h"
 
 namespace meridant {

@@ -1,4 +1,4 @@
-#include "link/line_keeper.h"
+#include "link/exchange/line_keeper.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "link/byte_view.h"
+#include "link/image/byte_view.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "link/test_data.h"
+#include "link/exchange/test_data.h"
 #include "platform/controls.h"
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include "link/write_doubt.h"
+#include "link/exchange/write_doubt.h"
 
 namespace meridant {
 

@@ -1,19 +1,19 @@
-#include "link/radio_exchange.h"
+#include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
 
-#include "link/identification.h"
-#include "link/link_clock.h"
-#include "link/password_dialog.h"
-#include "link/progress_window.h"
-#include "link/radio_image.h"
-#include "link/serial_frames.h"
-#include "link/serial_port.h"
-#include "link/test_data.h"
-#include "link/transfer_plan.h"
+#include "link/dialogs/password_dialog.h"
+#include "link/dialogs/progress_window.h"
+#include "link/exchange/identification.h"
+#include "link/exchange/serial_frames.h"
+#include "link/exchange/test_data.h"
+#include "link/exchange/transfer_plan.h"
+#include "link/image/radio_image.h"
+#include "link/transport/link_clock.h"
+#include "link/transport/serial_port.h"
 #include "model/data_files.h"
 #include "model/language.h"
 #include "model/new_document.h"

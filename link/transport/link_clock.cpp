@@ -1,4 +1,4 @@
-#include "link/link_clock.h"
+#include "link/transport/link_clock.h"
 
 #include <QTimer>
 #include <algorithm>

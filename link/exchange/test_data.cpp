@@ -1,10 +1,10 @@
-#include "link/test_data.h"
+#include "link/exchange/test_data.h"
 
 #include <optional>
 
-#include "link/radio_exchange.h"
-#include "link/serial_frames.h"
-#include "link/transfer_plan.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/exchange/serial_frames.h"
+#include "link/exchange/transfer_plan.h"
 #include "model/fixed_text.h"
 #include "platform/app_paths.h"
 #include "platform/binary_file.h"

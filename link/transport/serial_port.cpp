@@ -1,11 +1,11 @@
-#include "link/serial_port.h"
+#include "link/transport/serial_port.h"
 
 #include <QFile>
 #include <QSerialPort>
 #include <QStringList>
 #include <cerrno>
 
-#include "link/port_list.h"
+#include "link/transport/port_list.h"
 
 #if defined(__unix__)
 #include <unistd.h>

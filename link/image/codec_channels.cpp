@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/channel_table.h"
 #include "model/program_settings.h"
 #include "model/records.h"

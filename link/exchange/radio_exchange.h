@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-#include "link/line_keeper.h"
-#include "link/link_clock.h"
-#include "link/write_doubt.h"
+#include "link/exchange/line_keeper.h"
+#include "link/exchange/write_doubt.h"
+#include "link/transport/link_clock.h"
 
 namespace meridant {
 

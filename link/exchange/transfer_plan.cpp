@@ -1,8 +1,8 @@
-#include "link/transfer_plan.h"
+#include "link/exchange/transfer_plan.h"
 
 #include <algorithm>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/program_settings.h"
 #include "model/records.h"
 

@@ -1,15 +1,15 @@
-#include "link/serial_frames.h"
+#include "link/exchange/serial_frames.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 
-#include "link/identification.h"
-#include "link/port_list.h"
-#include "link/radio_exchange.h"
-#include "link/radio_image.h"
-#include "link/serial_port.h"
-#include "link/transfer_plan.h"
+#include "link/exchange/identification.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/exchange/transfer_plan.h"
+#include "link/image/radio_image.h"
+#include "link/transport/port_list.h"
+#include "link/transport/serial_port.h"
 #include "model/language.h"
 #include "model/program_settings.h"
 #include "platform/message_box.h"

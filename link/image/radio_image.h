@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "link/byte_view.h"
+#include "link/image/byte_view.h"
 #include "model/fixed_text.h"
 
 namespace meridant {

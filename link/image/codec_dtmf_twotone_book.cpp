@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 #include "model/comm_book.h"
 #include "model/records.h"
 

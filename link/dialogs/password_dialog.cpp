@@ -1,10 +1,10 @@
-#include "link/password_dialog.h"
+#include "link/dialogs/password_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "link/identification.h"
+#include "link/exchange/identification.h"
 #include "model/fixed_text.h"
 #include "model/language.h"
 #include "model/list_helpers.h"

@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "link/line_keeper.h"
-#include "link/serial_port.h"
+#include "link/exchange/line_keeper.h"
+#include "link/transport/serial_port.h"
 
 namespace meridant {
 

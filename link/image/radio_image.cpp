@@ -1,8 +1,8 @@
-#include "link/radio_image.h"
+#include "link/image/radio_image.h"
 
 #include <utility>
 
-#include "link/identification.h"
+#include "link/exchange/identification.h"
 #include "model/band_checks.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"

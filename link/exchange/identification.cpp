@@ -1,8 +1,8 @@
-#include "link/identification.h"
+#include "link/exchange/identification.h"
 
 #include <QTimer>
 
-#include "link/radio_exchange.h"
+#include "link/exchange/radio_exchange.h"
 #include "model/fixed_text.h"
 #include "model/language.h"
 #include "model/message_tables.h"
