@@ -52,9 +52,6 @@ QWidget* Main(const MainWindowFactory& createMainWindow, const QString& systemLo
     RadioVersion = QStringLiteral("V100");
     ParseBandLimits();
 
-    ReadBlockSize = 16;
-    WriteBlockSize = 16;
-
     // Only one platform version skipped the port test; this is never it.
     IsOsVersion60 = false;
 

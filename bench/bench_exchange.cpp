@@ -90,7 +90,7 @@ Result Run(int32_t op, SimulatedSerialPort* port, RadioSimulator* radio) {
     const SimulatedSerialPort::Timing& t = port->Timings();
     // A radio that answers every frame once and in time: nothing is ever in doubt.
     r.ok = resultText == LangText(op == kCommRead ? 2004 : 2005) && radio->Violations().isEmpty() &&
-           DoubtOfWrite().ReadBacks() == 0;
+           TheExchange().blocksRewritten == 0;
     r.frames = t.frames + 1;  // the first frame has no reply before it
     r.wireBytes = t.wireBytes;
     r.wireMs = static_cast<double>(t.wireBytes) * 10 * 1000 / kBaud;
@@ -141,7 +141,7 @@ double LossyRun(int32_t op, const RadioSimulator& source, int* frames, int* read
         resultText == LangText(op == kCommRead ? 2004 : 2005))
         ms = static_cast<double>(clock.NowNs() - start) / 1e6;
     *frames = static_cast<int>(radio.Frames().size());
-    *readBacks = DoubtOfWrite().ReadBacks();
+    *readBacks = TheExchange().blocksRewritten;
     SetMsgBoxHook({});
     return ms;
 }

@@ -41,7 +41,7 @@
 
 #include "bench/exchange_bench_support.h"
 #include "link/dialogs/progress_window.h"
-#include "link/exchange/exchange_start.h"
+#include "link/dialogs/exchange_start.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
@@ -231,7 +231,7 @@ Outcome RunSession(uint32_t seed, bool write) {
     o.ms = clock.NowNs() / 1000000 - start;
     o.ended = !CommBusy();
     if (!o.ended) AbandonComm();
-    o.readBacks = DoubtOfWrite().ReadBacks();
+    o.readBacks = TheExchange().blocksReadBack;
 
     if (write) {
         o.complete = result == LangText(2005);

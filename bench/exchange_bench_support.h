@@ -10,7 +10,7 @@
 #include <set>
 
 #include "link/dialogs/progress_window.h"
-#include "link/exchange/exchange_start.h"
+#include "link/dialogs/exchange_start.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"

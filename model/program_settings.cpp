@@ -29,9 +29,6 @@ QString RadioVersion = QStringLiteral("V100");
 double BandLow[2] = {400.0, 136.0}, BandHigh[2] = {480.0, 174.0};
 double LimitLow[2] = {400.0, 136.0}, LimitHigh[2] = {480.0, 174.0};
 
-int32_t ReadBlockSize = 16;
-int32_t WriteBlockSize = 16;
-
 bool IsOsVersion60 = false;
 bool FirstRunFlag = false;
 int ComPort = 1;

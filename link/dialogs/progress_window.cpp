@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
+#include "link/dialogs/exchange_start.h"
 #include "link/exchange/radio_exchange.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
@@ -86,6 +87,7 @@ void FrmProgress::closeEvent(QCloseEvent* event) {
 }
 
 void ShowProgressWindow() {
+    UseDialogQuestions();
     if (FrmProgress* old = Loaded()) old->Unload();
     QPointer<FrmProgress> window = new FrmProgress(ModalParent());
     Loaded() = window;

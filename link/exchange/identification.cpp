@@ -1,14 +1,11 @@
 #include "link/exchange/identification.h"
 
-#include <QTimer>
-
 #include "link/exchange/radio_exchange.h"
 #include "model/fixed_text.h"
 #include "model/language.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"
 #include "model/program_settings.h"
-#include "platform/message_box.h"
 
 namespace meridant {
 
@@ -38,69 +35,55 @@ bool IsSameModel(const QString& a, const QString& b) {
 
 bool IsSameVersion(const QString& text, const QString& version) { return text == version; }
 
-bool StoreIdentFields(const QByteArray& reply) {
-    if (reply.size() != 16 || ByteAt(reply, 0) != 0x49 || ByteAt(reply, 15) != 0x06) return false;
-
-    // Model code: bytes 1..7 up to the first 00h or FFh.
-    QByteArray model;
-    for (int i = 1; i <= 7 && !IsEndByte(ByteAt(reply, i)); ++i) model.append(reply.at(i));
-    RadioModelCode = NormalizeModelCode(QString::fromLatin1(model));
-
-    RadioBandCode = ByteAt(reply, 8);
+void StoreIdentFields(const RadioIdent& ident) {
+    RadioModelCode = ident.modelCode;
+    RadioBandCode = ident.bandCode;
     RadioBandText = BandTextOf(RadioBandCode);
+    RadioVersion = ident.version;
+    RadioKilled = ident.killed;
+    RadioStunned = ident.stunned;
+}
 
-    // Version: bytes 9..12 without any 00h or FFh (later bytes still count).
-    QByteArray version;
-    for (int i = 9; i <= 12; ++i)
-        if (!IsEndByte(ByteAt(reply, i))) version.append(reply.at(i));
-    RadioVersion = QString::fromLatin1(version);
-
-    const uint8_t flags = ByteAt(reply, 14);
-    RadioKilled = (flags & 0x01) != 0;
-    RadioStunned = (flags & 0x02) != 0;
+bool StoreIdentFields(const QByteArray& reply) {
+    const std::optional<RadioIdent> ident = ParseIdentReply(reply);
+    if (!ident) return false;
+    StoreIdentFields(*ident);
     return true;
 }
 
-bool CheckRadioIdent() {
-    if (RadioLink* link = TheRadioLink()) link->WaitTimer()->Stop();
-    LinkPrompt prompt;
-    bool result = true;
+std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op) {
+    std::vector<IdentRefusal> refusals;
 
-    const bool sameModel = IsSameModel(ModelName, RadioModelCode);
+    const bool sameModel = IsSameModel(ModelName, ident.modelCode);
     const QString programVersion = QString::fromLatin1(kProgramVersion);
-    if (!sameModel || !IsSameVersion(programVersion, RadioVersion)) {
-        QString text;
+    if (!sameModel || !IsSameVersion(programVersion, ident.version)) {
         if (!sameModel)
-            text = CurrentMsg(MsgTables.ModelWrongText) + QStringLiteral("\r\nPC is ") +
-                   ModelDisplayNameOf(ModelName) + QStringLiteral("\r\nRadio is ") +
-                   ModelDisplayNameOf(RadioModelCode);
+            refusals.push_back({CurrentMsg(MsgTables.ModelWrongText) + QStringLiteral("\r\nPC is ") +
+                                    ModelDisplayNameOf(ModelName) +
+                                    QStringLiteral("\r\nRadio is ") +
+                                    ModelDisplayNameOf(ident.modelCode),
+                                MsgIcon::None});
         else
-            text = CurrentMsg(MsgTables.VersionWrongText) + QStringLiteral("\r\nPC is ") +
-                   programVersion + QStringLiteral("\r\nRadio is ") + RadioVersion;
-        MsgBox(text, MsgButtons::OK, MsgIcon::None);
-        result = false;
+            refusals.push_back({CurrentMsg(MsgTables.VersionWrongText) +
+                                    QStringLiteral("\r\nPC is ") + programVersion +
+                                    QStringLiteral("\r\nRadio is ") + ident.version,
+                                MsgIcon::None});
     }
 
     // A write needs a radio of the configuration's band variant. A read takes the radio's
     // band variant over, so it refuses a band code that names none (0..7) rather than leave
     // the configuration without a band.
-    const bool bandOutside = RadioBandCode < 0 || RadioBandCode >= kBandVariantCount;
-    if ((CommOperation == kCommWrite && RadioBandCode != BandIndex) ||
-        (CommOperation == kCommRead && bandOutside)) {
-        MsgBox(CurrentMsg(MsgTables.BandWrongText), MsgButtons::OK, MsgIcon::Exclamation);
-        result = false;
-    }
+    const bool bandOutside = ident.bandCode < 0 || ident.bandCode >= kBandVariantCount;
+    if ((op == kCommWrite && ident.bandCode != BandIndex) || (op == kCommRead && bandOutside))
+        refusals.push_back({CurrentMsg(MsgTables.BandWrongText), MsgIcon::Exclamation});
 
-    if (CommOperation == kCommWrite && result) {
-        if (RadioKilled) {
-            MsgBox(CurrentMsg(MsgTables.RadioKilledText), MsgButtons::OK, MsgIcon::None);
-            result = false;
-        } else if (RadioStunned) {
-            MsgBox(CurrentMsg(MsgTables.RadioStunnedText), MsgButtons::OK, MsgIcon::None);
-            result = false;
-        }
+    if (op == kCommWrite && refusals.empty()) {
+        if (ident.killed)
+            refusals.push_back({CurrentMsg(MsgTables.RadioKilledText), MsgIcon::None});
+        else if (ident.stunned)
+            refusals.push_back({CurrentMsg(MsgTables.RadioStunnedText), MsgIcon::None});
     }
-    return result;
+    return refusals;
 }
 
 QString RadioPasswordOf(const QByteArray& reply) {

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
+
+#include "link/exchange/radio_answers.h"
+#include "platform/message_box.h"
 
 namespace meridant {
 
@@ -27,12 +31,20 @@ QString NormalizeModelCode(const QString& code);
 bool IsSameModel(const QString& a, const QString& b);
 bool IsSameVersion(const QString& text, const QString& version);
 
-// Stores the fields of an identification reply that has passed the frame test (exactly 16
-// bytes, "I" first, 06h last). Returns false, storing nothing, for any other array.
+// Stores what an identification reply reported as the fields above.
+void StoreIdentFields(const RadioIdent& ident);
+// The same from the bytes of an identification reply; false, storing nothing, for any other
+// array.
 bool StoreIdentFields(const QByteArray& reply);
 
-// The checks for the running operation, with their messages; false ends the exchange.
-bool CheckRadioIdent();
+// One message refusing the radio.
+struct IdentRefusal {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+};
+// The checks of operation `op` (kComm...) on what the radio reported, in their order: the
+// messages that refuse it; none when the program may talk to the radio.
+std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op);
 
 // The radio's programming password taken from a recognised reply for block 0040h: data bytes
 // 12..15 up to the first 00h or FFh, read in the code page of the program's language, trailing

@@ -6,25 +6,9 @@ namespace meridant {
 
 namespace {
 
-constexpr uint8_t kAckByte = 0x06;
-constexpr uint8_t kResendByte = 0x0A;
-constexpr uint8_t kLinkFirst = 'T';
-constexpr uint8_t kIdentFirst = 0x49;  // "I"
-constexpr uint8_t kBlockFirst = 0x57;  // "W"
-constexpr qsizetype kLinkLength = 3;
-constexpr qsizetype kIdentLength = 16;
-constexpr qsizetype kBlockHeader = 4;  // "W", address (2), length
-constexpr qsizetype kBlockOverhead = 6;
-
-uint8_t At(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); }
-
-bool ChecksumOk(const QByteArray& frame) {
-    unsigned sum = 0;
-    for (qsizetype i = 1; i <= frame.size() - 3; ++i) sum += At(frame, i);
-    return At(frame, frame.size() - 2) == (sum & 0xFF);
+int32_t AddressOf(const QByteArray& frame) {
+    return static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2));
 }
-
-int32_t AddressOf(const QByteArray& frame) { return At(frame, 1) * 256 + At(frame, 2); }
 
 }  // namespace
 
@@ -38,15 +22,7 @@ void LineKeeper::Reset(int64_t byteNs) {
     byteNs_ = byteNs;
 }
 
-void LineKeeper::ProgramRan(int64_t nowNs) {
-    if (hasFrame_ && frame_.checksStall && !lineTakesNoTime_ && OldestUnansweredSend() != nullptr &&
-        nowNs - lastRanNs_ > frame_.stallNs)
-        frame_.stalled = true;
-    lastRanNs_ = std::max(lastRanNs_, nowNs);
-}
-
 void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs) {
-    lastRanNs_ = std::max(lastRanNs_, nowNs);
     if (!hasFrame_ || frame_.kind != kind || frame_.bytes != frame) {
         if (hasFrame_ && frame_.expectsAck)
             owedEarlier_ +=
@@ -56,8 +32,6 @@ void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs) {
         frame_.kind = kind;
         frame_.bytes = frame;
         frame_.expectsAck = ExpectsAck(kind);
-        frame_.checksStall = kind == SentFrame::WriteBlock || kind == SentFrame::TestDataWrite;
-        frame_.stallNs = frame.size() * byteNs_ / 2;
         hasFrame_ = true;
         ++frameSerial_;
     }
@@ -78,14 +52,18 @@ int64_t LineKeeper::LatestEarliestAnswerNs(int64_t nowNs) const {
     return latest;
 }
 
-bool LineKeeper::NoteWait(int64_t waitNs) {
-    longestWaitNs_ = std::max(longestWaitNs_, waitNs);
-    std::vector<int64_t> sorted = recentWaitsNs_;
-    std::sort(sorted.begin(), sorted.end());
-    const int64_t usualNs = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    recentWaitsNs_.push_back(waitNs);
+void LineKeeper::NoteWait(int64_t waitNs) {
+    recentWaitsNs_.push_back(std::max<int64_t>(waitNs, 0));
     if (recentWaitsNs_.size() > kRecentAnswers) recentWaitsNs_.erase(recentWaitsNs_.begin());
-    return waitNs > usualNs + kLateMarginNs;
+}
+
+int64_t LineKeeper::SoonestAnswerNs() const {
+    // One stray answer taken for its frame must not teach the keeper that the radio is fast.
+    constexpr size_t kRank = 2;
+    if (recentWaitsNs_.size() <= 2 * kRank) return 0;
+    std::vector<int64_t> sorted = recentWaitsNs_;
+    std::nth_element(sorted.begin(), sorted.begin() + kRank, sorted.end());
+    return std::max<int64_t>(sorted[kRank] - kSoonMarginNs, 0);
 }
 
 LineKeeper::Send* LineKeeper::OldestUnansweredSend() {
@@ -94,25 +72,9 @@ LineKeeper::Send* LineKeeper::OldestUnansweredSend() {
     return nullptr;
 }
 
-const LineKeeper::Send* LineKeeper::OldestUnansweredSend() const {
-    for (const Send& s : frame_.sends)
-        if (!s.answered) return &s;
-    return nullptr;
-}
-
-int64_t LineKeeper::LastSendNs() const {
-    return hasFrame_ && !frame_.sends.empty() ? frame_.sends.back().sentNs : 0;
-}
-
-bool LineKeeper::FrameOnLineOwes() const {
-    return hasFrame_ && frame_.expectsAck && OldestUnansweredSend() != nullptr;
-}
-
 bool LineKeeper::AnswerArriving(int64_t nowNs) const {
     return !pending_.isEmpty() && nowNs - lastByteNs_ < kQuietNs;
 }
-
-void LineKeeper::Synced() { owedEarlier_ = 0; }
 
 std::vector<Answer> LineKeeper::Take(const QByteArray& bytes, int64_t nowNs) {
     std::vector<Answer> out;
@@ -147,58 +109,17 @@ void LineKeeper::Split(std::vector<Answer>& out) {
             AddGarbage(out, pending_.size());
             return;
         }
-        Answer answer;
-        qsizetype length = 0;
-        switch (At(pending_, 0)) {
-            case kAckByte:
-                answer.kind = AnswerKind::Ack;
-                length = 1;
-                break;
-            case kResendByte:
-                answer.kind = AnswerKind::ResendRequest;
-                length = 1;
-                break;
-            case kLinkFirst: {
-                const QByteArray link("TO\x06", kLinkLength);
-                const qsizetype n = std::min(pending_.size(), kLinkLength);
-                if (pending_.left(n) != link.left(n)) {
-                    AddGarbage(out, pending_.size());
-                    return;
-                }
-                if (n < kLinkLength) return;  // more to come
-                answer.kind = AnswerKind::LinkReply;
-                length = kLinkLength;
-                break;
-            }
-            case kIdentFirst:
-                if (pending_.size() < kIdentLength) return;
-                if (At(pending_, kIdentLength - 1) != kAckByte) {
-                    AddGarbage(out, pending_.size());
-                    return;
-                }
-                answer.kind = AnswerKind::IdentReply;
-                length = kIdentLength;
-                break;
-            case kBlockFirst: {
-                if (pending_.size() < kBlockHeader) return;
-                const qsizetype total = At(pending_, 3) + kBlockOverhead;
-                if (pending_.size() < total) return;
-                const QByteArray frame = pending_.left(total);
-                if (At(frame, total - 1) != kAckByte || !ChecksumOk(frame)) {
-                    AddGarbage(out, pending_.size());
-                    return;
-                }
-                answer.kind = AnswerKind::BlockReply;
-                answer.address = AddressOf(frame);
-                length = total;
-                break;
-            }
-            default:
-                AddGarbage(out, pending_.size());
-                return;
+        const AnswerMatch match = MatchAnswer(pending_);
+        if (match.status == AnswerMatch::Status::Incomplete) return;  // more to come
+        if (match.status == AnswerMatch::Status::NoAnswer) {
+            AddGarbage(out, pending_.size());
+            return;
         }
-        answer.bytes = pending_.left(length);
-        pending_.remove(0, length);
+        Answer answer;
+        answer.kind = match.kind;
+        answer.bytes = pending_.left(match.length);
+        if (answer.kind == AnswerKind::BlockReply) answer.address = AddressOf(answer.bytes);
+        pending_.remove(0, match.length);
         out.push_back(std::move(answer));
     }
 }
@@ -227,26 +148,36 @@ void LineKeeper::Judge(Answer& answer, int64_t nowNs) {
             if (frame_.sends.size() == 1 &&
                 nowNs - frame_.sends.front().sentNs < frame_.bytes.size() * byteNs_ / 2)
                 lineTakesNoTime_ = true;
-            if (OldestUnansweredSend() != nullptr)
+            if (OldestUnansweredSend() != nullptr && frame_.sends.size() == 1)
                 NoteWait(nowNs - LatestEarliestAnswerNs(nowNs) -
                          (answer.bytes.size() - 1) * ByteTimeNs());
             for (Send& s : frame_.sends) s.answered = true;
-            if (answer.kind == AnswerKind::BlockReply) Synced();
+            // A read reply settles every earlier send.
+            if (answer.kind == AnswerKind::BlockReply) owedEarlier_ = 0;
             return;
         }
-        case AnswerKind::Garbage: {
-            const Send* send = hasFrame_ ? OldestUnansweredSend() : nullptr;
-            answer.early = hasFrame_ && (send == nullptr || nowNs < EarliestAnswerNs(*send));
+        case AnswerKind::Garbage:
             return;
-        }
     }
     if (hasFrame_ && frame_.expectsAck) {
-        if (Send* send = OldestUnansweredSend();
-            send != nullptr && nowNs >= EarliestAnswerNs(*send)) {
+        Send* send = OldestUnansweredSend();
+        if (send != nullptr && nowNs >= EarliestAnswerNs(*send) + SoonestAnswerNs()) {
             send->answered = true;
-            answer.late = NoteWait(nowNs - LatestEarliestAnswerNs(nowNs));
-            answer.fit = owedEarlier_ > 0 ? AnswerFit::Unsure : AnswerFit::Mine;
-            answer.afterStall = frame_.stalled;
+            // How long the radio took tells only of a frame sent once.
+            if (frame_.sends.size() == 1) {
+                NoteWait(nowNs - EarliestAnswerNs(*send));
+                tooSoonInARow_ = 0;
+            }
+            answer.fit = AnswerFit::Mine;
+            return;
+        }
+        // Acknowledges of two frames in a row, each sent once, before they could have passed
+        // the line, with nothing else owed: the line takes no time.
+        if (send != nullptr && frame_.sends.size() == 1 && owedEarlier_ == 0 &&
+            nowNs < EarliestAnswerNs(*send) && ++tooSoonInARow_ >= 2) {
+            lineTakesNoTime_ = true;
+            send->answered = true;
+            answer.fit = AnswerFit::Mine;
             return;
         }
     }

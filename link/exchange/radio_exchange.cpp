@@ -5,8 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "link/dialogs/password_dialog.h"
-#include "link/dialogs/progress_window.h"
+#include "link/exchange/exchange_questions.h"
 #include "link/exchange/identification.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/test_data.h"
@@ -19,22 +18,16 @@
 #include "model/new_document.h"
 #include "model/program_settings.h"
 #include "platform/main_window_api.h"
-#include "platform/message_box.h"
 
 namespace meridant {
 
 int32_t CommOperation = kCommNone;
-int16_t CommStep = kStepIdle;
-bool FactoryHandshakeSent = false;
-int16_t HandshakeRetries = kFrameSends;
-int16_t IdentRetries = kFrameSends;
-int16_t PasswordRetries = kFrameSends;
-std::vector<int16_t> BlockRetries;
 
 namespace {
 
 RadioLink* currentLink = nullptr;
 RadioInfoPageService infoPageService;
+Exchange ex;
 
 // The prompts the link shows from its handlers, and the end of an exchange.
 struct PromptState {
@@ -46,33 +39,9 @@ struct PromptState {
 };
 PromptState prompts;
 
-// What one exchange keeps besides the variables the step machine names; ResetExchangeState is
-// the one place that sets it up.
-struct ExchangeState {
-    LineKeeper line;
-    WriteDoubt doubt;
-    SentFrame lastSent = SentFrame::None;
-    // Resend requests honoured in a row for the frame on the line; the next send answers one.
-    int resendRequests = 0;
-    bool resendingOnRequest = false;
-    // How long the time-out of the frame on the line waited for a reply still arriving.
-    int64_t timeoutPutOffNs = 0;
-    // Step 5: the block read back, or written again, by the frame on the line.
-    int32_t readBackBlock = -1;
-    int16_t readBackRetries = kFrameSends;  // sends left of the read-back request
-    // ENDs left to finish a write; something after END that puts blocks in doubt restarts the
-    // link to read them back.
-    int16_t endSends = kFrameSends;
-    bool restartAfterEnd = false;
-    // The factory test-data mode: the radio acknowledged the test-data write of this write, and
-    // the frame on the line went out on that acknowledge.
-    bool testDataWritten = false;
-    bool afterTestDataWrite = false;
-};
-ExchangeState ex;
-
 LinkTimer* Timer() { return currentLink != nullptr ? currentLink->WaitTimer() : nullptr; }
 SerialPort* Port() { return currentLink != nullptr ? currentLink->MSComm1() : nullptr; }
+ExchangeQuestions& Questions() { return CurrentExchangeQuestions(); }
 
 void StopWaitTimer() {
     if (LinkTimer* timer = Timer()) timer->Stop();
@@ -86,18 +55,15 @@ bool IsRunningOperation(int32_t op) {
     return op == kCommRead || op == kCommWrite || op == kCommInfo;
 }
 
-int BlockSizeOfOperation() {
-    const int size = CommOperation == kCommWrite ? WriteBlockSize : ReadBlockSize;
-    return size > 0 ? size : 16;
-}
+constexpr int BlockSizeOfOperation() { return WriteBlockSize; }
 
-// The retry counter of the block at `address`; nullptr for an address outside the operation's
+// The sends counter of the block at `address`; nullptr for an address outside the operation's
 // blocks (the test-data frames are sent while CommAddress still lies before the first block).
-int16_t* BlockRetriesOf(int32_t address) {
+int16_t* BlockSendsOf(int32_t address) {
     const int32_t offset = address - CommStartAddress;
     const int size = BlockSizeOfOperation();
-    if (offset < 0 || offset / size >= static_cast<int32_t>(BlockRetries.size())) return nullptr;
-    return &BlockRetries[static_cast<size_t>(offset / size)];
+    if (offset < 0 || offset / size >= static_cast<int32_t>(ex.blockSends.size())) return nullptr;
+    return &ex.blockSends[static_cast<size_t>(offset / size)];
 }
 
 // One character on the line at the port's settings (start bit, data, parity, stop bits).
@@ -124,7 +90,7 @@ void HandlePortFailure() {
     ClosePort();
     {
         LinkPrompt prompt;
-        MsgBox(PortFailedText(prompts.portFailureReason), MsgButtons::OK, MsgIcon::Exclamation);
+        Questions().Tell(PortFailedText(prompts.portFailureReason), MsgIcon::Exclamation);
     }
     EndComm(false);
 }
@@ -132,15 +98,15 @@ void HandlePortFailure() {
 // The question after a frame went unanswered (text 2003, Retry and Cancel). Cancel ends the
 // exchange as failed. True for Retry while the exchange goes on.
 bool AskRetry() {
-    MsgResult answer = MsgResult::Cancel;
+    bool retry = false;
     bool goesOn = true;
     {
         LinkPrompt prompt;
-        answer = MsgBox(LangText(2003), MsgButtons::RetryCancel, MsgIcon::None);
+        retry = Questions().AskRetry();
         goesOn = prompt.ExchangeGoesOn();
     }
     if (!goesOn) return false;
-    if (answer != MsgResult::Retry) {
+    if (!retry) {
         EndComm(false);
         return false;
     }
@@ -183,302 +149,341 @@ void GiveUpLaterStep(bool setBack) {
     Restart();
 }
 
-// ---- Writing and reading back ------------------------------------------------------------
-
-// The block the write frame on the line carries: the block of the walk, or in step 5 the block
-// written again.
-int32_t BlockOnLine() { return CommStep == kStepReadBack ? ex.readBackBlock : CommAddress; }
-
-void ContinueReadBack();
-
-void StartReadBack() {
-    CommStep = kStepReadBack;
-    ContinueReadBack();
+// Sends the frame again while its counter allows it, else gives up.
+void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
+                    const std::function<void()>& giveUp) {
+    if (--sendsLeft > 0)
+        repeat();
+    else
+        giveUp();
 }
 
-// The last block has been written: once every block in doubt has read back equal and the line
-// has been quiet, END goes out.
-void FinishWrite() {
-    if (ex.doubt.ReadBackDue()) {
-        StartReadBack();
-        return;
-    }
-    CommStep = kStepBlocks;
-    auto sendEnd = [] {
-        if (CommOperation != kCommWrite || CommStep != kStepBlocks) return;
-        if (ex.doubt.ReadBackDue()) {
-            StartReadBack();
-            return;
-        }
-        if (ex.endSends <= 0) {
-            EndComm(false);
-            return;
-        }
-        --ex.endSends;
+// ---- The read-back of a write ------------------------------------------------------------
+
+void ReadBackNext();
+
+// Every block of the write plan has been written: each is read back before END.
+void StartVerify() {
+    ex.verifying = true;
+    ex.verifyBlocks = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    ex.verifyIndex = 0;
+    // The blocks are written again within fresh sends.
+    std::fill(ex.blockSends.begin(), ex.blockSends.end(), kFrameSends);
+    Questions().ShowProgress(0);
+    ReadBackNext();
+}
+
+// The read request for the block the read-back stands at, or END when every block read back
+// equal.
+void ReadBackNext() {
+    ex.step = CommStep::Verify;
+    ex.rewriting = false;
+    if (ex.verifyIndex >= ex.verifyBlocks.size()) {
         SendEndAndFinish();
-    };
-    // The longer the radio has taken to answer, the longer the wait.
-    const int64_t quietNs =
-        kQuietBeforeEndNs +
-        std::min(2 * ex.line.LongestAnswerWaitNs(),
-                 currentLink != nullptr ? 2 * currentLink->WaitIntervalNs() : 0);
-    if (currentLink != nullptr)
-        currentLink->WhenQuiet(quietNs, sendEnd);
-    else
-        sendEnd();
-}
-
-// Step 5: writes again the blocks that read back otherwise, reads back the blocks in doubt, and
-// goes on with the write when none is left.
-void ContinueReadBack() {
-    StopWaitTimer();
-    if (const int32_t block = ex.doubt.NextToRewrite(); block >= 0) {
-        ex.readBackBlock = block;
-        int16_t* retries = BlockRetriesOf(block);
-        if (retries == nullptr) {
-            EndComm(false);
-            return;
-        }
-        // Written again within the block's sends.
-        if (--*retries > 0)
-            SendWriteFrame(block);
-        else
-            GiveUpLaterStep(false);
         return;
     }
-    if (const int32_t block = ex.doubt.NextToReadBack(); block >= 0) {
-        ex.readBackBlock = block;
-        ex.readBackRetries = kFrameSends;
-        SendReadRequest(block);
-        return;
-    }
-    ex.readBackBlock = -1;
-    CommStep = kStepBlocks;
-    if (CommAddress > kLastBlockAddress)
-        FinishWrite();
-    else
-        WriteNextBlock();
+    ex.readBackSends = kFrameSends;
+    SendReadRequest(ex.verifyBlocks[ex.verifyIndex]);
 }
 
-void ReadBackArrived(const QByteArray& reply) {
-    const int32_t block = ex.readBackBlock;
-    bool equal = true;
+// The block written again has been answered, or its time ran out: it is read back again.
+void ReadBackAgain() {
+    ex.rewriting = false;
+    ex.readBackSends = kFrameSends;
+    SendReadRequest(ex.verifyBlocks[ex.verifyIndex]);
+}
+
+void ReadBackArrived(const QByteArray& data) {
+    const int32_t block = ex.verifyBlocks[ex.verifyIndex];
+    bool equal = data.size() == ReadBlockSize;
     for (int i = 0; i < ReadBlockSize && equal; ++i)
-        equal = static_cast<uint8_t>(reply.at(4 + i)) == RadioImage[block + i];
-    if (equal)
-        ex.doubt.ReadBackEqual(block);
-    else
-        ex.doubt.ReadBackDiffers(block);
-    ContinueReadBack();
-}
-
-// After a write's END something put blocks in doubt: the link is opened again (handshake,
-// identification, password) and the blocks are read back before END goes out again.
-void RestartAfterEnd() {
-    ex.restartAfterEnd = false;
-    StopWaitTimer();
-    if (ex.endSends <= 0) {
+        equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
+    if (equal) {
+        ++ex.blocksReadBack;
+        ++ex.verifyIndex;
+        // The bar runs again, from 0 to 100, over the read-back.
+        Questions().ShowProgress(static_cast<int>(ex.verifyIndex * 100 / ex.verifyBlocks.size()));
+        ReadBackNext();
+        return;
+    }
+    // Written again within the block's sends; when they are used up the user is asked, and
+    // Retry goes on with this block.
+    int16_t* sends = BlockSendsOf(block);
+    if (sends == nullptr) {
         EndComm(false);
         return;
     }
-    HandshakeRetries = kFrameSends;
-    IdentRetries = kFrameSends;
-    PasswordRetries = kFrameSends;
-    WriteLink();
-}
-
-// An acknowledge or resend request that nothing sent explains, or a refusal of a frame taken as
-// written: an acknowledge taken since the last sync may not have been its block's.
-void AnswerUnexplained() {
-    if (CommOperation != kCommWrite) return;
-    ex.doubt.DoubtSinceSync();
-    if (ex.afterTestDataWrite) ex.testDataWritten = false;
-    if (CommStep == kStepEndFinish && ex.doubt.ReadBackDue()) ex.restartAfterEnd = true;
-}
-
-// ---- Answers -----------------------------------------------------------------------------
-
-bool IsMine(const Answer& answer) {
-    return answer.fit == AnswerFit::Mine || answer.fit == AnswerFit::Unsure;
-}
-
-void OnAck(const Answer& answer) {
-    if (!IsMine(answer)) {
-        // An answer an earlier frame owed is accounted for.
-        if (answer.fit == AnswerFit::Surplus) AnswerUnexplained();
+    if (--*sends <= 0) {
+        GiveUpLaterStep(false);
         return;
     }
-    switch (ex.lastSent) {
-        case SentFrame::WriteBlock: {
-            const int32_t block = BlockOnLine();
-            ex.doubt.Written(block);
-            // The acknowledge may be an earlier frame's, or sends of this one may be answered
-            // later, where the next frame's answer is awaited.
-            if (answer.fit == AnswerFit::Unsure || ex.line.FrameOnLineOwes())
-                ex.doubt.DoubtBlock(block);
-            // A late answer may be the tail of the answer before, standing in for this one; so
-            // may an answer handled after a stall (what arrived before the stall was heard in
-            // time).
-            if (answer.late || answer.afterStall) ex.doubt.DoubtFrameOnLine(block, true);
-            if (CommStep == kStepReadBack)
-                ContinueReadBack();
-            else
-                NextCommStep();
-            return;
-        }
-        case SentFrame::TestDataWrite:
-            ex.testDataWritten = answer.fit == AnswerFit::Mine && !answer.afterStall &&
-                                 !answer.late && !ex.line.FrameOnLineOwes();
-            NextCommStep();
-            return;
-        case SentFrame::End:
-            if (ex.restartAfterEnd && CommStep == kStepEndFinish) {
-                RestartAfterEnd();
-                return;
-            }
-            NextCommStep();
-            return;
-        default:
-            return;
-    }
+    ++ex.blocksRewritten;
+    ex.rewriting = true;
+    SendWriteFrame(block);
 }
 
-void OnResendRequest(const Answer& answer) {
-    const bool writeFrame =
-        ex.lastSent == SentFrame::WriteBlock || ex.lastSent == SentFrame::TestDataWrite;
-    if (!IsMine(answer) || !writeFrame) {
-        // It refuses a write frame that was taken as answered, or that owed it.
-        if (answer.fit != AnswerFit::Mine) AnswerUnexplained();
-        return;
-    }
-    // Only a write frame can be asked for again (a data block or the test-data write, which is
-    // sent again as it stands), and only so often in a row; a further one leaves the frame to
-    // its time-out.
-    if (ex.lastSent == SentFrame::WriteBlock) ex.doubt.DoubtFrameOnLine(BlockOnLine(), true);
+// ---- The steps -----------------------------------------------------------------------------
+
+// What drives the exchange: an answer of the radio, or the time-out of the frame on the line.
+struct LinkEvent {
+    const Answer* answer = nullptr;  // null: the time-out
+};
+
+bool IsMyAck(const Answer& a) { return a.kind == AnswerKind::Ack && a.fit == AnswerFit::Mine; }
+
+bool IsMyResendRequest(const Answer& a) {
+    return a.kind == AnswerKind::ResendRequest && a.fit == AnswerFit::Mine;
+}
+
+// A resend request for the write frame on the line sends it again at once, so often in a row;
+// a further one leaves the frame to its time-out.
+void ResendOnRequest() {
     if (ex.resendRequests >= kMaxResendRequests) return;
     ++ex.resendRequests;
     ex.resendingOnRequest = true;
     StopWaitTimer();
     if (ex.lastSent == SentFrame::TestDataWrite)
         SendTestDataWrite();
+    else if (ex.step == CommStep::Verify)
+        SendWriteFrame(ex.verifyBlocks[ex.verifyIndex]);
     else
-        SendWriteFrame(BlockOnLine());
+        SendWriteFrame(CommAddress);
 }
 
-// An answer not recognised: ignored, the time-out takes over. Garbage that cannot answer the
-// frame on the line is the rest of an earlier answer.
-void OnGarbage(const Answer& answer) {
-    if (CommOperation != kCommWrite) return;
-    if (answer.early)
-        AnswerUnexplained();
-    else if (ex.lastSent == SentFrame::WriteBlock)
-        ex.doubt.DoubtFrameOnLine(BlockOnLine(), true);
-    else if (ex.lastSent == SentFrame::End && CommStep == kStepEndFinish)
-        AnswerUnexplained();  // it may hide a refusal of the last block
+// Step 1.
+void DoHandshake(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        RepeatOrGiveUp(ex.handshakeSends, WriteLink, [] { GiveUpLinkStep(true); });
+        return;
+    }
+    if (e.answer->kind == AnswerKind::LinkReply && e.answer->forRequest) NextCommStep();
 }
 
-void OnIdentReply(const Answer& answer) {
-    if (!answer.forRequest || CommStep != kStepIdent || !IsIdentReply(answer.bytes)) return;
-    bool passed = false;
+// Step 2. A reply that would refuse the radio is asked for again: an identification reply has
+// no checksum, and one damaged byte must not refuse a radio. It is refused when the same reply
+// comes twice.
+void DoIdent(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        RepeatOrGiveUp(ex.identSends, SendIdentRequest, [] { GiveUpLinkStep(true); });
+        return;
+    }
+    if (e.answer->kind != AnswerKind::IdentReply || !e.answer->forRequest) return;
+    const std::optional<RadioIdent> ident = ParseIdentReply(e.answer->bytes);
+    if (!ident) return;
+    const std::vector<IdentRefusal> refusals = IdentRefusals(*ident, CommOperation);
+    if (refusals.empty()) {
+        StoreIdentFields(*ident);
+        NextCommStep();
+        return;
+    }
+    if (e.answer->bytes != ex.refusedIdent) {
+        ex.refusedIdent = e.answer->bytes;
+        StopWaitTimer();
+        RepeatOrGiveUp(ex.identSends, SendIdentRequest, [] { GiveUpLinkStep(true); });
+        return;
+    }
+    StopWaitTimer();
+    StoreIdentFields(*ident);
     bool goesOn = true;
     {
         LinkPrompt prompt;
-        passed = CheckRadioIdent();
+        for (const IdentRefusal& refusal : refusals) Questions().Tell(refusal.text, refusal.icon);
         goesOn = prompt.ExchangeGoesOn();
     }
-    if (!goesOn) return;
-    if (passed) {
-        NextCommStep();
-    } else {
-        StopWaitTimer();
-        EndComm(false);
-    }
+    if (goesOn) EndComm(false);
 }
 
-void OnPasswordReply(const QByteArray& reply) {
+// Step 3.
+void DoPassword(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        RepeatOrGiveUp(ex.passwordSends, SendPasswordRequest, [] { GiveUpLaterStep(false); });
+        return;
+    }
+    if (e.answer->kind != AnswerKind::BlockReply || !e.answer->forRequest ||
+        !IsPasswordBlockReply(e.answer->bytes))
+        return;
+    const QByteArray reply = e.answer->bytes;
     if (IsPasswordOk(reply)) {
         NextCommStep();
         return;
     }
     StopWaitTimer();
+    bool entered = false;
     bool goesOn = true;
     {
         LinkPrompt prompt;
-        ShowPasswordDialog();
+        entered = Questions().AskPassword();
         goesOn = prompt.ExchangeGoesOn();
     }
     if (!goesOn) return;
-    if (PasswordEntered && IsPasswordOk(reply))
+    if (entered && IsPasswordOk(reply))
         Restart();
     else
         EndComm(false);
 }
 
-void OnBlockReply(const Answer& answer) {
-    // A read reply for another request is a late answer to an earlier one: ignored.
-    if (!answer.forRequest) return;
-    if (CommOperation == kCommWrite) ex.doubt.Synced();
-    const QByteArray& reply = answer.bytes;
-    if (IsPasswordBlockReply(reply)) {
-        OnPasswordReply(reply);
+void TimeOutBlock() {
+    // An unanswered test-data frame ends the transfer as failed.
+    if (ex.lastSent == SentFrame::TestDataRead || ex.lastSent == SentFrame::TestDataWrite) {
+        EndComm(false);
         return;
     }
-    // The test bytes at 0000h, taken only while their request is the frame on the line: a read
-    // takes all 16, a write only the radio's own bytes 0, 1 and 15.
-    if (TestDataRequestOutstanding() && CheckTestDataReply(reply)) {
-        if (CommOperation == kCommRead)
-            StoreTestDataReply(reply);
-        else
-            StoreTestDataReplyPartial(reply);
+    int16_t* sends = BlockSendsOf(CommAddress);
+    if (sends == nullptr) {
+        EndComm(false);
+        return;
+    }
+    RepeatOrGiveUp(*sends, CommOperation == kCommWrite ? ResendWriteBlock : ResendReadBlock,
+                   [] { GiveUpLaterStep(true); });
+}
+
+// Step 4: the blocks of the walk, and the test-data frames of a transfer.
+void DoBlocks(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        TimeOutBlock();
+        return;
+    }
+    const Answer& a = *e.answer;
+    const bool writeFrame =
+        ex.lastSent == SentFrame::WriteBlock || ex.lastSent == SentFrame::TestDataWrite;
+    if (writeFrame) {
+        if (IsMyAck(a))
+            NextCommStep();
+        else if (IsMyResendRequest(a))
+            ResendOnRequest();
+        return;
+    }
+    if (a.kind != AnswerKind::BlockReply || !a.forRequest) return;
+    // The test bytes at 0000h of a read: all 16 are taken.
+    if (ex.lastSent == SentFrame::TestDataRead) {
+        if (!CheckTestDataReply(a.bytes)) return;
+        StoreTestDataReply(a.bytes);
         NextCommStep();
         return;
     }
-    if (CommStep == kStepBlocks && CommOperation != kCommWrite && IsReadBlockReply(reply)) {
-        StoreReadBlock(reply);
+    if (CommOperation != kCommWrite && IsReadBlockReply(a.bytes)) {
+        StoreReadBlock(a.bytes);
+        NextCommStep();
+    }
+}
+
+// Step 5.
+void DoVerify(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        if (ex.rewriting) {
+            // Whether the block written again was taken, its read-back tells.
+            ReadBackAgain();
+            return;
+        }
+        RepeatOrGiveUp(
+            ex.readBackSends, [] { SendReadRequest(ex.verifyBlocks[ex.verifyIndex]); },
+            [] { GiveUpLaterStep(false); });
+        return;
+    }
+    const Answer& a = *e.answer;
+    if (ex.rewriting) {
+        if (IsMyAck(a))
+            ReadBackAgain();
+        else if (IsMyResendRequest(a))
+            ResendOnRequest();
+        return;
+    }
+    if (a.kind != AnswerKind::BlockReply || !a.forRequest) return;
+    const std::optional<ReadReply> reply = ParseReadReply(a.bytes);
+    if (reply && reply->address == ex.verifyBlocks[ex.verifyIndex]) ReadBackArrived(reply->data);
+}
+
+// Step 31: the radio's test data, read before the test-data write of a factory write and read
+// back after it.
+void DoTestDataRead(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        if (ex.testDataSent) {
+            // The test data were written but cannot be read back: the write ends as failed, as
+            // it does when their write goes unanswered.
+            int16_t* sends = &ex.readBackSends;
+            RepeatOrGiveUp(*sends, SendTestDataReadRequest, [] { EndComm(false); });
+            return;
+        }
+        GiveUpLinkStep(false);
+        return;
+    }
+    const Answer& a = *e.answer;
+    if (a.kind != AnswerKind::BlockReply || !a.forRequest || !CheckTestDataReply(a.bytes)) return;
+    if (!ex.testDataSent) {
+        // Of the radio's test data only its own bytes 0, 1 and 15 are taken over.
+        StoreTestDataReplyPartial(a.bytes);
         NextCommStep();
         return;
     }
-    if (CommStep == kStepReadBack && answer.address == ex.readBackBlock &&
-        reply.size() == ReadBlockSize + kBlockFrameOverhead &&
-        IsReadReplyFor(reply, ex.readBackBlock))
-        ReadBackArrived(reply);
-}
-
-void Dispatch(const Answer& answer) {
-    // Answers that came together are judged against the frame on the line when they came; once
-    // one of them has put the next frame on the line, the others that answered the frame before
-    // were settled then.
-    if (answer.frame != ex.line.FrameOnLine()) {
-        if (answer.kind == AnswerKind::Garbage ||
-            ((answer.kind == AnswerKind::Ack || answer.kind == AnswerKind::ResendRequest) &&
-             answer.fit == AnswerFit::Surplus))
-            AnswerUnexplained();
+    bool equal = true;
+    for (int i = 0; i < kTestDataSize && equal; ++i)
+        equal = static_cast<uint8_t>(a.bytes.at(4 + i)) == TestData[static_cast<size_t>(i)];
+    if (equal) {
+        ex.testDataWritten = true;
+        NextCommStep();
         return;
     }
-    switch (answer.kind) {
-        case AnswerKind::Ack:
-            OnAck(answer);
+    // Written again within the frame's sends; then the write goes on without the test data,
+    // and its result says so.
+    if (--ex.readBackSends <= 0) {
+        NextCommStep();
+        return;
+    }
+    ex.step = CommStep::Blocks;
+    SendTestDataWrite();
+}
+
+// Step 45.
+void DoEndRestart(const LinkEvent& e) {
+    if (e.answer == nullptr) {
+        // The radio-information read asks no question: it ends as failed.
+        if (CommOperation == kCommInfo)
+            EndComm(false);
+        else if (AskRetry())
+            SendEndAndRestart();
+        return;
+    }
+    if (IsMyAck(*e.answer)) NextCommStep();
+}
+
+// Step 69. An END that is not acknowledged still ends the exchange as successful: a write has
+// read back every block before it.
+void DoEndFinish(const LinkEvent& e) {
+    if (e.answer == nullptr || IsMyAck(*e.answer)) EndComm(true);
+}
+
+// Every event of the exchange goes through here: the handler of the step the exchange stands
+// at decides what follows, and may send the next frame and set the next step.
+void DoLoop(const LinkEvent& event) {
+    switch (ex.step) {
+        case CommStep::Handshake:
+            DoHandshake(event);
             break;
-        case AnswerKind::ResendRequest:
-            OnResendRequest(answer);
+        case CommStep::Ident:
+            DoIdent(event);
             break;
-        case AnswerKind::LinkReply:
-            if (answer.forRequest && CommStep == kStepHandshake && IsLink(answer.bytes))
-                NextCommStep();
+        case CommStep::Password:
+            DoPassword(event);
             break;
-        case AnswerKind::IdentReply:
-            OnIdentReply(answer);
+        case CommStep::Blocks:
+            DoBlocks(event);
             break;
-        case AnswerKind::BlockReply:
-            OnBlockReply(answer);
+        case CommStep::Verify:
+            DoVerify(event);
             break;
-        case AnswerKind::Garbage:
-            OnGarbage(answer);
+        case CommStep::TestDataRead:
+            DoTestDataRead(event);
+            break;
+        case CommStep::EndRestart:
+            DoEndRestart(event);
+            break;
+        case CommStep::EndFinish:
+            DoEndFinish(event);
+            break;
+        case CommStep::Idle:
             break;
     }
 }
-
-// ---- Time-outs -----------------------------------------------------------------------------
 
 // A reply still arriving is judged before its frame goes out again: how long the time-out
 // waits for it (0: not at all), one time-out at most in all.
@@ -489,99 +494,22 @@ int64_t WaitForReplyArriving(const SerialPort& port, int64_t nowNs, int64_t wait
         wait = kNsPerMs;
     else if (ex.line.AnswerArriving(nowNs))
         wait = ex.line.LastByteNs() + LineKeeper::kQuietNs - nowNs;
-    if (wait > 0) ex.timeoutPutOffNs += wait;
-    return std::max<int64_t>(wait, 0);
-}
-
-// Sends the frame again while its counter allows it, else gives up.
-void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
-                    const std::function<void()>& giveUp) {
-    if (--sendsLeft > 0)
-        repeat();
-    else
-        giveUp();
-}
-
-void TimeOutBlock() {
-    // An unanswered test-data frame ends the transfer as failed.
-    if (ex.lastSent == SentFrame::TestDataRead || ex.lastSent == SentFrame::TestDataWrite) {
-        EndComm(false);
-        return;
-    }
-    int16_t* retries = BlockRetriesOf(CommAddress);
-    if (retries == nullptr) {
-        EndComm(false);
-        return;
-    }
-    RepeatOrGiveUp(*retries, CommOperation == kCommWrite ? ResendWriteBlock : ResendReadBlock,
-                   [] { GiveUpLaterStep(true); });
-}
-
-void TimeOutReadBack() {
-    const int32_t block = ex.readBackBlock;
-    if (ex.lastSent == SentFrame::ReadRequest) {
-        RepeatOrGiveUp(
-            ex.readBackRetries, [block] { SendReadRequest(block); },
-            [] { GiveUpLaterStep(false); });
-        return;
-    }
-    int16_t* retries = BlockRetriesOf(block);
-    if (retries == nullptr) {
-        EndComm(false);
-        return;
-    }
-    RepeatOrGiveUp(
-        *retries, [block] { SendWriteFrame(block); }, [] { GiveUpLaterStep(false); });
-}
-
-// No recognised reply within the time-out: by step, the frame goes out again or the user is
-// asked.
-void TimeOut() {
-    switch (CommStep) {
-        case kStepHandshake:
-            RepeatOrGiveUp(HandshakeRetries, WriteLink, [] { GiveUpLinkStep(true); });
-            break;
-        case kStepIdent:
-            RepeatOrGiveUp(IdentRetries, SendIdentRequest, [] { GiveUpLinkStep(true); });
-            break;
-        case kStepPassword:
-            RepeatOrGiveUp(PasswordRetries, SendPasswordRequest, [] { GiveUpLaterStep(false); });
-            break;
-        case kStepBlocks:
-            TimeOutBlock();
-            break;
-        case kStepReadBack:
-            TimeOutReadBack();
-            break;
-        case kStepTestDataRead:
-            GiveUpLinkStep(false);
-            break;
-        case kStepEndRestart:
-            // The radio-information read asks no question: it ends as failed.
-            if (CommOperation == kCommInfo)
-                EndComm(false);
-            else if (AskRetry())
-                SendEndAndRestart();
-            break;
-        case kStepEndFinish:
-            // An END that is not acknowledged still ends the exchange as successful: every
-            // block is in the radio by then, unless something after END put blocks in doubt.
-            if (CommOperation == kCommWrite && ex.restartAfterEnd)
-                RestartAfterEnd();
-            else
-                EndComm(true);
-            break;
-        default:
-            break;
-    }
+    wait = std::min(std::max<int64_t>(wait, 0), waitNs - ex.timeoutPutOffNs);
+    ex.timeoutPutOffNs += wait;
+    return wait;
 }
 
 }  // namespace
 
+void Exchange::Reset(int64_t byteNs) {
+    *this = Exchange{};
+    line.Reset(byteNs);
+}
+
+Exchange& TheExchange() { return ex; }
+
 void UpdateCommProgress() {
-    if (const std::optional<int> percent = CountProgressBlock()) {
-        if (FrmProgress* window = LoadedProgressWindow()) window->SetProgressValue(*percent);
-    }
+    if (const std::optional<int> percent = CountProgressBlock()) Questions().ShowProgress(*percent);
 }
 
 // ---- RadioLink -------------------------------------------------------------------------
@@ -591,8 +519,6 @@ RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
     port_ = port != nullptr ? port : new QtSerialPort;
     port_->setParent(this);
     waitTimer_ = clock_->NewTimer([this] { WaitTimer_Timer(); });
-    heartbeat_ = clock_->NewTimer([this] { OnHeartbeat(); });
-    quietTimer_ = clock_->NewTimer([this] { OnQuietTimer(); });
     connect(port_, &SerialPort::OnComm, this, &RadioLink::MSComm1_OnComm);
     connect(port_, &SerialPort::PortFailed, this, &RadioLink::OnPortFailed, Qt::QueuedConnection);
     currentLink = this;
@@ -606,19 +532,11 @@ RadioLink::~RadioLink() {
 
 void RadioLink::StartWaitTimer() { waitTimer_->Start(waitNs_); }
 
-void RadioLink::StartHeartbeat() { heartbeat_->Start(kHeartbeatNs); }
-
-void RadioLink::StopTimers() {
-    waitTimer_->Stop();
-    heartbeat_->Stop();
-    quietTimer_->Stop();
-    whenQuiet_ = nullptr;
-}
+void RadioLink::StopTimers() { waitTimer_->Stop(); }
 
 void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
     if (!ex.resendingOnRequest) ex.resendRequests = 0;
     ex.resendingOnRequest = false;
-    if (kind != SentFrame::Handshake) ex.afterTestDataWrite = false;
     ex.lastSent = kind;
     ex.timeoutPutOffNs = 0;
     port_->ClearOutput();
@@ -627,41 +545,6 @@ void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
     // exchange; nothing more is done here.
     port_->Output(frame);
     StartWaitTimer();
-}
-
-void RadioLink::WhenQuiet(int64_t quietNs, std::function<void()> action) {
-    quietNs_ = quietNs;
-    whenQuiet_ = std::move(action);
-    const int64_t since = std::max(ex.line.LastByteNs(), ex.line.LastSendNs());
-    quietTimer_->Start(std::max<int64_t>(since + quietNs - clock_->NowNs(), 0));
-}
-
-void RadioLink::OnQuietTimer() {
-    if (!whenQuiet_) return;
-    if (!IsRunningOperation(CommOperation)) {
-        whenQuiet_ = nullptr;
-        return;
-    }
-    const int64_t now = clock_->NowNs();
-    ex.line.ProgramRan(now);
-    // Bytes the port holds are heard first.
-    if (prompts.depth > 0 || port_->PendingInput() > 0) {
-        quietTimer_->Start(kNsPerMs);
-        return;
-    }
-    const int64_t since = std::max(ex.line.LastByteNs(), ex.line.LastSendNs());
-    if (now - since < quietNs_) {
-        quietTimer_->Start(since + quietNs_ - now);
-        return;
-    }
-    const std::function<void()> action = std::exchange(whenQuiet_, nullptr);
-    action();
-}
-
-void RadioLink::OnHeartbeat() {
-    if (!IsRunningOperation(CommOperation)) return;
-    ex.line.ProgramRan(clock_->NowNs());
-    heartbeat_->Start(kHeartbeatNs);
 }
 
 void RadioLink::MSComm1_OnComm() {
@@ -673,13 +556,14 @@ void RadioLink::MSComm1_OnComm() {
         HandlePortFailure();
         return;
     }
-    const int64_t now = clock_->NowNs();
-    ex.line.ProgramRan(now);
-    const std::vector<Answer> answers = ex.line.Take(bytes, now);
+    const std::vector<Answer> answers = ex.line.Take(bytes, clock_->NowNs());
     const uint64_t serial = prompts.exchangeSerial;
     for (const Answer& answer : answers) {
         if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return;
-        Dispatch(answer);
+        // Answers that came together are judged against the frame on the line when they came;
+        // once one of them has put the next frame on the line, the others were settled then.
+        if (answer.frame != ex.line.FrameOnLine()) continue;
+        DoLoop(LinkEvent{&answer});
     }
 }
 
@@ -696,13 +580,11 @@ void RadioLink::WaitTimer_Timer() {
         HandlePortFailure();
         return;
     }
-    const int64_t now = clock_->NowNs();
-    ex.line.ProgramRan(now);
-    if (const int64_t wait = WaitForReplyArriving(*port_, now, waitNs_); wait > 0) {
+    if (const int64_t wait = WaitForReplyArriving(*port_, clock_->NowNs(), waitNs_); wait > 0) {
         waitTimer_->Start(wait);
         return;
     }
-    TimeOut();
+    DoLoop(LinkEvent{});
 }
 
 void RadioLink::OnPortFailed(const QString& reason) {
@@ -728,50 +610,40 @@ bool BeginCommOperation(int32_t op) {
 void AbandonComm() {
     if (currentLink != nullptr) currentLink->StopTimers();
     ClosePort();
-    UnloadProgressWindow();
+    Questions().CloseProgress();
     prompts.portFailurePending = false;
-    CommStep = kStepIdle;
+    ex.step = CommStep::Idle;
     CommOperation = kCommNone;
 }
 
-const LineKeeper& LineOfExchange() { return ex.line; }
-
-const WriteDoubt& DoubtOfWrite() { return ex.doubt; }
-
-SentFrame LastSentFrame() { return ex.lastSent; }
-
-void ResetExchangeState() {
-    ex = ExchangeState{};
-    ex.line.Reset(ByteNsOfPort());
-}
+void ResetExchangeState() { ex.Reset(ByteNsOfPort()); }
 
 // ---- Step machine ----------------------------------------------------------------------
 
 void NextCommStep() {
     StopWaitTimer();
     if (!IsRunningOperation(CommOperation)) return;
-    switch (CommStep) {
-        case kStepHandshake:
-            CommStep = kStepIdent;
-            if (CommOperation != kCommInfo) {
-                if (FrmProgress* window = LoadedProgressWindow()) window->SetProgressValue(0);
-            }
+    switch (ex.step) {
+        case CommStep::Handshake:
+            ex.step = CommStep::Ident;
+            ex.refusedIdent.clear();
+            if (CommOperation != kCommInfo) Questions().ShowProgress(0);
             SendIdentRequest();
             break;
-        case kStepIdent:
-            CommStep = kStepPassword;
+        case CommStep::Ident:
+            ex.step = CommStep::Password;
             SendPasswordRequest();
             break;
-        case kStepPassword:
-            CommStep = kStepBlocks;
+        case CommStep::Password:
+            ex.step = CommStep::Blocks;
             // The factory test-data mode reads the test data first: a read in step 4 before the
             // first block, a write that opened with the factory handshake in step 31.
             if (CommOperation == kCommWrite) {
-                if (TestModeOn && FactoryHandshakeSent) {
-                    CommStep = kStepTestDataRead;
+                if (TestModeOn && ex.factoryHandshakeSent) {
+                    ex.step = CommStep::TestDataRead;
                     SendTestDataReadRequest();
-                } else if (CommAddress > kLastBlockAddress) {
-                    FinishWrite();  // the link was opened again after END
+                } else if (ex.verifying) {
+                    ReadBackNext();  // the link was opened again during the read-back
                 } else {
                     WriteNextBlock();
                 }
@@ -781,15 +653,15 @@ void NextCommStep() {
                 ReadNextBlock();
             }
             break;
-        case kStepBlocks:
+        case CommStep::Blocks:
             if (CommOperation == kCommWrite) {
-                if (FactoryHandshakeSent) {
-                    // The test-data write of a factory write is done: the link starts again
-                    // with the ordinary handshake before the configuration is written.
-                    ResetCommRetries();
-                    CommStep = kStepHandshake;
-                    WriteLink();
-                    ex.afterTestDataWrite = true;
+                if (ex.lastSent == SentFrame::TestDataWrite) {
+                    // The test-data write of a factory write is read back before the link
+                    // starts again with the ordinary handshake.
+                    ex.step = CommStep::TestDataRead;
+                    if (!ex.testDataSent) ex.readBackSends = kFrameSends;
+                    ex.testDataSent = true;
+                    SendTestDataReadRequest();
                 } else {
                     WriteNextBlock();
                 }
@@ -797,16 +669,22 @@ void NextCommStep() {
                 ReadNextBlock();
             }
             break;
-        case kStepTestDataRead:
-            // The radio's test data were read: the test data are written (step 4).
-            CommStep = kStepBlocks;
-            SendTestDataWrite();
+        case CommStep::TestDataRead:
+            if (!ex.testDataSent) {
+                // The radio's test data were read: the test data are written (step 4).
+                ex.step = CommStep::Blocks;
+                SendTestDataWrite();
+            } else {
+                // The test data were read back: the link starts again with the ordinary
+                // handshake before the configuration is written.
+                ResetCommRetries();
+                WriteLink();
+            }
             break;
-        case kStepEndRestart:
-            CommStep = kStepHandshake;
+        case CommStep::EndRestart:
             WriteLink();
             break;
-        case kStepEndFinish:
+        case CommStep::EndFinish:
             EndComm(true);
             break;
         default:
@@ -827,30 +705,24 @@ void ReadNextBlock() {
 }
 
 void WriteNextBlock() {
-    // The blocks in doubt are read back before the write goes on.
-    if (ex.doubt.ReadBackDue()) {
-        StartReadBack();
-        return;
-    }
     CommAddress += WriteBlockSize;
     CommAddress = SkipEmptyBlocks(CommAddress);
     // Counted before the end test, so that the step past the last block shows 100 percent.
     UpdateCommProgress();
     if (CommAddress > kLastBlockAddress) {
-        FinishWrite();
+        StartVerify();
         return;
     }
     SendWriteFrame(CommAddress);
 }
 
 void ResetCommRetries() {
-    HandshakeRetries = kFrameSends;
-    IdentRetries = kFrameSends;
-    PasswordRetries = kFrameSends;
+    ex.handshakeSends = kFrameSends;
+    ex.identSends = kFrameSends;
+    ex.passwordSends = kFrameSends;
     const int size = BlockSizeOfOperation();
     const int span = CommOperation == kCommWrite ? 15360 : 15600;
-    BlockRetries.assign(static_cast<size_t>(span / size + 1), kFrameSends);
-    ex.endSends = kFrameSends;
+    ex.blockSends.assign(static_cast<size_t>(span / size + 1), kFrameSends);
 }
 
 void EndComm(bool ok) {
@@ -858,7 +730,7 @@ void EndComm(bool ok) {
     prompts.ending = true;
     const int32_t op = CommOperation;
 
-    UnloadProgressWindow();
+    Questions().CloseProgress();
     if (currentLink != nullptr) currentLink->StopTimers();
     ClosePort();
     // Prompts still open from before belong to the exchange that ends here.
@@ -867,6 +739,7 @@ void EndComm(bool ok) {
 
     {
         LinkPrompt prompt;
+        ExchangeQuestions& questions = Questions();
         if (ok) {
             switch (op) {
                 case kCommRead:
@@ -881,21 +754,21 @@ void EndComm(bool ok) {
                             window->ReShowRadioListByData();
                             window->ReShowAMListByData();
                         }
-                        MsgBox(LangText(2004), MsgButtons::OK, MsgIcon::None);
+                        questions.Tell(LangText(2004), MsgIcon::None);
                     } else {
                         // A band variant the program does not know: nothing is taken over.
-                        MsgBox(LangText(2006), MsgButtons::OK, MsgIcon::None);
+                        questions.Tell(LangText(2006), MsgIcon::None);
                     }
                     break;
                 case kCommWrite:
-                    // In the factory test-data mode a write whose test data did not reach the
-                    // radio (the factory handshake went unanswered, or the link was restarted
+                    // In the factory test-data mode a write whose test data did not read back
+                    // equal (the factory handshake went unanswered, or the link was restarted
                     // before the test-data write) says so.
                     if (TestModeOn && !ex.testDataWritten)
-                        MsgBox(LangText(2005) + QStringLiteral("\r\n") + LangText(2009),
-                               MsgButtons::OK, MsgIcon::Exclamation);
+                        questions.Tell(LangText(2005) + QStringLiteral("\r\n") + LangText(2009),
+                                       MsgIcon::Exclamation);
                     else
-                        MsgBox(LangText(2005), MsgButtons::OK, MsgIcon::None);
+                        questions.Tell(LangText(2005), MsgIcon::None);
                     break;
                 case kCommInfo:
                     GetCommDataByRadioInfo();
@@ -911,11 +784,11 @@ void EndComm(bool ok) {
             static const std::pair<int32_t, int> failureTexts[] = {
                 {kCommRead, 2006}, {kCommWrite, 2007}, {kCommInfo, 2008}};
             for (const auto& [operation, text] : failureTexts)
-                if (operation == op) MsgBox(LangText(text), MsgButtons::OK, MsgIcon::None);
+                if (operation == op) questions.Tell(LangText(text), MsgIcon::None);
         }
     }
 
-    CommStep = kStepIdle;
+    ex.step = CommStep::Idle;
     CommOperation = kCommNone;
     prompts.ending = false;
 }
@@ -945,7 +818,5 @@ bool LinkPrompt::ExchangeGoesOn() const {
     }
     return true;
 }
-
-bool LinkPromptOpen() { return prompts.depth > 0; }
 
 }  // namespace meridant

@@ -1,20 +1,23 @@
 #pragma once
 // One exchange with the radio from the first frame to the result message: the running
-// operation, the step machine that turns every recognised reply into the next frame, the
-// response time-out with its repeats and the Retry/Cancel question, and the end of the
+// operation, the step machine that turns every answer and every time-out into the next frame,
+// the response time-out with its repeats and the Retry/Cancel question, and the end of the
 // exchange with its messages, the unpacking after a read and the refresh of the main window.
 //
-// The serial port, the response timer and the two handlers live in RadioLink, which the main
-// window owns (one instance) and which registers itself as the program's link. The state of an
-// exchange is process-wide: one exchange runs at a time.
+// The serial port and the response timer live in RadioLink, which the main window owns (one
+// instance) and which registers itself as the program's link. The state of the exchange lives
+// in one Exchange, reset in one place when a transfer starts; one exchange runs at a time.
 //
-// Keeping step with the radio. The protocol has no sequence numbers: an acknowledge (06h) says
-// nothing of the frame it answers, and the moment the program handles bytes says nothing of when
-// they arrived. The line keeper (line_keeper.h) splits what comes back into answers and says what
-// each can answer; a write takes an acknowledge as its block's only while nothing out of the
-// ordinary happened, and otherwise reads back what is in doubt before it goes on
-// (write_doubt.h). A write says "complete" only when every block in doubt read back equal.
-// A radio that answers each frame once and in time never meets any of this.
+// A write is true only when read back. The protocol has no sequence numbers: an acknowledge
+// (06h) says nothing of the frame it answers, and the moment the program handles bytes says
+// nothing of when they arrived. So after the last block a write reads back every block it sent
+// with ordinary read requests (a read reply names its address and carries a checksum), writes
+// again what differs and reads it back again; END goes out, and "complete" is said, only when
+// every block has read back equal. The line keeper (line_keeper.h) only rides out doubled, late
+// and garbled answers, so that a sound line costs no more than one read of each block.
+//
+// Every wait on the line has an end: each frame is sent at most three times before the user is
+// asked, and nothing else holds a step.
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -23,7 +26,6 @@
 #include <vector>
 
 #include "link/exchange/line_keeper.h"
-#include "link/exchange/write_doubt.h"
 #include "link/transport/link_clock.h"
 
 namespace meridant {
@@ -36,16 +38,18 @@ inline constexpr int32_t kCommRead = 1;
 inline constexpr int32_t kCommWrite = 2;
 inline constexpr int32_t kCommInfo = 3;  // radio-information read
 
-// CommStep values.
-inline constexpr int16_t kStepIdle = 0;
-inline constexpr int16_t kStepHandshake = 1;
-inline constexpr int16_t kStepIdent = 2;
-inline constexpr int16_t kStepPassword = 3;
-inline constexpr int16_t kStepBlocks = 4;         // also the test-data frames of a transfer
-inline constexpr int16_t kStepReadBack = 5;       // a write reads back the blocks in doubt
-inline constexpr int16_t kStepTestDataRead = 31;  // test data of a factory-mode write
-inline constexpr int16_t kStepEndRestart = 45;    // END before a restart
-inline constexpr int16_t kStepEndFinish = 69;     // END at the finish
+// Where the exchange stands.
+enum class CommStep : int16_t {
+    Idle = 0,
+    Handshake = 1,     // handshake sent
+    Ident = 2,         // identification request sent
+    Password = 3,      // password block requested
+    Blocks = 4,        // data blocks; also the test-data read of a read, the test-data write
+    Verify = 5,        // a write reads back every block it sent
+    TestDataRead = 31, // test data of a factory-mode write read (and read back once written)
+    EndRestart = 45,   // END before a restart
+    EndFinish = 69     // END at the finish
+};
 
 // Response time-out and sends of one frame.
 inline constexpr int kWaitTimerInterval = 300;  // ms
@@ -53,21 +57,54 @@ inline constexpr int16_t kFrameSends = 3;       // the first send and two repeat
 // Resend requests (0Ah) honoured in a row for one write frame; a further one is ignored and
 // the frame is then treated as unanswered.
 inline constexpr int kMaxResendRequests = 16;
-// The line is quiet for so long before the END of a write goes out, so that an answer still
-// owed to the last block shows before END can be taken for its answer (a USB serial adapter
-// may hold bytes for 16 ms); longer by twice the longest a radio took to answer in the write.
-inline constexpr int64_t kQuietBeforeEndNs = 30'000'000;
-// The program's heartbeat while an exchange runs: a gap between two beats shows that the
-// program did not run.
-inline constexpr int64_t kHeartbeatNs = 4'000'000;
 
 extern int32_t CommOperation;  // 0 none, 1 read, 2 write, 3 radio-information read
-extern int16_t CommStep;       // where the exchange stands (kStep...)
-extern bool FactoryHandshakeSent;
-extern int16_t HandshakeRetries;
-extern int16_t IdentRetries;
-extern int16_t PasswordRetries;
-extern std::vector<int16_t> BlockRetries;  // one counter per block index of the operation
+
+// The state of the running (or last) exchange.
+class Exchange {
+public:
+    // Forgets everything of the last exchange; `byteNs` is one character on the line.
+    void Reset(int64_t byteNs);
+
+    CommStep step = CommStep::Idle;
+    // A write in the factory test-data mode opened with the factory handshake.
+    bool factoryHandshakeSent = false;
+
+    // Sends left of the frame of each step (kFrameSends each): the handshake, the
+    // identification, the password block, and one counter per block index of the operation.
+    int16_t handshakeSends = kFrameSends;
+    int16_t identSends = kFrameSends;
+    int16_t passwordSends = kFrameSends;
+    std::vector<int16_t> blockSends;
+
+    LineKeeper line;
+    SentFrame lastSent = SentFrame::None;
+    // Resend requests honoured in a row for the frame on the line; the next send answers one.
+    int resendRequests = 0;
+    bool resendingOnRequest = false;
+    // How long the time-out of the frame on the line waited for a reply still arriving.
+    int64_t timeoutPutOffNs = 0;
+
+    // An identification reply that would refuse the radio: it is refused only when the next
+    // reply is the same (one damaged byte must not refuse a radio).
+    QByteArray refusedIdent;
+
+    // The read-back of a write: the blocks it sent, the one being read back, whether it is
+    // being written again, the sends left of its read request; the counts of the write.
+    bool verifying = false;
+    std::vector<int32_t> verifyBlocks;
+    size_t verifyIndex = 0;
+    bool rewriting = false;
+    int16_t readBackSends = kFrameSends;
+    int blocksReadBack = 0;
+    int blocksRewritten = 0;
+
+    // The factory test-data mode: the test-data write went out in this write, and read back
+    // equal.
+    bool testDataSent = false;
+    bool testDataWritten = false;
+};
+Exchange& TheExchange();
 
 // The serial port, the response timer and their handlers.
 class RadioLink : public QObject {
@@ -100,25 +137,15 @@ public:
     void Transmit(const QByteArray& frame, SentFrame kind);
     // Starts the response time-out (again) for the frame on the line.
     void StartWaitTimer();
-    // The heartbeat runs while an exchange runs.
-    void StartHeartbeat();
     void StopTimers();
-    // Runs `action` once the line has been quiet for `quietNs` (no byte received or sent).
-    void WhenQuiet(int64_t quietNs, std::function<void()> action);
 
 private:
     void OnPortFailed(const QString& reason);
-    void OnHeartbeat();
-    void OnQuietTimer();
 
     SerialPort* port_ = nullptr;
     LinkClock* clock_ = nullptr;
     int64_t waitNs_ = int64_t{kWaitTimerInterval} * 1000000;
     std::unique_ptr<LinkTimer> waitTimer_;
-    std::unique_ptr<LinkTimer> heartbeat_;
-    std::unique_ptr<LinkTimer> quietTimer_;
-    int64_t quietNs_ = 0;
-    std::function<void()> whenQuiet_;
 };
 
 // The program's link, or nullptr when none exists.
@@ -139,17 +166,12 @@ void NextCommStep();
 void ReadNextBlock();
 void WriteNextBlock();
 void ResetCommRetries();
-// Counts one block of the plan and shows the new percentage in the progress window.
+// Counts one block of the plan and shows the new percentage.
 void UpdateCommProgress();
 // Ends the exchange as successful or failed; the only way out of an exchange.
 void EndComm(bool ok);
 
-// The line keeper of the running (or last) exchange, and what of its write is in doubt.
-const LineKeeper& LineOfExchange();
-const WriteDoubt& DoubtOfWrite();
-// The frame last sent (SentFrame::None before the first of an exchange).
-SentFrame LastSentFrame();
-// Forgets everything the link knows of the line and of the write: at the start of an exchange.
+// Forgets everything the link knows of the line and of the exchange: at the start of a transfer.
 void ResetExchangeState();
 
 // The first frame of a read or a write, sent when the progress window has loaded: the ordinary
@@ -177,6 +199,5 @@ public:
 private:
     uint64_t serial_;
 };
-bool LinkPromptOpen();
 
 }  // namespace meridant

@@ -31,19 +31,6 @@ SerialPort* Port() {
 uint8_t AddressHigh(int32_t address) { return static_cast<uint8_t>((address >> 8) & 0xFF); }
 uint8_t AddressLow(int32_t address) { return static_cast<uint8_t>(address & 0xFF); }
 
-int ByteAt(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); }
-
-int32_t ReplyAddress(const QByteArray& reply) { return ByteAt(reply, 1) * 256 + ByteAt(reply, 2); }
-
-// The low eight bits of the sum of frame bytes `first` .. length - 3; nullopt for a frame
-// shorter than first + 2 bytes.
-std::optional<uint8_t> ChecksumOf(const QByteArray& frame, int first) {
-    const qsizetype length = frame.size();
-    if (first < 0 || length < first + 2) return std::nullopt;
-    unsigned sum = 0;
-    for (qsizetype i = first; i <= length - 3; ++i) sum += static_cast<uint8_t>(frame.at(i));
-    return static_cast<uint8_t>(sum & 0xFF);
-}
 
 }  // namespace
 
@@ -88,7 +75,7 @@ bool InitComm() {
         return false;
     }
     link->StopTimers();
-    CommStep = kStepIdle;
+    TheExchange().step = CommStep::Idle;
     SerialPort* port = link->MSComm1();
     if (port->PortOpen()) port->SetPortOpen(false);
     port->SetCommPort(ComPort);
@@ -101,7 +88,6 @@ bool InitComm() {
         ShowPortOpenFailed(port);
         return false;
     }
-    link->StartHeartbeat();
     LastProgressPercent = 0;
     return true;
 }
@@ -114,8 +100,8 @@ void WriteLink() {
         return;
     }
     LastProgressPercent = 0;
-    CommStep = kStepHandshake;
-    FactoryHandshakeSent = false;
+    TheExchange().step = CommStep::Handshake;
+    TheExchange().factoryHandshakeSent = false;
     SendCommFrame(QByteArrayLiteral("PROGRAM"), SentFrame::Handshake);
 }
 
@@ -133,31 +119,19 @@ void SendWriteFrame(int32_t address) {
     SendCommFrame(WriteFrameOf(address), SentFrame::WriteBlock);
 }
 
-void ResendReadBlock() {
-    if (CommAddress > kLastBlockAddress) {
-        SendEndAndFinish();
-        return;
-    }
-    SendReadRequest(CommAddress);
-}
+void ResendReadBlock() { SendReadRequest(CommAddress); }
 
-void ResendWriteBlock() {
-    if (CommAddress > kLastBlockAddress) {
-        SendEndAndFinish();
-        return;
-    }
-    SendWriteFrame(CommAddress);
-}
+void ResendWriteBlock() { SendWriteFrame(CommAddress); }
 
 void SendEndCommand() { SendCommFrame(QByteArrayLiteral("END"), SentFrame::End); }
 
 void SendEndAndFinish() {
-    CommStep = kStepEndFinish;
+    TheExchange().step = CommStep::EndFinish;
     SendEndCommand();
 }
 
 void SendEndAndRestart() {
-    CommStep = kStepEndRestart;
+    TheExchange().step = CommStep::EndRestart;
     SendEndCommand();
 }
 
@@ -187,56 +161,36 @@ QByteArray WriteFrameOf(int32_t address) {
 }
 
 void SetFrameChecksum(QByteArray& frame, int first) {
-    if (const std::optional<uint8_t> sum = ChecksumOf(frame, first))
+    if (const std::optional<uint8_t> sum = FrameChecksum(frame, first))
         frame[frame.size() - 2] = static_cast<char>(*sum);
 }
 
 bool IsFrameChecksumOk(const QByteArray& frame, int first) {
-    const std::optional<uint8_t> sum = ChecksumOf(frame, first);
+    const std::optional<uint8_t> sum = FrameChecksum(frame, first);
     return sum && static_cast<uint8_t>(frame.at(frame.size() - 2)) == *sum;
 }
 
-bool IsLink(const QByteArray& reply) {
-    return reply.size() == kLinkReplyLength && reply.at(0) == 'T' && reply.at(1) == 'O' &&
-           ByteAt(reply, 2) == kAck;
-}
+bool IsLink(const QByteArray& reply) { return IsWholeAnswer(reply, AnswerKind::LinkReply); }
 
-bool IsIdentReply(const QByteArray& reply) {
-    if (reply.size() != kIdentReplyLength) return false;
-    if (ByteAt(reply, 0) != kIdentReplyFirst || ByteAt(reply, kIdentReplyLength - 1) != kAck)
-        return false;
-    StoreIdentFields(reply);
-    return true;
-}
+bool IsIdentReply(const QByteArray& reply) { return IsWholeAnswer(reply, AnswerKind::IdentReply); }
 
 bool IsCurrentBlock(int32_t address, int length) {
     return address == CommAddress && length == ReadBlockSize;
 }
 
 bool IsReadReplyFor(const QByteArray& reply, int32_t address) {
-    if (reply.size() < ReadBlockSize + kBlockFrameOverhead) return false;
-    if (ByteAt(reply, 0) != kWriteCommand) return false;
-    if (ReplyAddress(reply) != address) return false;
-    if (reply.size() != ByteAt(reply, 3) + kBlockFrameOverhead) return false;
-    if (ByteAt(reply, reply.size() - 1) != kAck) return false;
-    return IsFrameChecksumOk(reply, 1);
+    const std::optional<ReadReply> parsed = ParseReadReply(reply);
+    return parsed && parsed->address == address && parsed->data.size() >= ReadBlockSize;
 }
 
 bool IsReadBlockReply(const QByteArray& reply) {
-    if (reply.size() < ReadBlockSize + kBlockFrameOverhead) return false;
-    if (ByteAt(reply, 0) != kWriteCommand) return false;
-    if (!IsCurrentBlock(ReplyAddress(reply), ByteAt(reply, 3))) return false;
-    return IsReadReplyFor(reply, CommAddress);
+    const std::optional<ReadReply> parsed = ParseReadReply(reply);
+    return parsed && IsCurrentBlock(parsed->address, static_cast<int>(parsed->data.size()));
 }
 
 bool IsPasswordBlockReply(const QByteArray& reply) {
-    return CommStep == kStepPassword && IsReadReplyFor(reply, kPasswordBlockAddress);
-}
-
-bool IsAck(const QByteArray& reply) { return reply.size() == 1 && ByteAt(reply, 0) == kAck; }
-
-bool IsResendRequest(const QByteArray& reply) {
-    return reply.size() == 1 && ByteAt(reply, 0) == kResendRequest;
+    return TheExchange().step == CommStep::Password &&
+           IsReadReplyFor(reply, kPasswordBlockAddress);
 }
 
 void StoreReadBlock(const QByteArray& reply) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "link/exchange/line_keeper.h"
+#include "link/exchange/radio_answers.h"
 #include "link/transport/serial_port.h"
 
 namespace meridant {
@@ -23,16 +24,6 @@ inline constexpr int32_t kLastBlockAddress = 0x3D00;
 // Block that holds the programming password.
 inline constexpr int32_t kPasswordBlockAddress = 0x0040;
 
-// Frame bytes.
-inline constexpr uint8_t kAck = 0x06;
-inline constexpr uint8_t kResendRequest = 0x0A;
-inline constexpr uint8_t kIdentRequest = 0x02;
-inline constexpr uint8_t kReadCommand = 0x52;      // "R"
-inline constexpr uint8_t kWriteCommand = 0x57;     // "W"; also the first byte of a read reply
-inline constexpr uint8_t kIdentReplyFirst = 0x49;  // "I"
-inline constexpr int kIdentReplyLength = 16;
-inline constexpr int kLinkReplyLength = 3;
-inline constexpr int kBlockFrameOverhead = 6;  // command, address (2), length, checksum, 06h
 
 // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
 // handshaking, and resets the retry counters. False (after the port message, except for an
@@ -52,8 +43,8 @@ bool EnsureCommPortOpen();
 void WriteLink();            // "PROGRAM"; opens the port first when it is closed; step 1
 void SendIdentRequest();     // 02h
 void SendPasswordRequest();  // read request for block 0040h
-void ResendReadBlock();      // read request for CommAddress again (END past the last block)
-void ResendWriteBlock();     // write frame for CommAddress again (END past the last block)
+void ResendReadBlock();      // read request for CommAddress again
+void ResendWriteBlock();     // write frame for CommAddress again
 void SendEndCommand();       // "END"
 void SendEndAndFinish();     // step 69, then END
 void SendEndAndRestart();    // step 45, then END
@@ -71,14 +62,13 @@ QByteArray WriteFrameOf(int32_t address);
 void SetFrameChecksum(QByteArray& frame, int first);
 bool IsFrameChecksumOk(const QByteArray& frame, int first);
 
-// Reply tests; each checks the length before it looks at any byte.
+// Reply tests, on the shapes of radio_answers.h.
 bool IsLink(const QByteArray& reply);
-bool IsIdentReply(const QByteArray& reply);  // stores the identification fields when true
+bool IsIdentReply(const QByteArray& reply);
 bool IsCurrentBlock(int32_t address, int length);
 bool IsReadBlockReply(const QByteArray& reply);
+// A read reply for 0040h while the exchange is at its password step.
 bool IsPasswordBlockReply(const QByteArray& reply);
-bool IsAck(const QByteArray& reply);
-bool IsResendRequest(const QByteArray& reply);
 
 // A read reply of the layout "W", address, length n, n bytes, checksum, 06h for `address`
 // (any n); the frame test shared by the password and the block replies.

@@ -57,8 +57,8 @@ void SendFactoryHandshake() {
         return;
     }
     LastProgressPercent = 0;
-    CommStep = kStepHandshake;
-    FactoryHandshakeSent = true;
+    TheExchange().step = CommStep::Handshake;
+    TheExchange().factoryHandshakeSent = true;
     SendCommFrame(FactoryHandshakeFrame(), SentFrame::FactoryHandshake);
 }
 
@@ -82,18 +82,8 @@ QByteArray TestDataWriteFrame() {
 void SendTestDataWrite() { SendCommFrame(TestDataWriteFrame(), SentFrame::TestDataWrite); }
 
 bool CheckTestDataReply(const QByteArray& reply) {
-    if (reply.size() < kTestFrameLength) return false;
-    if (ByteAt(reply, 0) != kWriteCommand) return false;
-    if (ByteAt(reply, 1) * 256 + ByteAt(reply, 2) != kTestDataAddress) return false;
-    if (reply.size() != ByteAt(reply, 3) + kBlockFrameOverhead) return false;
-    if (ByteAt(reply, reply.size() - 1) != kAck) return false;
-    return IsFrameChecksumOk(reply, 1);
-}
-
-bool TestDataRequestOutstanding() {
-    if (LastSentFrame() != SentFrame::TestDataRead) return false;
-    return (CommOperation == kCommRead && CommStep == kStepBlocks) ||
-           (CommOperation == kCommWrite && CommStep == kStepTestDataRead);
+    const std::optional<ReadReply> parsed = ParseReadReply(reply);
+    return parsed && parsed->address == kTestDataAddress && parsed->data.size() >= kTestDataSize;
 }
 
 void StoreTestDataReply(const QByteArray& reply) {

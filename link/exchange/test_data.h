@@ -55,7 +55,7 @@ void CheckTestDataMode();
 QByteArray FactoryHandshakeFrame();
 
 // The first frame of a write in the factory test-data mode, in place of the ordinary
-// handshake: opens the port when it is closed, progress 0, step 1, FactoryHandshakeSent, and
+// handshake: opens the port when it is closed, progress 0, step 1, the factory handshake marked sent, and
 // sends the factory handshake (reply: 3 bytes). When the port cannot be opened the port message
 // is shown, nothing is sent and the write ends as failed.
 void SendFactoryHandshake();
@@ -69,10 +69,6 @@ QByteArray TestDataWriteFrame();
 // A test-data reply: "W", address 0000h, length n, n data bytes, checksum, 06h, at least 22
 // bytes in all and exactly n + 6. Only the first 16 data bytes are used.
 bool CheckTestDataReply(const QByteArray& reply);
-// True while the test-data read request is the frame the exchange waits on: the first frame
-// of the block step of a read, or the step that reads the test data of a write. A test-data
-// reply is taken only then.
-bool TestDataRequestOutstanding();
 // All 16 data bytes of an accepted reply into TestData (a read).
 void StoreTestDataReply(const QByteArray& reply);
 // Only data bytes 0, 1 and 15 into TestData (a write: the radio keeps its own values there;

@@ -24,7 +24,7 @@ constexpr int kTwoToneEntryBytes = 16;
 constexpr int kFiveToneEntryBytes = 32;
 constexpr int kChannelBytes = 32;
 
-int BlockSize() { return WriteBlockSize > 0 ? WriteBlockSize : 16; }
+constexpr int BlockSize() { return WriteBlockSize; }
 
 // The four walks shared by both builders, in address order, with "empty" decided by the
 // caller for each list.
@@ -102,7 +102,7 @@ void InitReadPlan(int16_t phase) {
     if (phase == 0) {
         BlocksDone = 0;
         BlocksTotal = static_cast<int16_t>((kReadBitmapsLastBlock - kReadFirstBlock) /
-                                               (ReadBlockSize > 0 ? ReadBlockSize : 16) +
+                                               ReadBlockSize +
                                            1);
         return;
     }

@@ -93,7 +93,7 @@ TEST_F(ExchangeTest, ResendRequestSendsTheSameWriteFrameAgainWithoutUsingARetry)
         }
     }
     EXPECT_EQ(same, 6);
-    EXPECT_EQ(BlockRetries[(0x0120 - 0x0100) / 16], kFrameSends);  // no retry used up
+    EXPECT_EQ(TheExchange().blocksRewritten, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(radio.memory[0x0120 + i], packed[0x0120 + i]);
     ExpectAtRest();
 }

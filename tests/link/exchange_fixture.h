@@ -19,7 +19,7 @@
 
 #include "link/dialogs/password_dialog.h"
 #include "link/dialogs/progress_window.h"
-#include "link/exchange/exchange_start.h"
+#include "link/dialogs/exchange_start.h"
 #include "link/exchange/identification.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
@@ -185,7 +185,7 @@ protected:
     // The exchange ended cleanly: port closed, state at rest, no progress window.
     void ExpectAtRest() {
         EXPECT_EQ(CommOperation, kCommNone);
-        EXPECT_EQ(CommStep, kStepIdle);
+        EXPECT_EQ(TheExchange().step, CommStep::Idle);
         EXPECT_FALSE(link->MSComm1()->PortOpen());
         EXPECT_EQ(LoadedProgressWindow(), nullptr);
         EXPECT_FALSE(link->WaitTimer()->IsActive());

@@ -130,7 +130,8 @@ TEST_F(ExchangeTest, ProgressWindowCannotBeClosedWhileTheExchangeRuns) {
     ExpectAtRest();
 }
 
-TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundred) {
+// The bar runs up to 100 over the blocks written, then once more over their read-back.
+TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundredTwice) {
     boxes.Expect(LangText(2005));
     ASSERT_TRUE(StartWrite());
     FrmProgress* window = LoadedProgressWindow();
@@ -139,9 +140,13 @@ TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundred) {
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
                      [&seen](int v) { seen.push_back(v); });
     ASSERT_TRUE(RunToEnd());
-    ASSERT_FALSE(seen.empty());
+    const auto hundred = std::find(seen.begin(), seen.end(), 100);
+    ASSERT_NE(hundred, seen.end());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), hundred));
+    ASSERT_NE(hundred + 1, seen.end());
+    EXPECT_EQ(hundred[1], 0);
+    EXPECT_TRUE(std::is_sorted(hundred + 1, seen.end()));
     EXPECT_EQ(seen.back(), 100);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 TEST_F(ExchangeTest, ProgressOfAReadRunsTwice) {

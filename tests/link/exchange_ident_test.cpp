@@ -56,8 +56,9 @@ TEST_P(IdentTest, ChecksOfTheOperation) {
     if (c.succeeds) {
         EXPECT_GT(radio.CountOf(RadioSimulator::FrameKind::End), 0);
     } else {
-        // Nothing after the identification request.
-        EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "ID"}));
+        // Nothing after the identification request, which is asked twice: a reply is refused
+        // only when it came twice the same.
+        EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "ID", "ID"}));
     }
     if (c.op == kCommRead && c.succeeds) {
         EXPECT_EQ(BandIndex, c.band);

@@ -91,7 +91,8 @@ TEST_P(LyingAckTest, WriteCompletesWithEveryBlockInTheRadio) {
     EXPECT_EQ(RunWrite(), T(2005));
     EXPECT_EQ(DifferingBlocks(), QStringList{});
     EXPECT_GT(radio.AppliedFaults().size(), 0u);
-    EXPECT_GT(DoubtOfWrite().ReadBacks(), 0) << "nothing was read back";
+    EXPECT_EQ(TheExchange().blocksReadBack, static_cast<int>(plan.size()))
+        << "every block is read back equal before END";
     EXPECT_EQ(radio.Transcript().last(), "END");
     ExpectAtRest();
 }
@@ -237,30 +238,33 @@ TEST_F(WireExchangeTest, BlockNeverTakenEndsInTheQuestion) {
     ExpectAtRest();
 }
 
-// A clean line costs nothing: not one frame besides the write's own.
-TEST_F(WireExchangeTest, CleanWriteReadsNothingBack) {
+// A clean line costs one read of each block written: the write frames of the plan, then the
+// read requests of the read-back, then END; nothing is written twice.
+TEST_F(WireExchangeTest, CleanWriteReadsBackEveryBlockOnce) {
     ASSERT_TRUE(StartPlannedWrite());
     EXPECT_EQ(RunWrite(), T(2005));
     QStringList expected{"PROGRAM", "ID", "R 0040"};
     for (const int32_t block : plan) expected << "W " + Hex4(block);
+    for (const int32_t block : plan) expected << "R " + Hex4(block);
     expected << "END";
     EXPECT_EQ(radio.Transcript(), expected);
     EXPECT_EQ(DifferingBlocks(), QStringList{});
     ExpectAtRest();
 }
 
-// A time-out of a write frame: its repeat is answered, the block is read back before the next
-// one goes out (the first send may still be answered), and nothing waits for a late answer.
-TEST_F(WireExchangeTest, BlockAnsweredOnItsRepeatIsReadBackAtOnce) {
+// A time-out of a write frame: its repeat is answered and the next block follows at once; the
+// read-back finds it in the radio and writes nothing again.
+TEST_F(WireExchangeTest, BlockAnsweredOnItsRepeatGoesOnAtOnce) {
     ASSERT_TRUE(StartPlannedWrite());
     const int32_t block = Block(3);
     radio.AddFault({Kind::Write, block, Fault::Silence, 1});
     EXPECT_EQ(RunWrite(), T(2005));
     const QStringList t = radio.Transcript();
     const qsizetype at = t.indexOf("W " + Hex4(block));
-    EXPECT_EQ(t.mid(at, 4), (QStringList{"W " + Hex4(block), "W " + Hex4(block), "R " + Hex4(block),
-                                         "W " + Hex4(Block(4))}));
-    EXPECT_EQ(DoubtOfWrite().ReadBacks(), 1);
+    EXPECT_EQ(t.mid(at, 3),
+              (QStringList{"W " + Hex4(block), "W " + Hex4(block), "W " + Hex4(Block(4))}));
+    EXPECT_EQ(TheExchange().blocksRewritten, 0);
+    EXPECT_EQ(DifferingBlocks(), QStringList{});
     ExpectAtRest();
 }
 

@@ -27,7 +27,7 @@ QByteArray ReadReply(int address, int length = 16) {
 class FramesTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        CommStep = kStepIdle;
+        TheExchange().step = CommStep::Idle;
         CommOperation = kCommNone;
     }
 };
@@ -53,11 +53,11 @@ TEST_F(FramesTest, ChecksumOfShortFramesIsSafe) {
 }
 
 TEST_F(FramesTest, SingleByteAndHandshakeReplies) {
-    EXPECT_TRUE(IsAck(Hex("06")));
-    EXPECT_FALSE(IsAck(Hex("0606")));
-    EXPECT_FALSE(IsAck(QByteArray()));
-    EXPECT_TRUE(IsResendRequest(Hex("0a")));
-    EXPECT_FALSE(IsResendRequest(Hex("0a06")));
+    EXPECT_TRUE(IsWholeAnswer(Hex("06"), AnswerKind::Ack));
+    EXPECT_FALSE(IsWholeAnswer(Hex("0606"), AnswerKind::Ack));
+    EXPECT_FALSE(IsWholeAnswer(QByteArray(), AnswerKind::Ack));
+    EXPECT_TRUE(IsWholeAnswer(Hex("0a"), AnswerKind::ResendRequest));
+    EXPECT_FALSE(IsWholeAnswer(Hex("0a06"), AnswerKind::ResendRequest));
     EXPECT_TRUE(IsLink(QByteArray("TO\x06", 3)));
     for (const QByteArray& bad : {QByteArray("TO"), QByteArray("TO\x06\x06", 4),
                                   QByteArray("TX\x06", 3), QByteArray(), QByteArray("\x06")})
@@ -97,12 +97,12 @@ TEST_F(FramesTest, ReadReplyMustBeTheBlockInTransfer) {
 
 TEST_F(FramesTest, PasswordReplyOnlyInThePasswordStep) {
     CommAddress = 0x0000;
-    CommStep = kStepPassword;
+    TheExchange().step = CommStep::Password;
     EXPECT_TRUE(IsPasswordBlockReply(ReadReply(0x0040)));
     // Its length byte is not compared with the block size.
     EXPECT_TRUE(IsPasswordBlockReply(ReadReply(0x0040, 17)));
     EXPECT_FALSE(IsPasswordBlockReply(ReadReply(0x0050)));
-    CommStep = kStepBlocks;
+    TheExchange().step = CommStep::Blocks;
     EXPECT_FALSE(IsPasswordBlockReply(ReadReply(0x0040)));
 }
 

@@ -7,7 +7,6 @@
 #include "model/language.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
-#include "support/message_box_script.h"
 
 namespace meridant::test {
 namespace {
@@ -91,12 +90,49 @@ TEST_F(IdentificationTest, FieldsOfTheReply) {
 }
 
 TEST_F(IdentificationTest, RerezarRadioPassesWhereTheModelIsZirire) {
-    MsgBoxScript boxes;
     ModelName = "ZIRIRE";
-    CommOperation = kCommRead;
-    ASSERT_TRUE(StoreIdentFields(Ident("REREZAR", 0, "V100", 0)));
-    EXPECT_TRUE(CheckRadioIdent());
-    EXPECT_EQ(boxes.ShownCount(), 0);
+    const std::optional<RadioIdent> ident = ParseIdentReply(Ident("REREZAR", 0, "V100", 0));
+    ASSERT_TRUE(ident);
+    EXPECT_TRUE(IdentRefusals(*ident, kCommRead).empty());
+}
+
+// The checks and their order: model or version (one message), the band of a write (also after
+// a model message), killed before stunned and only when nothing else refused.
+TEST_F(IdentificationTest, RefusalsByOperation) {
+    ModelName = "RIDANT";
+    BandIndex = 0;
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        int32_t op;
+        QStringList starts;  // of the messages, in order
+    };
+    const QString model = CurrentMsg(MsgTables.ModelWrongText);
+    const QString version = CurrentMsg(MsgTables.VersionWrongText);
+    const QString band = CurrentMsg(MsgTables.BandWrongText);
+    const QString killed = CurrentMsg(MsgTables.RadioKilledText);
+    const QString stunned = CurrentMsg(MsgTables.RadioStunnedText);
+    const Case cases[] = {
+        {"sound", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 0), kCommWrite, {}},
+        {"other model and band, write", Ident(QByteArray("OTHER\0\0", 7), 3, "V100", 0),
+         kCommWrite, {model, band}},
+        {"other version, read", Ident(QByteArray("RIDANT\0", 7), 3, "V101", 0), kCommRead,
+         {version}},
+        {"killed and stunned, write", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 3), kCommWrite,
+         {killed}},
+        {"stunned, write", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 2), kCommWrite, {stunned}},
+        {"killed, read", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 1), kCommRead, {}},
+        {"killed, other band, write", Ident(QByteArray("RIDANT\0", 7), 2, "V100", 1), kCommWrite,
+         {band}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RadioIdent> ident = ParseIdentReply(c.reply);
+        ASSERT_TRUE(ident) << c.name;
+        QStringList starts;
+        for (const IdentRefusal& refusal : IdentRefusals(*ident, c.op))
+            starts << refusal.text.left(c.starts.value(starts.size()).size());
+        EXPECT_EQ(starts, c.starts) << c.name;
+    }
 }
 
 TEST_F(IdentificationTest, RadioPassword) {

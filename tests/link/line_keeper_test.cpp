@@ -1,6 +1,6 @@
 // The line keeper's rules, each on its own, with scripted sends and arrivals at given times on a
 // 9600-baud line (one character 1.04 ms; a write frame 22.9 ms, an answer no sooner than one
-// character after it), arrivals handled late included.
+// character after it).
 #include "link/exchange/line_keeper.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +67,6 @@ const char* FitName(AnswerFit fit) {
     switch (fit) {
         case AnswerFit::Mine:
             return "mine";
-        case AnswerFit::Unsure:
-            return "unsure";
         case AnswerFit::Owed:
             return "owed";
         case AnswerFit::Surplus:
@@ -77,21 +75,16 @@ const char* FitName(AnswerFit fit) {
     return "?";
 }
 
-// What an answer came out as: its kind, and for an acknowledge or a resend request its fit,
-// with "+stall" and "+late" where marked.
+// What an answer came out as: its kind, and for an acknowledge or a resend request its fit.
 std::string Describe(const Answer& a) {
     std::string text = KindName(a.kind);
     if (a.kind == AnswerKind::Ack || a.kind == AnswerKind::ResendRequest)
         text += std::string(" ") + FitName(a.fit);
     if (a.kind == AnswerKind::BlockReply && a.forRequest) text += " for request";
-    if (a.kind == AnswerKind::Garbage && a.early) text += " early";
-    if (a.afterStall) text += "+stall";
-    if (a.late) text += "+late";
     return text;
 }
 
-// A script: sends and arrivals at times in ms from the start. The program runs all along (its
-// heartbeat every 4 ms) except in a stall, which lasts until the next step.
+// A script: sends and arrivals at times in ms from the start.
 struct Send {
     double ms;
     SentFrame kind;
@@ -101,8 +94,7 @@ struct Arrive {
     double ms;
     QByteArray bytes;
 };
-struct Stall {};
-using Step = std::variant<Send, Arrive, Stall>;
+using Step = std::variant<Send, Arrive>;
 
 struct Script {
     const char* name;
@@ -112,27 +104,13 @@ struct Script {
 
 std::vector<std::string> Play(LineKeeper& keeper, const std::vector<Step>& steps) {
     std::vector<std::string> answers;
-    double lastMs = -1e9;
-    bool stalled = false;
-    auto runUntil = [&](double ms) {
-        if (!stalled)
-            for (double t = std::max(lastMs + 4, ms - 400); t < ms; t += 4)
-                keeper.ProgramRan(kStart + static_cast<int64_t>(t * kMs));
-        stalled = false;
-        lastMs = ms;
-    };
     for (const Step& step : steps) {
         if (const auto* s = std::get_if<Send>(&step)) {
-            runUntil(s->ms);
             keeper.Sent(s->kind, s->frame, kStart + static_cast<int64_t>(s->ms * kMs));
         } else if (const auto* a = std::get_if<Arrive>(&step)) {
-            runUntil(a->ms);
             const int64_t now = kStart + static_cast<int64_t>(a->ms * kMs);
-            keeper.ProgramRan(now);
             for (const Answer& answer : keeper.Take(a->bytes, now))
                 answers.push_back(Describe(answer));
-        } else {
-            stalled = true;
         }
     }
     return answers;
@@ -171,7 +149,7 @@ const Script kScripts[] = {
     {"GarbageSpoilsWhatArrivesWithIt",
      {Send{0, W, Write(0x100)}, Arrive{30, QByteArray("\x55\x06", 2)}, Arrive{32, Ack()},
       Arrive{80, Ack()}},
-     {"garbage", "garbage", "ack mine+late"}},
+     {"garbage", "garbage", "ack mine"}},
     {"BadChecksumIsGarbage",
      {Send{0, R, ReadRequestFrame(0x200, 16)},
       Arrive{30, Block(0x200).replace(20, 1, QByteArray(1, 0x00))}},
@@ -198,15 +176,15 @@ const Script kScripts[] = {
      {"ack mine", "ack mine"}},
     {"LateAnswerOfAFirstSendIsMineOnItsRepeat",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{305, Ack()}},
-     {"ack mine+late"}},
+     {"ack mine"}},
     {"UnansweredSendOwesItsAnswerToTheNextFrame",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
       Send{325, W, Write(0x110)}, Arrive{330, Ack()}, Arrive{350, Ack()}},
      {"ack mine", "ack owed", "ack mine"}},
-    {"AckThatAnEarlierFrameMayOweIsUnsure",
+    {"AckThatAnEarlierFrameMayOweIsTakenForTheFrameOnTheLine",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
-      Send{325, W, Write(0x110)}, Arrive{350, Ack()}},
-     {"ack mine", "ack unsure"}},
+      Send{325, W, Write(0x110)}, Arrive{350, Ack()}, Arrive{351, Ack()}},
+     {"ack mine", "ack mine", "ack owed"}},
     {"ReadReplyForTheRequestSettlesWhatWasOwed",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
       Send{325, R, ReadRequestFrame(0x100, 16)}, Arrive{355, Block(0x100)}, Arrive{360, Ack()}},
@@ -215,10 +193,10 @@ const Script kScripts[] = {
      {Send{0, W, Write(0x100)}, Arrive{25, Resend()}, Send{25, W, Write(0x100)},
       Arrive{27, Resend()}, Arrive{50, Ack()}},
      {"resend mine", "resend surplus", "ack mine"}},
-    {"GarbageBeforeTheFrameCouldBeAnsweredIsEarly",
+    {"GarbageIsNeverAnAnswer",
      {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, W, Write(0x110)},
-      Arrive{27, QByteArray(1, 0x55)}},
-     {"ack mine", "garbage early"}},
+      Arrive{27, QByteArray(1, 0x55)}, Arrive{100, Ack()}},
+     {"ack mine", "garbage", "ack mine"}},
     // A line that takes no time shows it with a reply that can only be the frame's own.
     {"InstantHandshakeReplyShowsALineThatTakesNoTime",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{0.1, Link()}, Send{1, W, Write(0x100)},
@@ -228,33 +206,30 @@ const Script kScripts[] = {
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Send{300, SentFrame::Handshake, "PROGRAM"},
       Arrive{300.2, Link()}, Send{301, W, Write(0x100)}, Arrive{302, Ack()}},
      {"link", "ack surplus"}},
-    // A stall of the program between the arrival of bytes and their handling.
-    {"AnswerHandledWhileTheProgramRanIsClean",
-     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}},
-     {"ack mine"}},
-    // The second 06h of a doubled acknowledge arrives 1 ms after the first and is handled only
-    // after the program stalled past the time the next frame could have been answered.
-    {"AnswerHandledAfterAStallIsMarked",
-     {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}, Send{24.5, W, Write(0x110)}, Stall{},
-      Arrive{55, Ack()}},
-     {"ack mine", "ack mine+stall"}},
-    {"ShortStallIsNone",
-     {Send{0, W, Write(0x100)}, Stall{}, Arrive{10, Ack()}, Arrive{25, Ack()}},
-     {"ack surplus", "ack mine"}},
-    {"StallOnAnotherFrameDoesNotMarkThisOne",
-     {Send{0, W, Write(0x100)}, Stall{}, Arrive{30, Ack()}, Send{30, W, Write(0x110)},
-      Arrive{55, Ack()}},
-     {"ack mine+stall", "ack mine"}},
-    // An answer much later than the radio has been answering.
-    {"AnswerMuchLaterThanUsualIsLate",
-     {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}, Send{24.5, W, Write(0x110)}, Arrive{49, Ack()},
-      Send{49, W, Write(0x120)}, Arrive{120, Ack()}},
-     {"ack mine", "ack mine", "ack mine+late"}},
-    {"EveryAnswerOfASlowRadioIsUsual",
+    // A slow radio: every answer long after its frame is still its frame's.
+    {"EveryAnswerOfASlowRadioIsItsFramesOwn",
      {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
       Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
       Send{400, W, Write(0x120)}, Arrive{600, Ack()}},
      {"link", "ack mine", "ack mine", "ack mine"}},
+    // A radio that takes 200 ms to answer. A stray 06h 30 ms after a frame comes sooner than
+    // this radio answers: it is no answer. A stray just before the radio's own acknowledge is
+    // taken for the frame (it may be); the radio's acknowledge then comes 10 ms after the next
+    // frame went out, sooner than this radio answers, and is not the next frame's.
+    {"StraySoonerThanThisRadioAnswersIsNoAnswer",
+     {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
+      Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
+      Send{400, W, Write(0x120)}, Arrive{600, Ack()}, Send{600, W, Write(0x130)},
+      Arrive{800, Ack()}, Send{800, W, Write(0x140)}, Arrive{830, Ack()}, Arrive{1000, Ack()}},
+     {"link", "ack mine", "ack mine", "ack mine", "ack mine", "ack surplus", "ack mine"}},
+    {"OwnAckAfterAStrayIsNotTheNextFrames",
+     {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
+      Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
+      Send{400, W, Write(0x120)}, Arrive{600, Ack()}, Send{600, W, Write(0x130)},
+      Arrive{800, Ack()}, Send{800, W, Write(0x140)}, Arrive{990, Ack()},
+      Send{990, W, Write(0x150)}, Arrive{1000, Ack()}, Arrive{1190, Ack()}},
+     {"link", "ack mine", "ack mine", "ack mine", "ack mine", "ack mine", "ack surplus",
+      "ack mine"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, LineKeeperTest, ::testing::ValuesIn(kScripts),
@@ -272,22 +247,18 @@ TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
     EXPECT_FALSE(keeper.AnswerArriving(kStart + 10 * kMs + LineKeeper::kQuietNs));
 }
 
-TEST(LineKeeperStateTest, FrameOnLineOwesUntilEverySendIsAnswered) {
+TEST(LineKeeperStateTest, UnansweredSendsOfAFrameAreOwedOnceTheNextGoesOut) {
     LineKeeper keeper;
     keeper.Reset(kByteNs);
     keeper.Sent(W, Write(0x100), kStart);
     keeper.Sent(W, Write(0x100), kStart + 300 * kMs);
-    EXPECT_TRUE(keeper.FrameOnLineOwes());
     keeper.Take(Ack(), kStart + 330 * kMs);
-    EXPECT_TRUE(keeper.FrameOnLineOwes());
-    keeper.Take(Ack(), kStart + 331 * kMs);
-    EXPECT_FALSE(keeper.FrameOnLineOwes());
     const uint64_t frame = keeper.FrameOnLine();
     keeper.Sent(W, Write(0x100), kStart + 340 * kMs);
     EXPECT_EQ(keeper.FrameOnLine(), frame) << "a repeat is the same frame";
     keeper.Sent(W, Write(0x110), kStart + 350 * kMs);
     EXPECT_EQ(keeper.FrameOnLine(), frame + 1);
-    EXPECT_EQ(keeper.OwedByEarlierFrames(), 1);
+    EXPECT_EQ(keeper.OwedByEarlierFrames(), 2) << "the second and third sends of 0100h";
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST_F(TestDataExchangeTest, WriteKeepsTheRadiosBytesZeroOneAndFifteen) {
     ASSERT_TRUE(RunToEnd());
 
     const QStringList t = radio.Transcript();
-    EXPECT_EQ(t.mid(0, 9), (QStringList{"FACTORY", "ID", "R 0040", "R 0000", "W 0000", "PROGRAM",
-                                        "ID", "R 0040", "W 0100"}));
+    // The test data are read back once written, before the link starts again.
+    EXPECT_EQ(t.mid(0, 10), (QStringList{"FACTORY", "ID", "R 0040", "R 0000", "W 0000", "R 0000",
+                                         "PROGRAM", "ID", "R 0040", "W 0100"}));
     EXPECT_EQ(t.last(), "END");
     EXPECT_EQ(radio.CountOf(Kind::Factory), 1);
     EXPECT_EQ(Count("W 0000"), 1);

@@ -1,6 +1,8 @@
-#include "link/exchange/exchange_start.h"
+#include "link/dialogs/exchange_start.h"
 
+#include "link/dialogs/password_dialog.h"
 #include "link/dialogs/progress_window.h"
+#include "link/exchange/exchange_questions.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
@@ -8,7 +10,26 @@
 
 namespace meridant {
 
+namespace {
+
+// The exchange's questions through the program's dialogs.
+class DialogQuestions : public ExchangeQuestions {
+public:
+    bool AskPassword() override { return ShowPasswordDialog(); }
+    void ShowProgress(int percent) override {
+        if (FrmProgress* window = LoadedProgressWindow()) window->SetProgressValue(percent);
+    }
+    void CloseProgress() override { UnloadProgressWindow(); }
+};
+
+DialogQuestions dialogQuestions;
+
+}  // namespace
+
+void UseDialogQuestions() { SetExchangeQuestions(&dialogQuestions); }
+
 bool PrepareExchange() {
+    UseDialogQuestions();
     InitCommData();
     if (CommOperation == kCommRead) {
         InitReadPlan(0);
@@ -25,6 +46,7 @@ bool PrepareExchange() {
 }
 
 void RunExchange() {
+    UseDialogQuestions();
     if (CommOperation == kCommInfo)
         WriteLink();
     else
