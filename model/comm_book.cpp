@@ -13,7 +13,8 @@ namespace {
 constexpr int kKeyLength = 5;
 
 // The sort key of a call ID: blanks become "A", the text is cut at its first NUL, filled with
-// "B" to five characters and read as a hexadecimal number; nullopt when it does not read.
+// "B" to five characters and read as a hexadecimal number of upper-case digits; nullopt when it
+// does not read (a lower-case letter included).
 std::optional<int> SortKey(const FixedText<kKeyLength>& callId) {
     QString text = callId.Text();
     text.replace(QLatin1Char(' '), QLatin1Char('A'));
@@ -27,8 +28,6 @@ std::optional<int> SortKey(const FixedText<kKeyLength>& callId) {
             digit = u - u'0';
         else if (u >= u'A' && u <= u'F')
             digit = u - u'A' + 10;
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
         if (digit < 0) return std::nullopt;
         value = value * 16 + digit;
     }

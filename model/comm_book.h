@@ -8,7 +8,8 @@ namespace meridant {
 // and name; afterwards the Index of the entry at position k is k.
 //
 // Returns false, leaving the book unchanged, when a call ID holds a character that does not
-// make a hexadecimal key (anything but digits, blanks and NUL in practice).
+// make a hexadecimal key: anything but the digits 0-9, the letters A-F, blanks and NUL (so a
+// lower-case letter fails).
 bool SortCommBook();
 
 }  // namespace meridant

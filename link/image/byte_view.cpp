@@ -93,10 +93,8 @@ void ImageWriter::Byte(int address, int value) {
 void ImageWriter::Bits(int address, std::initializer_list<BitValue> fields) {
     if (!ok_ || !Writable(address, 1)) return;
     int sum = 0;
-    for (const BitValue& f : fields) {
-        if (!Require(f.value >= 0 && f.value < (1 << f.width) && f.shift + f.width <= 8)) return;
-        sum |= f.value << f.shift;
-    }
+    for (const BitValue& f : fields) sum += f.value * (1 << f.shift);
+    if (!Require(sum >= 0 && sum <= 255)) return;
     view_.SetByte(address, static_cast<uint8_t>(sum));
 }
 

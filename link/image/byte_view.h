@@ -106,13 +106,14 @@ public:
         Byte(address, value);
     }
 
-    // One field of a bit-packed byte: `value` must lie in 0..2^width - 1.
+    // One field of a bit-packed byte, `width` bits from bit `shift`.
     struct BitValue {
         int value;
         int shift;
         int width;
     };
-    // A byte made of bit fields, each checked against its width.
+    // A byte made of bit fields: the sum of each value times its bit weight. A value wider
+    // than its bits runs into the bits above it; only a sum outside 0..255 fails.
     void Bits(int address, std::initializer_list<BitValue> fields);
 
     // Clears (or sets) an entry bit of a bitmap.

@@ -107,13 +107,14 @@ struct CustomTone {
 // The radio's form of a channel differs from the record in three places: a DCS code keeps its
 // low byte in its own place and its bit 8 among the flags (EnDcsBit8, DeDcsBit8); the offset
 // direction counts 0 none, 2 minus, 3 plus (the radio's 1 reads as none); and on every model
-// but VIROVI the radio's signalling code 2 means 5-tone.
+// but VIROVI the radio's signalling code 2 means 5-tone. The DCS code is divided with the
+// remainder taking its sign, so a negative code gives a negative low byte, which fails.
 ChannelRec ToRadioForm(const ChannelRec& c) {
     ChannelRec r = c;
-    r.EnDcsBit8 = static_cast<int16_t>(c.EnDcsCode >> 8);
-    r.DeDcsBit8 = static_cast<int16_t>(c.DeDcsCode >> 8);
-    r.EnDcsCode = static_cast<int16_t>(c.EnDcsCode & 0xFF);
-    r.DeDcsCode = static_cast<int16_t>(c.DeDcsCode & 0xFF);
+    r.EnDcsBit8 = static_cast<int16_t>(c.EnDcsCode / 256);
+    r.DeDcsBit8 = static_cast<int16_t>(c.DeDcsCode / 256);
+    r.EnDcsCode = static_cast<int16_t>(c.EnDcsCode % 256);
+    r.DeDcsCode = static_cast<int16_t>(c.DeDcsCode % 256);
     if (c.OffsetDirection > 0) r.OffsetDirection = static_cast<int16_t>(c.OffsetDirection + 1);
     if (c.SignalType == 3 && !IsVirovi()) r.SignalType = 2;
     return r;
@@ -126,17 +127,14 @@ void FromRadioForm(ChannelRec& c) {
     if (c.SignalType == 2 && !IsVirovi()) c.SignalType = 3;
 }
 
-bool FitsBits(int value, int width) { return value >= 0 && value < (1 << width); }
-
-// The 32-byte record at `a`, in the radio's form.
+// The 32-byte record at `a`, in the radio's form. A flag byte packs the sum of its fields'
+// values times their bit weights: a value wider than its bits (a DCS code above 511, an offset
+// direction above 2) runs into the bits above it.
 template <class IO, class Channel>
 void WalkChannel(IO& io, Channel& c, int a) {
     io.Field(a + 0, c.RxFreq, kReceiveFrequency);
     io.Field(a + 4, c.TxOffset, kTransmitOffset);
     io.Byte(a + 8, c.StepIndex);
-    // Packing checks the 9-bit DCS codes and the offset direction before either flag byte.
-    io.Require(FitsBits(c.EnDcsBit8, 1) && FitsBits(c.DeDcsBit8, 1) &&
-               FitsBits(c.OffsetDirection, 2));
     io.Bits(a + 9, {{c.TxInhibit, 0, 1},
                     {c.Reverse, 1, 1},
                     {c.Bandwidth, 2, 2},

@@ -58,19 +58,22 @@ struct DtmfOwnId {
 };
 
 // A DTMF code: symbols two a byte from the code's address, the first in the high nibble, and
-// the symbol count `countOffset` bytes after it. Packing sends ceil(count / 2) bytes of the
-// cleaned text, filled with "0" to the count when `padToCount` is set, and to an even number
-// of symbols; a count beyond `limit`, or a text too short for it, fails the section.
-// Unpacking takes at most `limit` symbols, with a NUL after a text shorter than the field.
+// the symbol count `countOffset` bytes after it. A count above `limit`, in the configuration
+// or in the radio, counts as 0 (so an erased radio reads as empty codes). Packing sends
+// ceil(count / 2) bytes of the cleaned text, filled with "0" to the count when `padToCount`
+// is set, and to an even number of symbols; a text too short for the count, or a negative
+// count, fails the section. Unpacking gives a NUL after a text shorter than the field.
 struct DtmfCode {
     int countOffset;
     int limit;
     bool padToCount;
 
+    int Counted(int length) const { return length > limit ? 0 : length; }
+
     template <class Code>
     void Pack(ImageWriter& w, int address, const Code& code) const {
-        const int length = code.Len;
-        if (!w.Require(length >= 0 && length <= limit)) return;
+        const int length = Counted(code.Len);
+        if (!w.Require(length >= 0)) return;
         QString symbols = code.Code.Trimmed();
         if (padToCount)
             while (symbols.size() < length) symbols.append(QLatin1Char('0'));
@@ -82,7 +85,7 @@ struct DtmfCode {
     }
     template <class Code>
     void Unpack(const ByteView& image, int address, Code& code) const {
-        const int length = std::min<int>(image.Byte(address + countOffset), limit);
+        const int length = Counted(image.Byte(address + countOffset));
         code.Len = static_cast<int16_t>(length);
         QString text = image.HexText(address, (length + 1) / 2).left(length);
         if (text.size() < code.Code.size()) text.append(QChar(0));

@@ -17,19 +17,21 @@ constexpr int kRecordSize = 32;
 
 // Own-ID digits the settings area holds (0325h..0329h).
 constexpr int kOwnIdMax = 5;
-// Code digits each kind of record has room for.
-constexpr int kListCodeMax = 40;
-constexpr int kBotEotCodeMax = 24;
-constexpr int kSpecialCodeMax = 12;
+// Bytes from a code's first byte to the end of its record: a list entry's code starts at
+// offset 4 of 32 bytes, a BOT or EOT code at offset 4 of 16, an information code at offset 3
+// of 32.
+constexpr int kListCodeRoom = 28;
+constexpr int kBotEotCodeRoom = 12;
+constexpr int kSpecialCodeRoom = 29;
 constexpr int kDefaultDuration = 70;
 
 int CheckedDuration(int ms) { return ms >= 30 && ms <= 100 ? ms : kDefaultDuration; }
 
-// A count that packing refuses beyond `max` (the walk checks it first) and unpacking clamps.
-struct AtMost {
-    int max;
-    int operator()(int count) const { return std::min(count, max); }
-};
+bool IsHexDigits(const QString& text) {
+    for (QChar c : text)
+        if (HexDigitValue(c) < 0) return false;
+    return true;
+}
 
 // The own ID of `OwnIdLen` digits, one a byte as its value, 00h after them; unpacking joins
 // the values as decimal text and ends it with a NUL.
@@ -45,43 +47,62 @@ struct FiveToneOwnId {
             w.Byte(address + k, digit);
         }
     }
+    // A length above 5 reads the bytes after the five digits as further digits (032Ah, which
+    // packing leaves 00h, is the sixth). Each byte gives at least one character, so bytes past
+    // the field's six characters cannot change it and are not read.
     void Unpack(const ByteView& image, int address, FiveToneBlock& f) const {
+        const int count = std::min<int>(f.OwnIdLen, f.OwnId.size());
         QString ownId;
-        for (int k = 0; k < f.OwnIdLen; ++k) ownId += QString::number(image.Byte(address + k));
+        for (int k = 0; k < count; ++k) ownId += QString::number(image.Byte(address + k));
         f.OwnId = ownId + QChar(0);
     }
 };
 
 // A list, BOT or EOT code: two digits a byte, an odd count ending with the repeat digit "E".
-// Packing fills the cleaned text with "E" to `CodeLen` digits and cuts it there.
+// Packing fills the cleaned text with "E" to `CodeLen` digits and cuts it there. The count is
+// sent as it stands, whatever room the record has; digits beyond the record's end are checked
+// but not written, so a long code never reaches the next record (for the BOT code, the EOT
+// code and then the bitmaps). A list entry's name is written after its code, over any digits
+// that ran into it. Unpacking reads ceil(`CodeLen` / 2) bytes, as many as the field can take.
 struct EntryCode {
+    int room;  // bytes from the code's first byte to the end of the record
+
     void Pack(ImageWriter& w, int address, const FiveToneEntry& e) const {
         QString code = e.Code.Trimmed();
         while (code.size() < e.CodeLen) code.append(QLatin1Char('E'));
         code.truncate(e.CodeLen);
         if (code.size() % 2 == 1) code.append(QLatin1Char('E'));
-        w.HexPairs(address, code);
+        w.HexPairs(address, code.left(2 * room));
+        w.Require(IsHexDigits(code.mid(2 * room)));
     }
     void Unpack(const ByteView& image, int address, FiveToneEntry& e) const {
-        e.Code = image.HexText(address, (e.CodeLen + 1) / 2).left(e.CodeLen);
+        const int digits = std::min<int>(e.CodeLen, e.Code.size());
+        e.Code = image.HexText(address, (digits + 1) / 2).left(digits);
     }
 };
 
-// An information code: one digit a byte as its value 0..15.
+// An information code: its digit count at `address`, then one digit a byte as its value
+// 0..15. Packing sends the count as it stands and checks every digit, writing those that lie
+// within the record. Unpacking reads a count FFh as 0, and each byte as hexadecimal text
+// without a leading zero, as many as the field can take.
 struct SpecialCode {
     void Pack(ImageWriter& w, int address, const FiveToneSpecial& c) const {
+        w.Byte(address, c.CodeLen);
         QString code = c.Code.Trimmed();
         while (code.size() < c.CodeLen) code.append(QLatin1Char('E'));
         for (int k = 0; k < c.CodeLen; ++k) {
             const int digit = HexDigitValue(code.at(k));
             if (!w.Require(digit >= 0)) return;
-            w.Byte(address + k, digit);
+            if (k < kSpecialCodeRoom) w.Byte(address + 1 + k, digit);
         }
     }
     void Unpack(const ByteView& image, int address, FiveToneSpecial& c) const {
+        const uint8_t count = image.Byte(address);
+        c.CodeLen = count == 0xFF ? 0 : count;
+        const int bytes = std::min<int>(c.CodeLen, c.Code.size());
         QString code;
-        for (int k = 0; k < c.CodeLen; ++k)
-            code += QString::number(image.Byte(address + k), 16).toUpper();
+        for (int k = 0; k < bytes; ++k)
+            code += QString::number(image.Byte(address + 1 + k), 16).toUpper();
         c.Code = code.left(c.CodeLen);
     }
 };
@@ -97,30 +118,23 @@ struct SpecialName {
     }
 };
 
-// An information code's digit count: packing refuses more than 12 (the walk checks it first),
-// unpacking reads FFh as 0 and clamps to 12.
-int SpecialCodeLength(int count) { return std::min(count == 0xFF ? 0 : count, kSpecialCodeMax); }
-
 // A list entry (with its name) or the BOT or EOT code (without) at `a`.
 template <class IO, class Entry>
-void WalkEntry(IO& io, Entry& e, int a, int codeMax, bool withName) {
-    io.Require(e.CodeLen <= codeMax);
+void WalkEntry(IO& io, Entry& e, int a, int codeRoom, bool withName) {
     io.Constant(a + 0, 0);
     io.Byte(a + 1, e.Standard);
-    io.Byte(a + 2, e.CodeLen, AtMost{codeMax});
+    io.Byte(a + 2, e.CodeLen);
     io.Byte(a + 3, e.Duration, CheckedDuration);
-    io.Field(a + 4, e, EntryCode{});
+    io.Field(a + 4, e, EntryCode{codeRoom});
     if (withName) io.Field(a + 24, e.Name, BlankPaddedName{});
 }
 
 // Information code at `a`.
 template <class IO, class Special>
 void WalkSpecial(IO& io, Special& c, int a) {
-    io.Require(c.CodeLen <= kSpecialCodeMax);
     io.Byte(a + 0, c.Function);
     io.Byte(a + 1, c.Response);
-    io.Byte(a + 2, c.CodeLen, SpecialCodeLength);
-    io.Field(a + 3, c, SpecialCode{});
+    io.Field(a + 2, c, SpecialCode{});
     io.Field(a + 16, c.Name, SpecialName{});
 }
 
@@ -130,8 +144,7 @@ void WalkFiveTone(IO& io, Block& f, DecodeTime& decodeTime) {
     io.Byte(0x0320, f.FiveToneFlag0);
     io.Byte(0x0321, f.DecodeResponse);
     io.Byte(0x0322, f.Standard);
-    io.Require(f.OwnIdLen <= kOwnIdMax);
-    io.Byte(0x0323, f.OwnIdLen, AtMost{kOwnIdMax});
+    io.Byte(0x0323, f.OwnIdLen);
     io.Byte(0x0324, f.ToneDuration);
     io.Field(0x0325, f, FiveToneOwnId{});
     io.Byte(0x032B, f.DelaySetting1);
@@ -146,14 +159,14 @@ void WalkFiveTone(IO& io, Block& f, DecodeTime& decodeTime) {
     io.Byte(0x0334, decodeTime);
     io.Byte(0x0335, f.PostPauseDelay);
 
-    WalkEntry(io, f.Bot, 0x0360, kBotEotCodeMax, false);
-    WalkEntry(io, f.Eot, 0x0370, kBotEotCodeMax, false);
+    WalkEntry(io, f.Bot, 0x0360, kBotEotCodeRoom, false);
+    WalkEntry(io, f.Eot, 0x0370, kBotEotCodeRoom, false);
     for (int i = 0; i < kFiveToneSpecialCount; ++i)
         WalkSpecial(io, f.Special[i], kSpecials + kRecordSize * i);
     // The list entries are written whether or not they are in use.
     for (int i = 0; i < kFiveToneEntryCount; ++i) {
         io.EmptyBit(kFiveToneBitmap, i, f.Entries[i].Empty);
-        WalkEntry(io, f.Entries[i], kFiveToneEntries + kRecordSize * i, kListCodeMax, true);
+        WalkEntry(io, f.Entries[i], kFiveToneEntries + kRecordSize * i, kListCodeRoom, true);
     }
 }
 

@@ -263,7 +263,7 @@ TEST_F(ChannelCodecTest, FmListPacksEveryEntryAndReadsTheUsedOnes) {
     EXPECT_EQ(fm[57].Number, 58);
 }
 
-// ---- Faults: a channel table that cannot be placed, and values wider than their fields ----
+// ---- A channel table that cannot be placed, and values wider than their bits ----
 
 TEST_F(ChannelCodecTest, ChannelNumbersOutsideTheTableFailWithoutWritingAnything) {
     struct Case {
@@ -302,17 +302,62 @@ TEST_F(ChannelCodecTest, ChannelCountAboveTheTableFails) {
     EXPECT_EQ(FirstDifference(before, RadioImage), std::nullopt);
 }
 
-TEST_F(ChannelCodecTest, ValuesWiderThanTheirFieldsFailAndNeverSpill) {
+// A flag byte is the sum of its fields times their bit weights: a value wider than its bits
+// runs into the bits above it, and only a byte outside 0..255 fails.
+TEST_F(ChannelCodecTest, ValuesWiderThanTheirBitsRunIntoTheBitsAbove) {
+    const FlagCase cases[] = {
+        {"reverse 2", [](ChannelRec& c) { c.Reverse = 2; }, 9, 0x04},
+        {"tx inhibit 3", [](ChannelRec& c) { c.TxInhibit = 3; }, 9, 0x03},
+        {"tx inhibit 2 and reverse 1 add up",
+         [](ChannelRec& c) {
+             c.TxInhibit = 2;
+             c.Reverse = 1;
+         },
+         9, 0x04},
+        {"bandwidth 4", [](ChannelRec& c) { c.Bandwidth = 4; }, 9, 0x10},
+        {"DCS code 512 (bit 8 counts 2)", [](ChannelRec& c) { c.EnDcsCode = 512; }, 9, 0x40},
+        {"DCS code 512 low byte", [](ChannelRec& c) { c.EnDcsCode = 512; }, 14, 0x00},
+        {"offset direction 3 (radio value 4)", [](ChannelRec& c) { c.OffsetDirection = 3; }, 10,
+         0x04},
+        {"power 4", [](ChannelRec& c) { c.PowerIndex = 4; }, 10, 0x10},
+        {"compander 2 fills the spare bit", [](ChannelRec& c) { c.Compander = 2; }, 10, 0x80},
+        {"encode tone type 4", [](ChannelRec& c) { c.EnToneType = 4; }, 11, 0x04},
+        {"DTMF PTT-ID 16", [](ChannelRec& c) { c.DtmfPttId = 16; }, 26, 0x10},
+        {"a full byte", [](ChannelRec& c) { c.TxInhibit = 255; }, 9, 0xFF},
+    };
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ChannelRec ch = Channel(1);
+        c.set(ch);
+        SetChannels({ch});
+        MsgBoxScript script;  // no message expected
+        SetCommDataByFrequency();
+        ASSERT_TRUE(PackOk);
+        EXPECT_EQ(RadioImage[0x2000 + c.offset], c.byte);
+    }
+
+    // The radio reads the bits as they stand: reverse 2 comes back as bandwidth 1.
+    SetUp();
+    ChannelRec ch = Channel(1);
+    ch.Reverse = 2;
+    SetChannels({ch});
+    SetCommDataByFrequency();
+    GetCommDataByFrequency();
+    ASSERT_NE(FindChannel(1), nullptr);
+    EXPECT_EQ(FindChannel(1)->Reverse, 0);
+    EXPECT_EQ(FindChannel(1)->Bandwidth, 1);
+}
+
+TEST_F(ChannelCodecTest, BytesOutsideZeroTo255FailTheSection) {
     const std::pair<const char*, void (*)(ChannelRec&)> cases[] = {
-        {"power 4", [](ChannelRec& c) { c.PowerIndex = 4; }},
-        {"tx inhibit 2", [](ChannelRec& c) { c.TxInhibit = 2; }},
-        {"bandwidth 4", [](ChannelRec& c) { c.Bandwidth = 4; }},
-        {"compander 2", [](ChannelRec& c) { c.Compander = 2; }},
-        {"encode tone type 4", [](ChannelRec& c) { c.EnToneType = 4; }},
-        {"DTMF code 16", [](ChannelRec& c) { c.DtmfCode = 16; }},
-        {"DTMF PTT-ID 16", [](ChannelRec& c) { c.DtmfPttId = 16; }},
-        {"offset direction 3", [](ChannelRec& c) { c.OffsetDirection = 3; }},
-        {"DCS code 512", [](ChannelRec& c) { c.EnDcsCode = 512; }},
+        {"DTMF code 16 makes 256", [](ChannelRec& c) { c.DtmfCode = 16; }},
+        {"tx inhibit 255 and reverse 1",
+         [](ChannelRec& c) {
+             c.TxInhibit = 255;
+             c.Reverse = 1;
+         }},
+        {"negative power", [](ChannelRec& c) { c.PowerIndex = -1; }},
         {"negative DCS code", [](ChannelRec& c) { c.DeDcsCode = -1; }},
         {"step 256", [](ChannelRec& c) { c.StepIndex = 256; }},
         {"negative CTCSS index", [](ChannelRec& c) { c.EnCtcssIndex = -1; }},
@@ -330,11 +375,7 @@ TEST_F(ChannelCodecTest, ValuesWiderThanTheirFieldsFailAndNeverSpill) {
         script.Expect(QStringLiteral("SetCommDataByFrequencyError"));
         SetCommDataByFrequency();
         EXPECT_FALSE(PackOk);
-        // The flag bytes never carry a spilled bit, and nothing after the channel is packed.
-        EXPECT_EQ(RadioImage[0x2000 + 9] & 0xC0, 0);
-        EXPECT_EQ(RadioImage[0x2000 + 10] & 0x80, 0);
-        EXPECT_EQ(RadioImage[0x2000 + 10], 0x00);
-        EXPECT_EQ(ImageBytes(0x0610, 4), Bytes(4, 0x00));
+        EXPECT_EQ(ImageBytes(0x0610, 4), Bytes(4, 0x00));  // nothing after the channel packed
     }
 }
 

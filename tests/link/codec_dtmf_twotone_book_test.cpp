@@ -67,14 +67,50 @@ TEST_F(DtmfCodecTest, RemoteCodesAreNotPaddedAndFailWhenShorterThanTheirCount) {
     EXPECT_FALSE(PackOk);
 }
 
-// Counts are bounded both ways: a count beyond the area fails the section when packing and
-// reads as the area's limit when unpacking; nothing is written outside the area.
-TEST_F(DtmfCodecTest, CountsBeyondTheAreaAreRefusedOnPackingAndClampedOnUnpacking) {
+// A count above the limit (24, or 14 for kill and stun) counts as 0 both ways: a BOT code of
+// count 30 packs count 0 and no symbols, and an erased radio's FFh reads as an empty code.
+TEST_F(DtmfCodecTest, CountsAboveTheLimitCountAsZero) {
+    // `member` is the code in the block, `base` its address, `countOffset` where its count is.
+    const auto check = [this](const char* what, auto member, int base, int countOffset,
+                              int16_t len) {
+        SCOPED_TRACE(what);
+        SetUp();
+        (dtmf().*member).Code = "12";
+        (dtmf().*member).Len = len;
+        MsgBoxScript script;  // no message expected
+        SetCommDataByDTMF();
+        ASSERT_TRUE(PackOk);
+        EXPECT_EQ(RadioImage[base + countOffset], 0);
+        EXPECT_EQ(ImageBytes(base, countOffset), Bytes(countOffset, 0x00));
+
+        SetImageBytes(base, Bytes(countOffset, 0x12));
+        RadioImage[base + countOffset] = static_cast<uint8_t>(len);
+        GetCommDataByDTMF();
+        EXPECT_EQ((dtmf().*member).Len, 0);
+        EXPECT_EQ((dtmf().*member).Code.Text().at(0), QChar(0));
+    };
+    check("BOT count 30", &DtmfBlock::BotCode, 0x0340, 12, 30);
+    check("EOT count 25", &DtmfBlock::EotCode, 0x0350, 12, 25);
+    check("kill count 15", &DtmfBlock::KillCode, 0x02F0, 7, 15);
+    check("stun count 255", &DtmfBlock::StunCode, 0x02F8, 7, 255);
+
+    // The limits themselves still count.
+    SetUp();
+    SetImageBytes(0x0400, Bytes(12, 0x99));
+    RadioImage[0x040C] = 24;
+    SetImageBytes(0x02F0, Bytes(7, 0x12));
+    RadioImage[0x02F7] = 14;
+    GetCommDataByDTMF();
+    EXPECT_EQ(dtmf().Codes[0].Len, 24);
+    EXPECT_EQ(dtmf().Codes[0].Code.Text(), QString(24, QLatin1Char('9')));
+    EXPECT_EQ(dtmf().KillCode.Len, 14);
+    EXPECT_EQ(dtmf().KillCode.Code.Text(), QStringLiteral("12121212121212"));
+}
+
+TEST_F(DtmfCodecTest, NegativeCountsAndSymbolsThatAreNoDigitsFail) {
     const std::pair<const char*, void (*)(DtmfBlock&)> spoilers[] = {
-        {"BOT count 30", [](DtmfBlock& d) { d.BotCode.Len = 30; }},
-        {"code count 25", [](DtmfBlock& d) { d.Codes[2].Len = 25; }},
-        {"kill count 15", [](DtmfBlock& d) { d.KillCode.Len = 15; }},
         {"negative stun count", [](DtmfBlock& d) { d.StunCode.Len = -1; }},
+        {"negative code count", [](DtmfBlock& d) { d.Codes[3].Len = -2; }},
         {"symbol that is no digit",
          [](DtmfBlock& d) {
              d.EotCode.Code = "12*4";
@@ -89,17 +125,7 @@ TEST_F(DtmfCodecTest, CountsBeyondTheAreaAreRefusedOnPackingAndClampedOnUnpackin
         script.Expect(QStringLiteral("SetCommDataByDTMFError"));
         SetCommDataByDTMF();
         EXPECT_FALSE(PackOk);
-        EXPECT_EQ(ImageBytes(0x035D, 3), Bytes(3, 0x00));
     }
-
-    SetUp();
-    SetImageBytes(0x0340, Bytes(12, 0x99));
-    RadioImage[0x034C] = 200;
-    RadioImage[0x02F7] = 30;
-    GetCommDataByDTMF();
-    EXPECT_EQ(dtmf().BotCode.Len, 24);
-    EXPECT_EQ(dtmf().BotCode.Code.Text(), QString(24, QLatin1Char('9')));
-    EXPECT_EQ(dtmf().KillCode.Len, 14);
 }
 
 TEST_F(DtmfCodecTest, OwnIdTravelsAsThreeDigitsAndTheConfigurationTakesTheFormSent) {
@@ -259,12 +285,20 @@ TEST_F(BookCodecTest, NamesEndAtFFAndIdsAtTheFirstNonDigit) {
     EXPECT_EQ(entry(1).Name.Trimmed(), QStringLiteral("N"));
 }
 
+// Only 0-9 and upper-case A-F make a sort key: a lower-case hexadecimal digit fails as well.
 TEST_F(BookCodecTest, CallIdThatGivesNoSortKeyFailsTheSection) {
-    entry(7).CallId = "1G";
-    MsgBoxScript script;
-    script.Expect(QStringLiteral("SetCommDataByDTMFCommuBookError"));
-    SetCommDataByDTMFCommuBook();
-    EXPECT_FALSE(PackOk);
+    for (const char* id : {"1G", "c", "12a"}) {
+        SCOPED_TRACE(id);
+        SetUp();
+        entry(7).CallId = id;
+        const auto before = CurData.CommBook;
+        MsgBoxScript script;
+        script.Expect(QStringLiteral("SetCommDataByDTMFCommuBookError"));
+        SetCommDataByDTMFCommuBook();
+        EXPECT_FALSE(PackOk);
+        EXPECT_EQ(CurData.CommBook, before);
+        EXPECT_EQ(ImageBytes(0x1980, 5), Bytes(5, 0x00));
+    }
 }
 
 }  // namespace

@@ -137,19 +137,8 @@ TEST_F(FiveToneCodecTest, OwnIdDigitsAndSettings) {
     EXPECT_EQ(CurData.FiveToneDecodeTime, 9);
 }
 
-// Length fields are bounded both ways: refused when packing (nothing is written outside the
-// record), clamped when unpacking.
-TEST_F(FiveToneCodecTest, LengthsBeyondTheirAreasAreRefusedOnPacking) {
+TEST_F(FiveToneCodecTest, OwnIdsAndCodesThatCannotBePackedFail) {
     const std::pair<const char*, void (*)(FiveToneBlock&)> cases[] = {
-        {"list code of 41", [](FiveToneBlock& f) { f.Entries[0] = Entry("1", 41); }},
-        {"BOT code of 25", [](FiveToneBlock& f) { f.Bot = Entry("1", 25); }},
-        {"EOT code of 25", [](FiveToneBlock& f) { f.Eot = Entry("1", 25); }},
-        {"information code of 13", [](FiveToneBlock& f) { f.Special[7].CodeLen = 13; }},
-        {"own ID of 6",
-         [](FiveToneBlock& f) {
-             f.OwnId = "123456";
-             f.OwnIdLen = 6;
-         }},
         {"own ID shorter than its length",
          [](FiveToneBlock& f) {
              f.OwnId = "12";
@@ -161,6 +150,11 @@ TEST_F(FiveToneCodecTest, LengthsBeyondTheirAreasAreRefusedOnPacking) {
              f.OwnIdLen = 5;
          }},
         {"code with a letter past F", [](FiveToneBlock& f) { f.Entries[4] = Entry("12G", 3); }},
+        {"information code with a letter past F",
+         [](FiveToneBlock& f) {
+             f.Special[1].Code = "1X";
+             f.Special[1].CodeLen = 2;
+         }},
         {"word that does not fit a byte", [](FiveToneBlock& f) { f.PauseTime = 256; }},
     };
     for (const auto& [what, spoil] : cases) {
@@ -171,29 +165,119 @@ TEST_F(FiveToneCodecTest, LengthsBeyondTheirAreasAreRefusedOnPacking) {
         script.Expect(QStringLiteral("SetCommDataBy5ToneError"));
         SetCommDataBy5Tone();
         EXPECT_FALSE(PackOk);
-        EXPECT_EQ(ImageBytes(0x0380, 16), Bytes(16, 0xFF));  // the bitmaps after EOT untouched
-        EXPECT_EQ(ImageBytes(0x0D00 + 24, 8), Bytes(8, 0x00));
     }
 }
 
-TEST_F(FiveToneCodecTest, LengthsFromTheRadioAreClampedOnUnpacking) {
-    RadioImage[0x0323] = 9;  // own-ID length
-    SetImageBytes(0x0325, {1, 2, 3, 4, 5, 6, 7, 8, 9});
-    RadioImage[0x0D00 + 2] = 0xFF;
-    RadioImage[0x0360 + 2] = 60;
-    RadioImage[0x0500 + 2] = 40;
-    GetCommDataBy5Tone();
-    EXPECT_EQ(fiveTone().OwnIdLen, 5);
-    EXPECT_EQ(fiveTone().OwnId.Text(), QStringLiteral("12345") + QChar(0));
-    EXPECT_EQ(fiveTone().Entries[0].CodeLen, 40);
-    EXPECT_EQ(fiveTone().Bot.CodeLen, 24);
-    EXPECT_EQ(fiveTone().Special[0].CodeLen, 12);
+// Lengths travel as they stand, whatever room their record has. A code longer than its room
+// is sent up to the end of its record and no further: the BOT code never reaches the EOT code,
+// the EOT code never the bitmaps after it, a list entry or information code never the next
+// record (the last information code lies just before the FM list).
+TEST_F(FiveToneCodecTest, LengthsBeyondTheirRoomAreSentAsTheyStand) {
+    const QString forty = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
+    FiveToneBlock& f = fiveTone();
+    f.OwnId = "123456";
+    f.OwnIdLen = 6;
+    f.Bot = Entry("1234567890ABCDEF12345678", 30);
+    f.Eot = Entry("7", 255);
+    f.Entries[0] = Entry("", 41);
+    f.Entries[0].Code = forty;
+    f.Entries[0].Name = "AB";
+    f.Entries[97] = Entry("", 60);
+    f.Entries[97].Code = forty;
+    f.Entries[98] = Entry("1", 1);
+    f.Entries[99] = Entry("1", 255);
+    f.Special[0].Code = "123456789ABC";
+    f.Special[0].CodeLen = 13;
+    f.Special[0].Name = "NAME";
+    f.Special[7].Code = "1";
+    f.Special[7].CodeLen = 255;
+    MsgBoxScript script;  // no message expected
+    SetCommDataBy5Tone();
+    ASSERT_TRUE(PackOk);
 
-    // What was read packs again without failing and without leaving its areas.
+    // Own ID of 6: five digits, the sixth byte left as it was.
+    EXPECT_EQ(RadioImage[0x0323], 6);
+    EXPECT_EQ(ImageBytes(0x0325, 6), (Bytes{1, 2, 3, 4, 5, 0}));
+    // BOT: count 30, 24 digits; EOT: count 255, filled with the repeat digit to its end.
+    EXPECT_EQ(RadioImage[0x0362], 30);
+    EXPECT_EQ(ImageBytes(0x036C, 4), (Bytes{0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(ImageBytes(0x0370, 4), (Bytes{0, 0, 255, 70}));
+    EXPECT_EQ(ImageBytes(0x0374, 12),
+              (Bytes{0x7E, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(ImageBytes(0x0380, 16), Bytes(16, 0xFF));
+    // A list code of 41: its 21st byte runs into the name, which is written after it.
+    EXPECT_EQ(RadioImage[0x0D02], 41);
+    EXPECT_EQ(ImageBytes(0x0D04 + 18, 2), (Bytes{0x45, 0x67}));
+    EXPECT_EQ(ImageBytes(0x0D18, 8), (Bytes{'A', 'B', ' ', ' ', ' ', ' ', ' ', 0x00}));
+    // A list code of 60 fills its record to byte 31 and leaves the next one alone; entry
+    // 99's stops at the book.
+    const int a97 = 0x0D00 + 32 * 97;
+    EXPECT_EQ(RadioImage[a97 + 2], 60);
+    EXPECT_EQ(RadioImage[a97 + 31], 0xEE);
+    EXPECT_EQ(ImageBytes(a97 + 32 + 4, 2), (Bytes{0x1E, 0x00}));
+    EXPECT_EQ(RadioImage[a97 + 32 + 31], 0x00);
+    EXPECT_EQ(RadioImage[0x197F], 0xEE);
+    EXPECT_EQ(ImageBytes(0x1980, 16), Bytes(16, 0x00));
+    // An information code of 13: its 13th digit lands in the unused byte 15.
+    EXPECT_EQ(ImageBytes(0x0502, 14),
+              (Bytes{13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0A, 0x0B, 0x0C, 0x0E}));
+    EXPECT_EQ(ImageBytes(0x0510, 7), (Bytes{'N', 'A', 'M', 'E', 0, 0, 0}));
+    // The last information code of 255 digits stops at the FM list.
+    EXPECT_EQ(RadioImage[0x05E2], 255);
+    EXPECT_EQ(RadioImage[0x05FF], 0x0E);
+    EXPECT_EQ(ImageBytes(0x0600, 32), Bytes(32, 0x00));
+
+    // The BOT code of 30 leaves the EOT record as a BOT code of 24 does.
+    SetUp();
+    fiveTone().Bot = Entry("1234567890ABCDEF12345678", 24);
+    SetCommDataBy5Tone();
+    const Bytes eot = ImageBytes(0x0370, 16);
+    SetUp();
+    fiveTone().Bot = Entry("1234567890ABCDEF12345678", 30);
+    SetCommDataBy5Tone();
+    ASSERT_TRUE(PackOk);
+    EXPECT_EQ(ImageBytes(0x0370, 16), eot);
+}
+
+// Lengths from the radio are kept as they stand; each code is read from its own first byte.
+TEST_F(FiveToneCodecTest, LengthsFromTheRadioAreKept) {
+    // An own-ID length of 6 reads 032Ah as the sixth digit.
+    RadioImage[0x0323] = 6;
+    SetImageBytes(0x0325, {0, 0, 0, 0, 0, 7});
+    RadioImage[0x0D00 + 2] = 0xFF;
+    SetImageBytes(0x0D04, Bytes(20, 0x9A));
+    RadioImage[0x0360 + 2] = 30;  // the BOT code reads on into the EOT record
+    SetImageBytes(0x0364, Bytes(12, 0x11));
+    SetImageBytes(0x0370, {0x00, 0x00, 0x01, 0x46});
+    RadioImage[0x0500 + 2] = 40;
+    SetImageBytes(0x0503, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    GetCommDataBy5Tone();
+    EXPECT_EQ(fiveTone().OwnIdLen, 6);
+    EXPECT_EQ(fiveTone().OwnId.Text(), QStringLiteral("000007"));
+    EXPECT_EQ(fiveTone().Entries[0].CodeLen, 255);
+    EXPECT_EQ(fiveTone().Entries[0].Code.Text(), QStringLiteral("9A").repeated(20));
+    EXPECT_EQ(fiveTone().Bot.CodeLen, 30);
+    EXPECT_EQ(fiveTone().Bot.Code.Text().left(30),
+              QString(24, QLatin1Char('1')) + QStringLiteral("000001"));
+    EXPECT_EQ(fiveTone().Special[0].CodeLen, 40);
+    EXPECT_EQ(fiveTone().Special[0].Code.Text(), QStringLiteral("123456789ABC"));
+
+    // An own-ID length of 9 fills the field's six characters.
+    RadioImage[0x0323] = 9;
+    SetImageBytes(0x0325, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    GetCommDataBy5Tone();
+    EXPECT_EQ(fiveTone().OwnIdLen, 9);
+    EXPECT_EQ(fiveTone().OwnId.Text(), QStringLiteral("123456"));
+
+    // What was read packs again without failing and without leaving its records.
     InitCommData();
+    MsgBoxScript script;  // no message expected
     SetCommDataBy5Tone();
     EXPECT_TRUE(PackOk);
+    EXPECT_EQ(RadioImage[0x0323], 9);
+    EXPECT_EQ(RadioImage[0x0D02], 255);
     EXPECT_EQ(ImageBytes(0x0380, 16), Bytes(16, 0xFF));
+    EXPECT_EQ(ImageBytes(0x0600, 32), Bytes(32, 0x00));
 }
 
 }  // namespace

@@ -134,12 +134,58 @@ TEST_F(OptionCodecTest, PowerOnText) {
     EXPECT_EQ(options().PowerOnText.Trimmed(), QString());
 }
 
-TEST_F(OptionCodecTest, ValuesThatDoNotFitTheirFieldsFail) {
+// A switch byte is the sum of its switches times their bit weights: a value wider than its bit
+// runs into the bits above it (the spare bits included), and only a sum above 255 fails.
+TEST_F(OptionCodecTest, WideSwitchValuesRunIntoTheBitsAbove) {
+    struct Case {
+        const char* what;
+        void (*set)();
+        int address;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {"hidden list 128", [] { CurData.SettingsData.Options.HiddenList = 128; }, 0x0231, 0x80},
+        {"hidden list 128 and AM",
+         [] {
+             CurData.SettingsData.Options.HiddenList = 128;
+             CurData.AmEnabled = 1;
+         },
+         0x0231, 0x82},
+        {"FM radio switch 2", [] { CurData.FmEnabled = 2; }, 0x0231, 0x08},
+        {"alarm 2", [] { CurData.SettingsData.Options.AlarmOn = 2; }, 0x0230, 0x80},
+        {"function operation 2", [] { CurData.SettingsData.Options.FunctionOperation = 2; }, 0x023B,
+         0x02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.set();
+        MsgBoxScript script;  // no message expected
+        SetCommDataByOption();
+        ASSERT_TRUE(PackOk);
+        EXPECT_EQ(RadioImage[c.address], c.byte);
+    }
+
+    // The radio reads the bits as they stand: alarm 2 comes back as the voice prompt.
+    SetUp();
+    options().AlarmOn = 2;
+    SetCommDataByOption();
+    GetCommDataByOption();
+    EXPECT_EQ(options().AlarmOn, 0);
+    EXPECT_EQ(options().VoicePrompt, 1);
+}
+
+TEST_F(OptionCodecTest, ValuesThatDoNotFitTheirBytesFail) {
     const std::pair<const char*, void (*)()> cases[] = {
         {"word 256", [] { CurData.SettingsData.Options.Tot = 256; }},
         {"negative word", [] { CurData.SettingsData.Options.Squelch1 = -1; }},
-        {"switch 2", [] { CurData.SettingsData.Options.AlarmOn = 2; }},
-        {"receiver switch 2", [] { CurData.FmEnabled = 2; }},
+        {"voice prompt 2 makes 256", [] { CurData.SettingsData.Options.VoicePrompt = 2; }},
+        {"hidden list 128 and low-band switch 8 make 256",
+         [] {
+             CurData.SettingsData.Options.HiddenList = 128;
+             CurData.LwEnabled = 8;
+         }},
+        {"negative switch", [] { CurData.SettingsData.Options.SqlKey = -1; }},
         {"key word 300", [] { CurData.Keys.KeyDLong = 300; }},
     };
     for (const auto& [what, spoil] : cases) {
@@ -150,7 +196,6 @@ TEST_F(OptionCodecTest, ValuesThatDoNotFitTheirFieldsFail) {
         script.Expect(QStringLiteral("SetCommDataByOptionError"));
         SetCommDataByOption();
         EXPECT_FALSE(PackOk);
-        EXPECT_EQ(RadioImage[0x0231] & 0xE0, 0);  // nothing spilled into the spare bits
     }
 }
 

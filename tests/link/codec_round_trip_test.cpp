@@ -1001,5 +1001,32 @@ TEST_F(RoundTripTest, UnpackThenPackGivesBackTheImage) {
     }
 }
 
+// An erased radio holds FFh everywhere: every DTMF count is above its limit and reads as 0, so
+// the codes come back empty and a write sends counts of 0 and no symbols.
+TEST_F(RoundTripTest, ErasedRadioGivesEmptyDtmfCodesAndWritesCountsOfZero) {
+    RadioImage.fill(0xFF);
+    GetCommData();
+    const DtmfBlock& d = CurData.SettingsData.Dtmf;
+    std::vector<std::pair<int, QString>> codes;
+    for (const DtmfCodeRec& c : d.Codes) codes.emplace_back(c.Len, c.Code.Trimmed());
+    for (const DtmfCodeRec* c : {&d.BotCode, &d.EotCode})
+        codes.emplace_back(c->Len, c->Code.Trimmed());
+    for (const DtmfRemoteCodeRec* c : {&d.KillCode, &d.StunCode})
+        codes.emplace_back(c->Len, c->Code.Trimmed());
+    ASSERT_EQ(codes.size(), 20u);
+    for (const auto& [len, text] : codes) {
+        EXPECT_EQ(len, 0);
+        EXPECT_EQ(text, QString());
+    }
+
+    InitCommData();
+    MsgBoxScript script;  // no message expected
+    SetCommData();
+    ASSERT_TRUE(PackOk);
+    EXPECT_EQ(ImageBytes(0x02F0, 16), Bytes(16, 0x00));    // kill and stun with their counts
+    EXPECT_EQ(ImageBytes(0x0340, 32), Bytes(32, 0x00));    // BOT and EOT with their counts
+    EXPECT_EQ(ImageBytes(0x0400, 256), Bytes(256, 0x00));  // the 16 codes with their counts
+}
+
 }  // namespace
 }  // namespace meridant::test

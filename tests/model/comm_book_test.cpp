@@ -75,12 +75,27 @@ TEST_F(CommBookOrderTest, IndexWordsThatDoNotMatchPositionsLoseNoEntry) {
     ExpectIndexesArePositions();
 }
 
+// Upper-case letters A-F are hexadecimal digits of the key, so "C" (key CBBBB) sorts after
+// the empty IDs (BBBBB).
+TEST_F(CommBookOrderTest, UpperCaseHexadecimalLettersMakeKeys) {
+    book()[0].CallId = "C";
+    book()[1].CallId = "9";
+    ASSERT_TRUE(SortCommBook());
+    EXPECT_EQ(FormerPositions(2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(book()[127].CallId.Trimmed(), QStringLiteral("C"));
+}
+
+// Only 0-9 and A-F read as hexadecimal digits: a lower-case letter makes no key either.
 TEST_F(CommBookOrderTest, CallIdThatMakesNoKeyLeavesTheBookUnchanged) {
-    book()[9].CallId = "12#";
-    book()[10].CallId = "1";
-    const auto before = book();
-    EXPECT_FALSE(SortCommBook());
-    EXPECT_EQ(book(), before);
+    for (const char* id : {"12#", "c", "1a", "G"}) {
+        SCOPED_TRACE(id);
+        SetUp();
+        book()[9].CallId = id;
+        book()[10].CallId = "1";
+        const auto before = book();
+        EXPECT_FALSE(SortCommBook());
+        EXPECT_EQ(book(), before);
+    }
 }
 
 }  // namespace
