@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "support/fake_link_clock.h"
 #include "support/radio_simulator.h"
 
 namespace meridant::test {
@@ -11,6 +12,7 @@ namespace {
 
 using Kind = RadioSimulator::FrameKind;
 using Fault = RadioSimulator::Fault;
+using Rule = RadioSimulator::FaultRule;
 
 QByteArray WriteFrame(int address, uint8_t fill) {
     QByteArray frame(22, static_cast<char>(fill));
@@ -211,6 +213,154 @@ TEST(RadioSimulatorTest, ChosenFaultsApplyWhereNoScriptedRuleDoes) {
     ASSERT_EQ(radio.AppliedFaults().size(), 2u);
     EXPECT_EQ(radio.AppliedFaults()[0].address, 0x0300);
     EXPECT_EQ(radio.AppliedFaults()[1].fault, Fault::ResendRequest);
+}
+
+// A reset loses the write frames taken last, newest first, whatever block they wrote; the rule
+// waits for the write that arms it and the radio goes on answering.
+TEST(RadioSimulatorTest, ResetLosesTheWritesTakenLast) {
+    RadioSimulator radio;
+    Reply(radio, "PROGRAM");
+    Rule reset{Kind::Any, -1, Fault::Reset};
+    reset.lostBlocks = 3;
+    reset.afterWriteOf = 0x0220;
+    radio.AddFault(reset);
+    Reply(radio, WriteFrame(0x0200, 0xAA));
+    Reply(radio, WriteFrame(0x0210, 0xBB));
+    Reply(radio, WriteFrame(0x0210, 0xCC));
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0220, 0xDD)), QByteArray(1, 0x06));
+    EXPECT_EQ(radio.memory[0x0220], 0xDD);  // not yet: the rule waits for the frame after it
+    // The read that meets the reset is answered from what the radio holds after it.
+    const QByteArray reply = Reply(radio, ReadRequest(0x0210));
+    EXPECT_EQ(reply, radio.ReadReply(0x0210));
+    EXPECT_EQ(reply.mid(4, 16), QByteArray(16, 0x00));
+    EXPECT_EQ(radio.memory[0x0200], 0xAA);
+    EXPECT_EQ(radio.memory[0x0210], 0x00);  // both writes of 0210h lost
+    EXPECT_EQ(radio.memory[0x021F], 0x00);
+    EXPECT_EQ(radio.memory[0x0220], 0x00);
+    ASSERT_EQ(radio.AppliedFaults().size(), 1u);
+    EXPECT_EQ(radio.AppliedFaults()[0].kind, Kind::Read);
+    // A new session starts with an empty cache: a reset then loses nothing written before.
+    Rule atEnd{Kind::End, -1, Fault::Reset};
+    atEnd.lostBlocks = 5;
+    radio.AddFault(atEnd);
+    Reply(radio, "PROGRAM");
+    EXPECT_EQ(Reply(radio, "END"), QByteArray(1, 0x06));
+    EXPECT_EQ(radio.memory[0x0200], 0xAA);
+    EXPECT_FALSE(radio.InSession());
+}
+
+// Rules that change one reply: a write acknowledged and lost, a byte damaged, END refused with
+// 0Ah (the radio stays in the session and takes the frame sent again), the rule of a later
+// frame.
+TEST(RadioSimulatorTest, RulesChangeTheRepliesOfTheirFrames) {
+    RadioSimulator radio;
+    Reply(radio, "PROGRAM");
+    radio.AddFault({Kind::Write, 0x0200, Fault::LostWrite});
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0200, 0x11)), QByteArray(1, 0x06));
+    EXPECT_EQ(radio.memory[0x0200], 0x00);
+
+    Rule killed{Kind::Ident, -1, Fault::DamagedByte};
+    killed.byteAt = 14;
+    killed.byteXor = 0x01;
+    radio.AddFault(killed);
+    QByteArray expected = radio.IdentReply();
+    expected[14] = 0x01;
+    EXPECT_EQ(Reply(radio, QByteArray(1, 0x02)), expected);
+    EXPECT_EQ(Reply(radio, QByteArray(1, 0x02)), radio.IdentReply());  // once
+
+    radio.AddFault({Kind::End, -1, Fault::ResendRequest});
+    EXPECT_EQ(Reply(radio, "END"), QByteArray(1, 0x0A));
+    EXPECT_TRUE(radio.InSession());
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0200, 0x22)), QByteArray(1, 0x06));
+    EXPECT_EQ(radio.memory[0x0200], 0x22);
+    EXPECT_EQ(Reply(radio, "END"), QByteArray(1, 0x06));
+    EXPECT_FALSE(radio.InSession());
+
+    Rule third{Kind::Any, -1, Fault::Silence};
+    third.afterFrames = 2;
+    radio.AddFault(third);
+    EXPECT_FALSE(Reply(radio, "PROGRAM").isEmpty());
+    EXPECT_FALSE(Reply(radio, QByteArray(1, 0x02)).isEmpty());
+    EXPECT_TRUE(Reply(radio, ReadRequest(0x0040)).isEmpty());
+    EXPECT_FALSE(Reply(radio, ReadRequest(0x0040)).isEmpty());
+    EXPECT_TRUE(radio.Violations().isEmpty());
+}
+
+// A refusal the line holds back reaches the program while the next frame is on the line, after
+// the stray 06h that came before it.
+TEST(RadioSimulatorTest, RefusalHeldUntilTheNextFrameComesWithIt) {
+    RadioSimulator radio;
+    Reply(radio, "PROGRAM");
+    Rule rule{Kind::Write, 0x3D00, Fault::StrayAck};
+    rule.refuse = true;
+    rule.strayMs = 2;
+    rule.holdUntilNextFrame = true;
+    radio.AddFault(rule);
+    const int64_t t = Soon();
+    std::vector<RadioSimulator::ReplyPart> parts = radio.FeedAt(WriteFrame(0x3D00, 0x33), t, kByte);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].bytes, QByteArray(1, 0x06));
+    EXPECT_EQ(radio.memory[0x3D00], 0x00);
+    const int64_t endAt = t + 100000000;
+    parts = radio.FeedAt("END", endAt, kByte);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].bytes, QByteArray(1, 0x0A));
+    EXPECT_GT(parts[0].dueNs, endAt);
+    EXPECT_LT(parts[0].dueNs, endAt + 3 * kByte);  // END is still on the line
+    EXPECT_EQ(parts[1].bytes, QByteArray(1, 0x06));
+}
+
+// Faults by turn: every third frame answered with garbage, the write frame taken all the same.
+TEST(RadioSimulatorTest, GarbageByTurnKeepsTheFrame) {
+    RadioSimulator radio;
+    radio.chooseFault = FaultsByTurn({.garbageEvery = 3});
+    Reply(radio, "PROGRAM");
+    Reply(radio, WriteFrame(0x0200, 0x11));
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0210, 0x22)), QByteArray(1, 0x55));
+    EXPECT_EQ(radio.memory[0x0210], 0x22);
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0220, 0x33)), QByteArray(1, 0x06));
+}
+
+// Once the cable is off the radio gets nothing, the frame it met included, and the line
+// delivers its chatter for ever, to the open port only, in the simulated time.
+TEST(RadioSimulatorTest, CableOffLeavesALineThatChatters) {
+    FakeLinkClock clock;
+    RadioSimulator radio;
+    radio.chatter.bytes = QByteArray("\xF0\x0F", 2);
+    SimulatedSerialPort port(&radio);
+    port.UseClock(&clock);
+    port.SetCommPort(1);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    port.SetRThreshold(1);
+    QByteArray received;
+    QObject::connect(&port, &SerialPort::OnComm, [&] { received += port.Input(); });
+    port.Output("PROGRAM");
+    clock.RunFor(10000000);
+    EXPECT_EQ(received, QByteArray("TO\x06", 3));
+    radio.AddFault({Kind::Write, 0x0200, Fault::CableOff});
+    received.clear();
+    port.Output(WriteFrame(0x0200, 0x44));
+    ASSERT_TRUE(radio.CableOffSinceNs().has_value());
+    EXPECT_EQ(*radio.CableOffSinceNs(), clock.NowNs());
+    clock.RunFor(100000000);
+    EXPECT_EQ(received, QByteArray("\xF0\x0F\xF0\x0F\xF0", 5));  // 20, 40 .. 100 ms
+    EXPECT_EQ(radio.memory[0x0200], 0x00);
+    port.Output("END");
+    port.SetPortOpen(false);
+    clock.RunFor(100000000);
+    EXPECT_EQ(received.size(), 5);
+    EXPECT_EQ(port.ChatterBytes(), 10);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    received.clear();
+    clock.RunFor(40000000);
+    EXPECT_EQ(received, QByteArray("\xF0\x0F", 2));
+    EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "W 0200"}));
+    // A flood: random bytes, the same on every run.
+    radio.chatter.random = true;
+    EXPECT_NE(radio.ChatterByte(0), radio.ChatterByte(1));
+    RadioSimulator other;
+    other.chatter.random = true;
+    EXPECT_EQ(other.ChatterByte(7), radio.ChatterByte(7));
 }
 
 }  // namespace

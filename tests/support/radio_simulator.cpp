@@ -66,7 +66,20 @@ void RadioSimulator::FillPattern(uint8_t seed) {
     SetPassword({});
 }
 
-void RadioSimulator::AddFault(const FaultRule& rule) { faults_.push_back(rule); }
+void RadioSimulator::AddFault(const FaultRule& rule) { faults_.push_back({rule}); }
+
+char RadioSimulator::ChatterByte(int64_t n) const {
+    if (chatter.random) {
+        // A mix of the seed and the byte's number (splitmix64): the same bytes on every run.
+        uint64_t z =
+            (uint64_t{chatter.seed} << 32) + static_cast<uint64_t>(n) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<char>((z ^ (z >> 31)) & 0xFF);
+    }
+    if (chatter.bytes.isEmpty()) return char(0xFF);
+    return chatter.bytes.at(static_cast<qsizetype>(n % chatter.bytes.size()));
+}
 
 int RadioSimulator::CountOf(FrameKind kind) const {
     return static_cast<int>(std::count_if(frames_.begin(), frames_.end(),
@@ -203,6 +216,8 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Feed(const QByteArray& by
 std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& bytes,
                                                               int64_t sentNs, int64_t byteNs) {
     std::vector<ReplyPart> parts;
+    // Once the cable is off, nothing reaches the radio.
+    if (cableOffSinceNs_) return parts;
     // Byte i of the buffer as it stands now arrived at arrivalNs(i); bytes left over from an
     // earlier call count from the arrival of the first of them.
     const qsizetype before = buffer_.size();
@@ -226,6 +241,13 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         }
         const int64_t firstNs = arrivalNs(0);
         const int64_t endNs = arrivalNs(length - 1);
+        if (!heldReply_.isEmpty()) {
+            // The line lets go of the reply it held as soon as the next frame comes.
+            ReplyPart held{std::exchange(heldReply_, {}), 0};
+            held.dueNs = std::max(firstNs, lineUntilNs_);
+            lineUntilNs_ = held.dueNs;
+            parts.push_back(held);
+        }
         if (dropWhileAnswering && firstNs < busyUntilNs_) {
             // Still answering: the radio loses the whole frame.
             buffer_.remove(0, length);
@@ -238,6 +260,9 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         consumed += length;
         QByteArray reply;
         bool store = true;
+        sessionBefore_ = inSession_;
+        factorySessionBefore_ = factorySession_;
+        frameStartNs_ = firstNs;
         if (extra == nullptr && !factoryHandshake.isEmpty() && frame.bytes == factoryHandshake) {
             frame.kind = FrameKind::Factory;
             frames_.push_back(frame);
@@ -269,13 +294,28 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
             reply = Respond(frame, &store);
         }
         std::vector<ReplyPart> answer = Answer(frame, reply, &store);
+        if (cableOffSinceNs_) {
+            // The frame never arrived, nor will anything after it.
+            buffer_.clear();
+            return parts;
+        }
         if (frame.kind == FrameKind::Write && store) {
-            // The radio takes the data of a good write frame it acknowledges.
+            // The radio takes the data of a good write frame it acknowledges, through its write
+            // cache.
             const int n = At(frame.bytes, 3);
+            CachedWrite cached{frame.address, {}};
             for (int i = 0; i < n; ++i) {
                 const int a = frame.address + i;
-                if (a >= 0 && a < kSimMemorySize) memory[a] = At(frame.bytes, 4 + i);
+                if (a < 0 || a >= kSimMemorySize) continue;
+                cached.before.append(static_cast<char>(memory[a]));
+                memory[a] = At(frame.bytes, 4 + i);
             }
+            writeCache_.push_back(cached);
+        }
+        for (ScriptedFault& scripted : faults_) {
+            ++scripted.framesTaken;
+            if (frame.kind == FrameKind::Write && frame.address == scripted.rule.afterWriteOf)
+                scripted.sawWrite = true;
         }
         // The reply goes out once the frame is in and the reply before it has gone out, each
         // part after its delay and after the part before it, and takes its own time on the
@@ -315,6 +355,7 @@ QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
             inSession_ = true;
             factorySession_ = frame.kind == FrameKind::Factory;
             testBytesRead_ = false;
+            writeCache_.clear();
             return QByteArrayLiteral("TO\x06");
         case FrameKind::End:
             inSession_ = false;
@@ -370,9 +411,12 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                                                               const QByteArray& reply,
                                                               bool* store) {
     FaultRule* rule = nullptr;
-    for (FaultRule& r : faults_) {
+    for (ScriptedFault& scripted : faults_) {
+        FaultRule& r = scripted.rule;
         if (r.times == 0 || (r.kind != frame.kind && r.kind != FrameKind::Any)) continue;
         if (r.address != -1 && r.address != frame.address) continue;
+        if (r.afterWriteOf != -1 && !scripted.sawWrite) continue;
+        if (scripted.framesTaken < r.afterFrames) continue;
         rule = &r;
         break;
     }
@@ -414,6 +458,11 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
             return {ReplyPart{ReadReply(frame.address - 16), 0}};
         case Fault::ResendRequest:
             *store = false;
+            if (frame.kind == FrameKind::End) {
+                // END not taken: the radio stays in the session and wants the last frame.
+                inSession_ = sessionBefore_;
+                factorySession_ = factorySessionBefore_;
+            }
             return {ReplyPart{QByteArray(1, 0x0A), 0}};
         case Fault::Delay:
             if (reply.isEmpty()) return {};
@@ -443,9 +492,47 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
             ReplyPart stray{QByteArray(1, 0x06), rule->strayMs};
             stray.heldByLine = true;
             std::vector<ReplyPart> parts{stray};
+            if (rule->holdUntilNextFrame) {
+                heldReply_ += real;
+                return parts;
+            }
             if (!real.isEmpty()) parts.push_back(ReplyPart{real, rule->delayMs});
             if (rule->delayMs < rule->strayMs) std::swap(parts.front(), parts.back());
             return parts;
+        }
+        case Fault::Reset: {
+            // The newest cached writes go first, so that a block written twice gets back what
+            // it held before both.
+            for (int i = 0; i < rule->lostBlocks && !writeCache_.empty(); ++i) {
+                const CachedWrite& cached = writeCache_.back();
+                for (qsizetype k = 0; k < cached.before.size(); ++k)
+                    memory[cached.address + k] = At(cached.before, k);
+                writeCache_.pop_back();
+            }
+            // A read is answered from what the radio holds after the reset.
+            if (frame.kind == FrameKind::Read && !reply.isEmpty())
+                return {ReplyPart{ReadReply(frame.address), 0}};
+            if (reply.isEmpty()) return {};
+            return {ReplyPart{reply, 0}};
+        }
+        case Fault::LostWrite:
+            if (frame.kind == FrameKind::Write) *store = false;
+            if (reply.isEmpty()) return {};
+            return {ReplyPart{reply, 0}};
+        case Fault::CableOff:
+            // Nothing of the frame reached the radio.
+            *store = false;
+            inSession_ = sessionBefore_;
+            factorySession_ = factorySessionBefore_;
+            cableOffSinceNs_ = frameStartNs_;
+            return {};
+        case Fault::DamagedByte: {
+            if (reply.isEmpty()) return {};
+            QByteArray damaged = reply;
+            if (rule->byteAt >= 0 && rule->byteAt < damaged.size())
+                damaged[rule->byteAt] =
+                    static_cast<char>(At(damaged, rule->byteAt) ^ rule->byteXor);
+            return {ReplyPart{damaged, 0}};
         }
     }
     return {};
@@ -538,6 +625,14 @@ const char* FaultName(RadioSimulator::Fault fault) {
             return "doubled acknowledge";
         case Fault::StrayAck:
             return "stray acknowledge";
+        case Fault::Reset:
+            return "reset";
+        case Fault::LostWrite:
+            return "lost write";
+        case Fault::CableOff:
+            return "cable off";
+        case Fault::DamagedByte:
+            return "damaged byte";
     }
     return "?";
 }
@@ -562,6 +657,8 @@ RadioSimulator::FaultChooser FaultsByTurn(const PeriodicFaults& faults) {
         ++*frames;
         if (faults.dropEvery > 0 && *frames % faults.dropEvery == 0)
             return RadioSimulator::FaultRule{frame.kind, -1, Fault::Silence};
+        if (faults.garbageEvery > 0 && *frames % faults.garbageEvery == 0)
+            return RadioSimulator::FaultRule{frame.kind, -1, Fault::Garbage};
         if (frame.kind == RadioSimulator::FrameKind::Write) {
             ++*writes;
             if (faults.resendEvery > 0 && *writes % faults.resendEvery == 0)
@@ -638,6 +735,10 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
     // line (10 bits a byte).
     const int64_t byteNs = wireBaud_ > 0 ? int64_t{10} * 1000000000 / wireBaud_ : 0;
     const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, sentNs, byteNs);
+    if (!chattering_ && radio_->CableOffSinceNs()) {
+        chattering_ = true;
+        ChatterAt(*radio_->CableOffSinceNs() + radio_->chatter.everyNs);
+    }
     for (const RadioSimulator::ReplyPart& part : parts) {
         timing_.wireBytes += part.bytes.size();
         int64_t dueNs = part.dueNs;
@@ -673,6 +774,22 @@ void SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, 
     lastDeliveryNs_ = Now();
     awaitingSend_ = true;
     Received(bytes);
+}
+
+void SimulatedSerialPort::ChatterAt(int64_t dueNs) {
+    const std::weak_ptr<int> alive = alive_;
+    auto next = [this, alive, dueNs] {
+        if (alive.expired()) return;
+        const char byte = radio_->ChatterByte(chatterBytes_++);
+        if (open_) Received(QByteArray(1, byte));
+        ChatterAt(dueNs + std::max<int64_t>(radio_->chatter.everyNs, 100000));
+    };
+    if (fakeClock_ != nullptr) {
+        fakeClock_->At(dueNs, next);
+        return;
+    }
+    const int waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000, 0));
+    QTimer::singleShot(waitMs, Qt::PreciseTimer, this, next);
 }
 
 // ---- PtyRadio --------------------------------------------------------------------------

@@ -6,9 +6,10 @@
 // and block writes with their acknowledge or resend request, and "END". Scripted faults change
 // or drop its replies, or faults drawn at random frame by frame; the replies can be timed as a
 // 9600-baud line delivers them, and a busy radio drops a frame that arrives while it is still
-// answering. It records every frame and what a real radio would suffer: a write into
-// the information area, a write of the test bytes outside a factory session that has read them
-// first, or a write past the end of the transferred area.
+// answering. It can also reset and lose the blocks it took last, or lose its cable, after which
+// the line delivers nothing but noise. It records every frame and what a real radio would suffer: a
+// write into the information area, a write of the test bytes outside a factory session that has
+// read them first, or a write past the end of the transferred area.
 //
 // It stands behind the serial port interface in the test process (SimulatedSerialPort), or on
 // the far side of a real pseudo-terminal (PtyRadio), reached by the real serial port class
@@ -46,7 +47,8 @@ public:
         QByteArray bytes;
     };
 
-    // How the reply to a frame is changed.
+    // How the reply to a frame is changed. A resend request in place of the acknowledge of END
+    // leaves the radio in the session: it did not take END.
     enum class Fault {
         Silence,        // no reply at all
         Garbage,        // bytes of the reply's length that form no reply
@@ -64,22 +66,47 @@ public:
         // followed by its last byte once more.
         DoubledAck,
         // A stray 06h `strayMs` after the frame arrived, besides the reply, which comes after
-        // `delayMs`; with `refuse`, a write frame is not taken and answered 0Ah.
+        // `delayMs`; with `refuse`, a write frame is not taken and answered 0Ah. With
+        // `holdUntilNextFrame` the line holds that reply back until the program's next frame
+        // reaches the radio: it arrives while that frame is on the line.
         StrayAck,
+        // The radio resets as this frame reaches it: the last `lostBlocks` write frames it took
+        // since the handshake revert to what it held before them (a write cache that never
+        // reached its memory). It then takes and answers the frame as usual; the session goes
+        // on.
+        Reset,
+        // A write frame acknowledged (06h) and not stored: the radio lost it. Any other frame:
+        // answered as usual.
+        LostWrite,
+        // The cable comes off the radio while this frame is on the line: the radio gets nothing
+        // more, this frame included, and answers nothing more; the line delivers what a floating
+        // receive line gives (`chatter`) for ever, also after the port was opened again (in the
+        // test process, SimulatedSerialPort). The transcript ends with the frame it met.
+        CableOff,
+        // The reply with its byte `byteAt` changed by `byteXor` (a byte damaged on the line).
+        DamagedByte,
     };
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
-    // not -1); `times` -1 applies it for ever.
+    // not -1); `times` -1 applies it for ever. A rule with `afterWriteOf` or `afterFrames`
+    // waits: it applies only to frames that come after a write frame for `afterWriteOf` (when
+    // not -1) and after the first `afterFrames` frames the radio took once the rule was added.
     struct FaultRule {
         FrameKind kind;
         int address = -1;
         Fault fault;
         int times = 1;
         int delayMs = 0;
-        int replyAddress = -1;  // ReplyFor
-        int gapMs = 0;          // DoubledAck
-        int strayMs = 0;        // StrayAck
-        bool refuse = false;    // StrayAck
+        int replyAddress = -1;            // ReplyFor
+        int gapMs = 0;                    // DoubledAck
+        int strayMs = 0;                  // StrayAck
+        bool refuse = false;              // StrayAck
+        bool holdUntilNextFrame = false;  // StrayAck
+        int lostBlocks = 0;               // Reset
+        int byteAt = 0;                   // DamagedByte
+        uint8_t byteXor = 0;              // DamagedByte
+        int afterWriteOf = -1;
+        int afterFrames = 0;
     };
 
     // A reply part and the time (ms after the frame arrived) at which it goes out.
@@ -126,6 +153,21 @@ public:
     // Scripted faults, applied in the order added; the first rule that matches a frame wins.
     void AddFault(const FaultRule& rule);
     void ClearFaults() { faults_.clear(); }
+
+    // What a floating receive line delivers once the cable is off (Fault::CableOff): a byte
+    // every `everyNs`, the bytes of `bytes` in turn, or with `random` bytes drawn from `seed`.
+    struct LineChatter {
+        int64_t everyNs = 20000000;
+        QByteArray bytes = QByteArray(1, char(0xFF));
+        bool random = false;
+        uint32_t seed = 1;
+    };
+    LineChatter chatter;
+    // When the cable came off (the arrival of the first byte of the frame it met, on the clock
+    // of FeedAt); nothing while the cable is on.
+    std::optional<int64_t> CableOffSinceNs() const { return cableOffSinceNs_; }
+    // The `n`th byte (from 0) the line delivers once the cable is off.
+    char ChatterByte(int64_t n) const;
 
     // Takes bytes from the program and gives the reply parts in the order they go out.
     std::vector<ReplyPart> Feed(const QByteArray& bytes);
@@ -189,10 +231,28 @@ private:
     std::vector<ReplyPart> Answer(const Frame& frame, const QByteArray& reply, bool* store);
     QByteArray Respond(const Frame& frame, bool* store);
 
+    // A scripted rule and how far it has come towards applying.
+    struct ScriptedFault {
+        FaultRule rule;
+        bool sawWrite = false;  // a write frame for rule.afterWriteOf has been taken
+        int framesTaken = 0;    // frames taken since the rule was added
+    };
+    // The content a stored write frame replaced.
+    struct CachedWrite {
+        int address;
+        QByteArray before;
+    };
+
     QByteArray buffer_;
     std::vector<Frame> frames_;
     QStringList violations_;
-    std::vector<FaultRule> faults_;
+    std::vector<ScriptedFault> faults_;
+    std::vector<CachedWrite> writeCache_;  // since the handshake, oldest first
+    QByteArray heldReply_;                 // held by the line until the next frame arrives
+    std::optional<int64_t> cableOffSinceNs_;
+    bool sessionBefore_ = false;  // the session flags before the frame being answered
+    bool factorySessionBefore_ = false;
+    int64_t frameStartNs_ = 0;  // when the first byte of the frame being answered arrived
     std::vector<Extra> extras_;
     bool inSession_ = false;
     bool factorySession_ = false;
@@ -230,12 +290,14 @@ RadioSimulator::FaultChooser FaultsStandAlone(RadioSimulator::FaultChooser inner
 const char* FaultName(RadioSimulator::Fault fault);
 
 // Faults by turn: the radio drops every `dropEvery`th frame (Silence), answers every
-// `resendEvery`th write frame with 0Ah, and delays every other reply by `delayMs` (0: none);
-// 0 turns a fault off.
+// `resendEvery`th write frame with 0Ah, answers every `garbageEvery`th frame with garbage (a
+// write frame is taken all the same), and delays every other reply by `delayMs` (0: none); 0
+// turns a fault off. Frames are counted as the radio takes them, repeats included.
 struct PeriodicFaults {
     int dropEvery = 0;
     int resendEvery = 0;
     int delayMs = 0;
+    int garbageEvery = 0;
 };
 RadioSimulator::FaultChooser FaultsByTurn(const PeriodicFaults& faults);
 
@@ -270,6 +332,9 @@ public:
     void Inject(const QByteArray& bytes) {
         if (open_) Received(bytes);
     }
+    // Bytes the line delivered once the radio's cable came off (Fault::CableOff), the port
+    // open or not.
+    int64_t ChatterBytes() const { return chatterBytes_; }
     // Called after every frame the program writes (after the radio has taken it).
     std::function<void(const QByteArray& frame)> onWrite;
 
@@ -307,6 +372,8 @@ private:
     // Hands `bytes` to the program unless the line was closed meanwhile; with the wire
     // emulated, not before `dueNs`.
     void Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs);
+    // The line's chatter once the cable is off: its next byte at `dueNs`, and so on for ever.
+    void ChatterAt(int64_t dueNs);
 
     RadioSimulator* radio_;
     bool open_ = false;
@@ -324,6 +391,10 @@ private:
     Timing timing_;
     int64_t lastDeliveryNs_ = 0;
     bool awaitingSend_ = false;
+    bool chattering_ = false;
+    int64_t chatterBytes_ = 0;
+    // Goes with the port: chatter still due on a fake clock then stops.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // The simulator on the master side of a pseudo-terminal; the program opens the slave side
