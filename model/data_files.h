@@ -68,13 +68,6 @@ bool SaveDataFile();
 // is shown and the document, its name and its snapshot stay as they were.
 bool OpenDataFile(const QString& path);
 
-// Writes FileChannels(0..count-1) as the channel file of `dataFile`; false on failure.
-bool SaveChannelFile(const QString& dataFile, int count);
-// Reads `count` records of the channel file of `dataFile` into FileChannels, only when all of
-// them can be read and count lies within 0..206; false (nothing read) otherwise. Unless the
-// model is "VIROVI", 2-tone channels are read as 5-tone channels.
-bool LoadChannelFile(const QString& dataFile, int count);
-
 // The factory default files: the pair's settings and channels replace the configuration, with
 // the program's band index in place of the file's. ...NewChannels then replaces the channels
 // by the eight default channels. Any failure keeps the configuration; either way the
