@@ -8,7 +8,9 @@
 // is short, or holds values the program cannot use leaves the current document, its file name
 // and its snapshot as they were. Both files must be plain files and two different files. Each
 // file is written aside and then put in place, the data file's previous content kept until the
-// channel file is in place too, so a failed save leaves the previous pair as it was.
+// channel file is in place too, so a failed save leaves the previous pair as it was; but when
+// another program has saved over the pair meanwhile, its files are left as they are (the
+// previous data file never comes back beside another document's channels).
 #include <QByteArray>
 #include <QString>
 #include <array>
