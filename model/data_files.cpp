@@ -346,28 +346,6 @@ bool OpenDataFile(const QString& path) {
     return true;
 }
 
-bool SaveChannelFile(const QString& dataFile, int count) {
-    if (!ValidChannelCount(count)) return false;
-    return WriteWholeFile(ChannelFilePathFor(dataFile), ChannelFileBytes(FileChannels, count));
-}
-
-bool LoadChannelFile(const QString& dataFile, int count) {
-    if (!ValidChannelCount(count)) return false;
-    if (count == 0) return true;
-    const std::optional<QByteArray> bytes =
-        ReadRecord(ChannelFilePathFor(dataFile), static_cast<qint64>(count) * kChannelRecSize);
-    if (!bytes) return false;
-    const bool keepTwoTone = ModelName == QLatin1String("VIROVI");
-    for (int i = 0; i < count; ++i) {
-        ChannelRec& channel = FileChannels[static_cast<size_t>(i)];
-        FromBytes(*bytes, channel, static_cast<qsizetype>(i) * kChannelRecSize);
-        if (!keepTwoTone && channel.SignalType == kSignalTwoTone) {
-            channel.SignalType = kSignalFiveTone;
-        }
-    }
-    return true;
-}
-
 namespace {
 
 // The factory pair of `path` over the configuration, the program's band index standing in for

@@ -8,7 +8,9 @@
 // is short, or holds values the program cannot use leaves the current document, its file name
 // and its snapshot as they were. Both files must be plain files and two different files. Each
 // file is written aside and then put in place, the data file's previous content kept until the
-// channel file is in place too, so a failed save leaves the previous pair as it was.
+// channel file is in place too, so a failed save leaves the previous pair as it was; but when
+// another program has saved over the pair meanwhile, its files are left as they are (the
+// previous data file never comes back beside another document's channels).
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -67,13 +69,6 @@ bool SaveDataFile();
 // redraws the main window, sets DataFileName and clears IsUntitled. On failure "file error."
 // is shown and the document, its name and its snapshot stay as they were.
 bool OpenDataFile(const QString& path);
-
-// Writes FileChannels(0..count-1) as the channel file of `dataFile`; false on failure.
-bool SaveChannelFile(const QString& dataFile, int count);
-// Reads `count` records of the channel file of `dataFile` into FileChannels, only when all of
-// them can be read and count lies within 0..206; false (nothing read) otherwise. Unless the
-// model is "VIROVI", 2-tone channels are read as 5-tone channels.
-bool LoadChannelFile(const QString& dataFile, int count);
 
 // The factory default files: the pair's settings and channels replace the configuration, with
 // the program's band index in place of the file's. ...NewChannels then replaces the channels

@@ -53,9 +53,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 // longer than `limit` bytes is not rewritten.
 bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit);
 // Writes the file through `fill`, which is given the name of a new, empty file beside it (in
-// the folder the name leads to) and writes the whole content there, returning whether it
-// did. That file replaces the old one only when `fill` returns true; otherwise it goes and the
-// old content stays. False on any failure; `fill` is not called for a name that is refused.
+// the folder the name leads to, under a short hidden name) and writes the whole content there,
+// returning whether it did. That file replaces the old one only when `fill` returns true;
+// otherwise it goes and the old content stays. False on any failure; `fill` is not called for
+// a name that is refused.
 bool WriteFileThrough(const QString& path, const std::function<bool(const QString& aside)>& fill);
 // Removes a plain file; true when the name leads to nothing afterwards. A folder, a pipe or a
 // device is left, and so is any file under a name that is not exact.
@@ -74,13 +75,24 @@ struct FileContent {
 // Writes several files as one: each is written aside, then they are put in place one after the
 // other, the previous content of each kept until all are in place. When any step fails, every
 // file put in place so far gets its previous content back (or is removed when it did not exist
-// before) and false is returned. Two names for the same file, a name that leads to something
-// other than a plain file, or a name that is not exact, fail before anything is written.
+// before) and false is returned; but when another program has written to any of the files
+// since this write began, nothing is put back: what is there then is that program's. Two names
+// for the same file, a name that leads to something other than a plain file, a file that may
+// not be written, or a name that is not exact, fail before anything is written.
+//
+// The write's own files beside a file (the new content, the previous one) have short hidden
+// names, so that a file whose name takes all of the system's 255 bytes is written as any other.
+// Once the write has begun, nothing is opened but the plain file it began with: a link, a pipe
+// or a device put in its place meanwhile fails the write, and is neither followed nor opened.
+// The previous content is kept as a second link to the file, or, on a file system without hard
+// links (FAT), as a copy with its permissions and times.
 bool WriteFilesTogether(const std::vector<FileContent>& files);
 
 // The steps of a write (WriteFilesTogether and the writes built on it, WriteFileThrough), for
-// a test that makes one of them fail.
-enum class FileWriteStep { WriteAside, KeepPrevious, PutInPlace };
+// a test that makes one of them fail. LinkPrevious keeps the previous content as a second link
+// to the file; failing it is what a file system without hard links does, and the previous
+// content is then copied.
+enum class FileWriteStep { WriteAside, KeepPrevious, LinkPrevious, PutInPlace };
 // Asked before each step with the file's name (as given); returning true makes that step
 // fail as a failing disk would. An empty hook (the default) fails nothing.
 using FileWriteFault = std::function<bool(FileWriteStep step, const QString& path)>;

@@ -192,7 +192,7 @@ TEST_F(TestDataFilesTest, AFailedSaveKeepsThePreviousFile) {
     SetFileWriteFault({});
     EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(Bytes(0x10)));
     EXPECT_EQ(TestDataPath, QString());
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"bytes.ted"});
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bytes.ted"});
 }
 
 TEST_F(TestDataFilesTest, CompanionFileRoundTripsWithTheDataFilePair) {

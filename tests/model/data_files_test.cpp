@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <random>
@@ -515,7 +516,7 @@ TEST_F(DataFilesTest, ASaveOntoAPairWhoseChannelFileIsItsDataFileIsRefused) {
     }
 }
 
-// Makes the file layer fail at one step of one file while it lives.
+// Makes the file layer fail at one step of one file while it lives, or runs a hook of its own.
 class FileFault {
 public:
     FileFault(FileWriteStep step, const QString& path) {
@@ -523,6 +524,7 @@ public:
             return asked == step && file == path;
         });
     }
+    explicit FileFault(FileWriteFault fault) { SetFileWriteFault(std::move(fault)); }
     ~FileFault() { SetFileWriteFault({}); }
     FileFault(const FileFault&) = delete;
     FileFault& operator=(const FileFault&) = delete;
@@ -534,7 +536,7 @@ TEST_F(DataFilesTest, WhenTheChannelFileFailsAfterTheDataFileThePreviousPairStay
     ASSERT_TRUE(SaveDataFile(Path("p.dat")));
     const QByteArray oldData = ReadAll(Path("p.dat"));
     const QByteArray oldChannels = ReadAll(Path("p.fre"));
-    const QStringList files = QDir(folder->Path()).entryList(QDir::Files);
+    const QStringList files = QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden);
     const RadioData saved = CurData;
 
     struct Fault {
@@ -563,7 +565,7 @@ TEST_F(DataFilesTest, WhenTheChannelFileFailsAfterTheDataFileThePreviousPairStay
         EXPECT_TRUE(IsDataModified());
         EXPECT_EQ(ReadAll(Path("p.dat")), oldData);
         EXPECT_EQ(ReadAll(Path("p.fre")), oldChannels);
-        EXPECT_EQ(QDir(folder->Path()).entryList(QDir::Files), files);
+        EXPECT_EQ(QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden), files);
 
         ASSERT_TRUE(OpenDataFile(Path("p.dat")));
         EXPECT_EQ(CurData, saved);
@@ -576,7 +578,147 @@ TEST_F(DataFilesTest, WhenTheChannelFileFailsAfterTheDataFileThePreviousPairStay
         const FileFault failing(FileWriteStep::PutInPlace, Path("q.fre"));
         EXPECT_FALSE(SaveDataFile(Path("q.dat")));
     }
-    EXPECT_EQ(QDir(folder->Path()).entryList(QDir::Files), files);
+    EXPECT_EQ(QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// While a save is under way, on a file system without hard links, the data file is swapped for
+// a link to a named pipe in another folder: the save shows "file error." at once, opens nothing
+// and writes nothing there, and the channel file and the document stay as they were.
+TEST_F(DataFilesTest, ADataFileSwappedForALinkToAPipeDuringASaveFailsItAtOnce) {
+    ASSERT_TRUE(SaveDataFile(Path("p.dat")));
+    const QByteArray oldChannels = ReadAll(Path("p.fre"));
+    QTemporaryDir elsewhere;
+    const QString pipe = elsewhere.filePath(QStringLiteral("radio.dat"));
+    test::WatchedFifo fifo(pipe);
+    ASSERT_TRUE(fifo.Made());
+    CurData.VoxEnabled = 1;
+    const DocumentState before = Capture();
+
+    boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+    {
+        const FileFault noHardLinks([&](FileWriteStep step, const QString& path) {
+            if (step != FileWriteStep::LinkPrevious) return false;
+            if (path == Path("p.dat")) {
+                QFile::remove(path);
+                MakeLink(pipe, path);
+            }
+            return true;
+        });
+        EXPECT_FALSE(SaveDataFile(Path("p.dat")));
+    }
+    EXPECT_TRUE(boxes->Done());
+    EXPECT_FALSE(fifo.Opened());
+    EXPECT_TRUE(QFileInfo(Path("p.dat")).isSymLink());
+    EXPECT_EQ(ReadAll(Path("p.fre")), oldChannels);
+    EXPECT_EQ(FilesIn(elsewhere.path()), QStringList{"radio.dat"});
+    EXPECT_EQ(FilesIn(folder->Path()), QStringList({"p.dat", "p.fre"}));
+    EXPECT_TRUE(Capture() == before);
+    EXPECT_TRUE(IsDataModified());
+}
+
+// Another program saves the same pair while this save fails at its channel file: the save
+// shows "file error." and leaves the other program's pair whole; this program's previous data
+// file does not come back beside the other program's channels.
+TEST_F(DataFilesTest, AFailedSaveLeavesThePairAnotherProgramSavedMeanwhile) {
+    ASSERT_TRUE(SaveDataFile(Path("p.dat")));
+    Channels[0].Name = QStringLiteral("THEIRS");
+    CurData.VoxEnabled = 1;
+    ASSERT_TRUE(SaveDataFile(Path("theirs.dat")));
+    const RadioData theirData = CurData;
+    const ChannelRec theirChannel = Channels[0];
+    const QByteArray theirDataFile = ReadAll(Path("theirs.dat"));
+    const QByteArray theirChannelFile = ReadAll(Path("theirs.fre"));
+    Channels[0].Name = QStringLiteral("MINE");
+    CurData.VoxEnabled = 0;
+    CurData.UhfCtcssSelect = 0;
+    const DocumentState before = Capture();
+    const QStringList files = FilesIn(folder->Path());
+
+    // The other program writes each file beside it and puts it in place.
+    const auto saveAsOther = [](const QByteArray& bytes, const QString& path) {
+        const QString theirs = path + QStringLiteral(".theirs");
+        return WriteAll(theirs, bytes) && ::rename(QFile::encodeName(theirs).constData(),
+                                                   QFile::encodeName(path).constData()) == 0;
+    };
+    boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+    {
+        const FileFault otherSave([&](FileWriteStep step, const QString& path) {
+            if (step != FileWriteStep::PutInPlace || path != Path("p.fre")) return false;
+            EXPECT_TRUE(saveAsOther(theirDataFile, Path("p.dat")));
+            EXPECT_TRUE(saveAsOther(theirChannelFile, Path("p.fre")));
+            return true;
+        });
+        EXPECT_FALSE(SaveDataFile(Path("p.dat")));
+    }
+    EXPECT_TRUE(boxes->Done());
+    EXPECT_TRUE(Capture() == before);
+    EXPECT_EQ(ReadAll(Path("p.dat")), theirDataFile);
+    EXPECT_EQ(ReadAll(Path("p.fre")), theirChannelFile);
+    EXPECT_EQ(FilesIn(folder->Path()), files);
+
+    ASSERT_TRUE(OpenDataFile(Path("p.dat")));
+    EXPECT_EQ(CurData, theirData);
+    EXPECT_TRUE(Channels[0] == theirChannel);
+}
+
+// A pair whose names take all of the system's 255 bytes (ASCII, or Chinese in UTF-8) saves
+// again and again: over itself, through a save that fails at its channel file and puts the
+// previous pair back (the previous content kept as a second link, or, without hard links, as a
+// copy), and then opens as saved. Nothing else is left in the folder.
+TEST_F(DataFilesTest, APairWithTheLongestNameSavesAgainAndAgain) {
+    const QString names[] = {
+        QString(251, QLatin1Char('n')),
+        QString(83, QChar(0x7535)) + QStringLiteral("ab"),  // 电: three bytes in UTF-8
+    };
+    for (const QString& name : names) {
+        for (const bool hardLinks : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes %2, %3")
+                             .arg(QFile::encodeName(name).size())
+                             .arg(name.left(3))
+                             .arg(hardLinks ? "hard links" : "no hard links")
+                             .toStdString());
+            const QString data = Path(name + QStringLiteral(".dat"));
+            const QString channels = Path(name + QStringLiteral(".fre"));
+            ASSERT_EQ(QFile::encodeName(QFileInfo(data).fileName()).size(), 255);
+            NewData();
+            ASSERT_TRUE(SaveDataFile(data));
+            Channels[0].Name = QStringLiteral("AGAIN");
+            ASSERT_TRUE(SaveDataFile(data));
+            const RadioData saved = CurData;
+            const ChannelRec savedChannel = Channels[0];
+            const QByteArray savedData = ReadAll(data);
+            const QByteArray savedChannels = ReadAll(channels);
+
+            Channels[0].Name = QStringLiteral("LOST");
+            CurData.VoxEnabled = 1;
+            boxes->Expect(QStringLiteral("file error."));
+            {
+                const FileFault failing([&](FileWriteStep step, const QString& path) {
+                    return (step == FileWriteStep::LinkPrevious && !hardLinks) ||
+                           (step == FileWriteStep::PutInPlace && path == channels);
+                });
+                EXPECT_FALSE(SaveDataFile(data));
+            }
+            EXPECT_TRUE(boxes->Done());
+            EXPECT_EQ(ReadAll(data), savedData);
+            EXPECT_EQ(ReadAll(channels), savedChannels);
+
+            ASSERT_TRUE(OpenDataFile(data));
+            EXPECT_EQ(CurData, saved);
+            EXPECT_TRUE(Channels[0] == savedChannel);
+            Channels[0].Name = QStringLiteral("THIRD");
+            ASSERT_TRUE(SaveDataFile(data));
+            EXPECT_EQ(FilesIn(folder->Path()),
+                      QStringList({QFileInfo(data).fileName(), QFileInfo(channels).fileName()}));
+            ASSERT_TRUE(QFile::remove(data));
+            ASSERT_TRUE(QFile::remove(channels));
+        }
+    }
 }
 
 TEST_F(DataFilesTest, ADataFileIsAlwaysNamedWithDat) {

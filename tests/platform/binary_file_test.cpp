@@ -1,5 +1,6 @@
 #include "platform/binary_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <limits>
+#include <optional>
 
 #include "support/file_size_limit.h"
 #include "support/odd_files.h"
@@ -68,12 +73,13 @@ TEST_F(BinaryFileTest, AFailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(Whole(path_), content_);
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"data.fre"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.fre"});
 }
 
 QStringList FilesIn(const QTemporaryDir& dir) {
     return QDir(dir.path())
-        .entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                   QDir::Name);
 }
 
 bool MakeLink(const QString& target, const QString& link) {
@@ -458,37 +464,41 @@ TEST_F(WriteTogetherTest, AFailureAtAnyStepLeavesTheFilesAsTheyWere) {
         {FileWriteStep::KeepPrevious, 0}, {FileWriteStep::PutInPlace, 0},
         {FileWriteStep::PutInPlace, 1},
     };
-    for (const bool existed : {true, false}) {
-        for (const Fault& fault : faults) {
-            SCOPED_TRACE(QStringLiteral("step %1 of file %2, %3")
-                             .arg(static_cast<int>(fault.step))
-                             .arg(fault.file)
-                             .arg(existed ? "over a pair" : "new pair")
-                             .toStdString());
-            // The previous content is kept only of a first file that was there before.
-            if (fault.step == FileWriteStep::KeepPrevious && !existed) continue;
-            QFile::remove(first_);
-            QFile::remove(second_);
-            SetFileWriteFault({});
-            if (existed) {
-                ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
-            }
-            const QStringList before = FilesIn(dir_);
+    for (const bool hardLinks : {true, false}) {
+        for (const bool existed : {true, false}) {
+            for (const Fault& fault : faults) {
+                SCOPED_TRACE(QStringLiteral("step %1 of file %2, %3, %4")
+                                 .arg(static_cast<int>(fault.step))
+                                 .arg(fault.file)
+                                 .arg(existed ? "over a pair" : "new pair")
+                                 .arg(hardLinks ? "hard links" : "no hard links")
+                                 .toStdString());
+                // The previous content is kept only of a first file that was there before.
+                if (fault.step == FileWriteStep::KeepPrevious && !existed) continue;
+                QFile::remove(first_);
+                QFile::remove(second_);
+                SetFileWriteFault({});
+                if (existed) {
+                    ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
+                }
+                const QStringList before = FilesIn(dir_);
 
-            int asked = 0;
-            SetFileWriteFault([&](FileWriteStep step, const QString& path) {
-                const bool fails =
-                    step == fault.step && path == (fault.file == 0 ? first_ : second_);
-                asked += fails ? 1 : 0;
-                return fails;
-            });
-            EXPECT_FALSE(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}));
-            EXPECT_EQ(asked, 1);
-            if (existed) {
-                EXPECT_EQ(Whole(first_), QByteArray("old one"));
-                EXPECT_EQ(Whole(second_), QByteArray("old 2"));
+                int asked = 0;
+                SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+                    if (step == FileWriteStep::LinkPrevious) return !hardLinks;
+                    const bool fails =
+                        step == fault.step && path == (fault.file == 0 ? first_ : second_);
+                    asked += fails ? 1 : 0;
+                    return fails;
+                });
+                EXPECT_FALSE(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}));
+                EXPECT_EQ(asked, 1);
+                if (existed) {
+                    EXPECT_EQ(Whole(first_), QByteArray("old one"));
+                    EXPECT_EQ(Whole(second_), QByteArray("old 2"));
+                }
+                EXPECT_EQ(FilesIn(dir_), before);
             }
-            EXPECT_EQ(FilesIn(dir_), before);
         }
     }
 }
@@ -505,12 +515,193 @@ TEST_F(WriteTogetherTest, AFileReachedThroughALinkIsWrittenAndPutBackThere) {
     EXPECT_FALSE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
     EXPECT_TRUE(QFileInfo(first_).isSymLink());
     EXPECT_EQ(Whole(stored), QByteArray("old"));
-    EXPECT_EQ(QDir(dir_.filePath("store")).entryList(QDir::Files), QStringList{"real.dat"});
+    EXPECT_EQ(QDir(dir_.filePath("store")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"real.dat"});
 
     SetFileWriteFault({});
     ASSERT_TRUE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
     EXPECT_TRUE(QFileInfo(first_).isSymLink());
     EXPECT_EQ(Whole(stored), QByteArray("new"));
+}
+
+// Another program's save: its file written beside, then put in place.
+void SaveAsAnotherProgram(const QString& path, const QByteArray& bytes) {
+    const QString theirs = path + QStringLiteral(".theirs");
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+// Another program that writes its records into the file where it is.
+void RewriteInPlace(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Another program writes to the pair while this write is under way, just before this write's
+// second file goes in place; that step then fails, or goes on to find the other write itself.
+// Nothing is put back over what the other program wrote: the files stay as they are, and no
+// previous content of this write comes back beside the other program's. (With no other
+// write, the previous pair comes back: AFailureAtAnyStepLeavesTheFilesAsTheyWere.)
+TEST_F(WriteTogetherTest, NothingIsPutBackOverWhatAnotherProgramWroteMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void()> otherWrite;
+        std::optional<QByteArray> first;  // nullopt: no file
+        QByteArray second;
+    };
+    const Case cases[] = {
+        {"saves both files",
+         [&] {
+             SaveAsAnotherProgram(first_, "their 1");
+             SaveAsAnotherProgram(second_, "their 2");
+         },
+         "their 1", "their 2"},
+        {"saves the first file", [&] { SaveAsAnotherProgram(first_, "their 1"); }, "their 1",
+         "old 2"},
+        {"saves the second file", [&] { SaveAsAnotherProgram(second_, "their 2"); }, "new one",
+         "their 2"},
+        {"rewrites the first file where it is", [&] { RewriteInPlace(first_, "NEW ONE"); },
+         "NEW ONE", "old 2"},
+        {"removes the first file", [&] { QFile::remove(first_); }, std::nullopt, "old 2"},
+    };
+    for (const bool hardLinks : {true, false}) {
+        for (const bool stepFails : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (stepFails ? ", step fails" : ", step goes on") +
+                             (hardLinks ? ", hard links" : ", no hard links"));
+                SetFileWriteFault({});
+                ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
+                SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+                    if (step == FileWriteStep::LinkPrevious) return !hardLinks;
+                    if (step != FileWriteStep::PutInPlace || path != second_) return false;
+                    c.otherWrite();
+                    return stepFails;
+                });
+                EXPECT_FALSE(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}));
+                SetFileWriteFault({});
+                EXPECT_EQ(Whole(first_), c.first);
+                EXPECT_EQ(Whole(second_), c.second);
+                QStringList left{"data.fre", "pair.fre"};
+                if (c.first) left.insert(1, "pair.dat");
+                EXPECT_EQ(FilesIn(dir_), left);
+            }
+        }
+    }
+}
+
+// Where the file system has no hard links, the previous content is kept as a copy; either way
+// a failed write puts it back as it was, with its permissions and modification time.
+TEST_F(WriteTogetherTest, ThePreviousContentComesBackWithItsPermissionsAndTime) {
+    const QByteArray first = QFile::encodeName(first_);
+    for (const bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "no hard links");
+        SetFileWriteFault({});
+        ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
+        ASSERT_EQ(::chmod(first.constData(), 0640), 0);
+        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 500}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, first.constData(), times, 0), 0);
+        const QStringList before = FilesIn(dir_);
+
+        SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+            return (step == FileWriteStep::LinkPrevious && !hardLinks) ||
+                   (step == FileWriteStep::PutInPlace && path == second_);
+        });
+        EXPECT_FALSE(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}));
+        SetFileWriteFault({});
+        EXPECT_EQ(Whole(first_), QByteArray("old one"));
+        struct stat st {};
+        ASSERT_EQ(::stat(first.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+        EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+        EXPECT_EQ(FilesIn(dir_), before);
+    }
+}
+
+// Runs `write` on a thread of its own: its result, or nullopt when it has not returned within
+// 20 s. A write that waits in open() on the pipe that `pipe` leads to is then let go, by
+// opening the pipe from here.
+std::optional<bool> WithinTimeLimit(const std::function<bool()>& write, const QString& pipe) {
+    using namespace std::chrono_literals;
+    std::future<bool> done = std::async(std::launch::async, write);
+    if (done.wait_for(20s) == std::future_status::ready) return done.get();
+    const QByteArray name = QFile::encodeName(pipe);
+    while (done.wait_for(50ms) != std::future_status::ready) {
+        for (const int mode : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            const int fd = ::open(name.constData(), mode);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    done.get();
+    return std::nullopt;
+}
+
+// The first file is swapped, while the pair is written, for a named pipe or for a link to a
+// pipe in another folder, at each moment of the write, on a file system with hard links and on
+// one without (where the previous content is copied). The write fails without waiting: what
+// was put there is neither opened (opening a pipe to read it waits for a writer, for ever) nor
+// followed, nothing is written in the other folder, and the second file keeps its content.
+TEST_F(WriteTogetherTest, AFileSwappedForAPipeDuringTheWriteFailsItWithoutWaiting) {
+    struct Moment {
+        const char* what;
+        FileWriteStep step;
+        int file;  // asked for the first file or the second
+    };
+    const Moment moments[] = {
+        {"before its previous content is kept", FileWriteStep::KeepPrevious, 0},
+        {"as its previous content is linked or copied", FileWriteStep::LinkPrevious, 0},
+        {"before it goes in place", FileWriteStep::PutInPlace, 0},
+        {"after it went in place", FileWriteStep::PutInPlace, 1},
+    };
+    const QByteArray first = QFile::encodeName(first_);
+    for (const bool hardLinks : {true, false}) {
+        for (const bool throughLink : {false, true}) {
+            for (const Moment& moment : moments) {
+                SCOPED_TRACE(std::string(throughLink ? "a link to a pipe " : "a pipe ") +
+                             moment.what + (hardLinks ? ", hard links" : ", no hard links"));
+                QTemporaryDir elsewhere;
+                const QString pipe = elsewhere.filePath("pipe");
+                ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+                SetFileWriteFault({});
+                ::unlink(first.constData());
+                ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
+
+                SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+                    if (step == moment.step && path == (moment.file == 0 ? first_ : second_)) {
+                        ::unlink(first.constData());
+                        if (throughLink) {
+                            MakeLink(pipe, first_);
+                        } else {
+                            ::mkfifo(first.constData(), 0600);
+                        }
+                    }
+                    return step == FileWriteStep::LinkPrevious && !hardLinks;
+                });
+                const std::optional<bool> written = WithinTimeLimit(
+                    [&] {
+                        return WriteFilesTogether({{first_, "new one"}, {second_, "new two"}});
+                    },
+                    first_);
+                SetFileWriteFault({});
+                ASSERT_TRUE(written.has_value()) << "the write waited on the pipe";
+                EXPECT_FALSE(*written);
+
+                struct stat st {};
+                ASSERT_EQ(::lstat(first.constData(), &st), 0);
+                EXPECT_TRUE(throughLink ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode));
+                EXPECT_EQ(Whole(second_), QByteArray("old 2"));
+                EXPECT_EQ(FilesIn(dir_), QStringList({"data.fre", "pair.dat", "pair.fre"}));
+                EXPECT_EQ(FilesIn(elsewhere), QStringList{"pipe"});
+                ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+                EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -198,6 +198,29 @@ TEST_F(PrintToFileTest, AFailedPrintKeepsTheEarlierReport) {
     }
 }
 
+// A report printed to a file whose name takes all of the system's 255 bytes (ASCII, or Chinese
+// in UTF-8): a new file, then again over the earlier report.
+TEST_F(PrintToFileTest, AReportPrintsToANameOfTheLongestLengthNewAndAgain) {
+    const QString names[] = {
+        QString(251, QLatin1Char('r')) + QStringLiteral(".pdf"),
+        QString(83, QChar(0x62A5)) + QStringLiteral("ab.pdf"),  // 报: three bytes in UTF-8
+    };
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        for (const char* round : {"new", "over the earlier report"}) {
+            SCOPED_TRACE(name.left(3).toStdString() + ", " + round);
+            ASSERT_TRUE(PrintTo(path));
+            const std::optional<QByteArray> pdf = ReadWholeFile(path, 64 << 20);
+            ASSERT_TRUE(pdf);
+            EXPECT_TRUE(pdf->startsWith("%PDF"));
+            EXPECT_EQ(PdfPageCount(*pdf), 9);
+            EXPECT_EQ(Files(), QStringList{name});
+        }
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 // A pipe, a device or a folder under the chosen name is refused before the job is painted:
 // nothing waits on the pipe, nothing is written.
 TEST_F(PrintToFileTest, APrintOntoAPipeADeviceOrAFolderIsRefusedAtOnce) {
