@@ -8,7 +8,9 @@
 // delivered byte by byte for a frame it did not take, the same "not understood" in two parts
 // 20..120 ms apart, a reply later than the time-out (310..450 ms), silence, garbage, a resend
 // request, a stray 06h besides the reply, a refusal (0Ah) that comes 2..5 ms after a stray
-// 06h; and stalls of the program (5..60 ms without running, right after it sent a frame). In
+// 06h, one after the other and on every frame, the read-back and END included; a slow radio
+// in one session of four (every answer 20..250 ms late, what arrives meanwhile dropped); and
+// stalls of the program (5..60 ms without running, right after it sent a frame). In
 // some sessions one block meets the same fault several sends in a row, or for ever. The
 // question after a frame that stays unanswered is answered Retry up to three times, then
 // Cancel.
@@ -118,7 +120,9 @@ struct Outcome {
     bool busy = false;
     int stuck = 0;      // sends of one block that meet the same fault (-1: all)
     int stalls = 0;     // stalls of the program
-    int readBacks = 0;  // blocks the write read back
+    int readBacks = 0;  // blocks the write read back equal
+    int rewrites = 0;   // blocks the write wrote again after their read-back differed
+    int slowMs = 0;     // the radio takes so long to answer every frame (0: at once)
     int violations = 0;
     int64_t ms = 0;
     std::map<RadioSimulator::Fault, int> faults;
@@ -207,31 +211,38 @@ Outcome RunSession(uint32_t seed, bool write) {
         stuck.delayMs = mix.lateMaxMs;
         o.stuck = stuck.times;
     }
-    // Each fault drawn at random stands alone: the frame after a faulted one meets none, and
-    // the stuck block meets its fault again and again, but not right after a fault drawn at
-    // random (two faults in a row can cancel out on the line; see FaultsStandAlone).
-    radio.chooseFault = [stuck, random = test::RandomFaults(seed * 7919u + 17u, mix),
-                         lastFaulted = false,
-                         lastDrawn = false](const RadioSimulator::Frame& frame) mutable
+    // In one session of four the radio is slow: it answers every frame 20..250 ms after it came
+    // (inside the time-out) and drops what arrives meanwhile.
+    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+        o.slowMs = std::uniform_int_distribution<int>(20, 250)(rng);
+        radio.dropWhileAnswering = o.busy = true;
+    }
+    // Faults may follow each other, and strike every frame: the read-back and END among them.
+    // The stuck block meets its fault on every send of its kind.
+    radio.chooseFault = [stuck, slowMs = o.slowMs,
+                         random = test::RandomFaults(seed * 7919u + 17u, mix)](
+                            const RadioSimulator::Frame& frame) mutable
         -> std::optional<RadioSimulator::FaultRule> {
-        const bool afterFault = std::exchange(lastFaulted, false);
-        const bool afterDrawn = std::exchange(lastDrawn, false);
-        if (stuck.times != 0 && frame.kind == stuck.kind && frame.address == stuck.address &&
-            !afterDrawn) {
+        if (stuck.times != 0 && frame.kind == stuck.kind && frame.address == stuck.address) {
             if (stuck.times > 0) --stuck.times;
-            lastFaulted = true;
             return stuck;
         }
-        if (afterFault) return std::nullopt;
-        std::optional<RadioSimulator::FaultRule> rule = random(frame);
-        lastFaulted = lastDrawn = rule.has_value();
-        return rule;
+        if (std::optional<RadioSimulator::FaultRule> rule = random(frame)) {
+            if (rule->fault != RadioSimulator::Fault::Delay)
+                rule->delayMs = std::max(rule->delayMs, slowMs);
+            return rule;
+        }
+        if (slowMs == 0) return std::nullopt;
+        RadioSimulator::FaultRule slow{frame.kind, -1, RadioSimulator::Fault::Delay};
+        slow.delayMs = slowMs;
+        return slow;
     };
     clock.RunUntil([] { return !CommBusy(); }, int64_t{kSessionLimitMs} * 1000000);
     o.ms = clock.NowNs() / 1000000 - start;
     o.ended = !CommBusy();
     if (!o.ended) AbandonComm();
     o.readBacks = TheExchange().blocksReadBack;
+    o.rewrites = TheExchange().blocksRewritten;
 
     if (write) {
         o.complete = result == LangText(2005);
@@ -283,12 +294,12 @@ constexpr int kFaultKinds = static_cast<int>(std::size(kFaultOrder));
 
 // One line per session, read back by the parent:
 // seed op ended complete blocks differing frames dropped questions busy stuck stalls read-backs
-// violations ms, then the count of each fault of kFaultOrder.
+// violations ms rewrites slow-ms, then the count of each fault of kFaultOrder.
 QString Line(const Outcome& o) {
     QStringList f;
     for (const RadioSimulator::Fault fault : kFaultOrder)
         f << QString::number(o.faults.count(fault) != 0 ? o.faults.at(fault) : 0);
-    return QStringLiteral("S %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 ")
+    return QStringLiteral("S %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 ")
                .arg(o.seed)
                .arg(o.write ? "write" : "read")
                .arg(int(o.ended))
@@ -303,14 +314,16 @@ QString Line(const Outcome& o) {
                .arg(o.stalls)
                .arg(o.readBacks)
                .arg(o.violations)
-               .arg(o.ms) +
+               .arg(o.ms)
+               .arg(o.rewrites)
+               .arg(o.slowMs) +
            f.join(' ');
 }
 
 Outcome Parse(const QString& line) {
     const QStringList p = line.split(' ', Qt::SkipEmptyParts);
     Outcome o;
-    if (p.size() < 16 + kFaultKinds || p[0] != "S") return o;
+    if (p.size() < 18 + kFaultKinds || p[0] != "S") return o;
     o.seed = p[1].toUInt();
     o.write = p[2] == "write";
     o.ended = p[3] == "1";
@@ -326,7 +339,9 @@ Outcome Parse(const QString& line) {
     o.readBacks = p[13].toInt();
     o.violations = p[14].toInt();
     o.ms = p[15].toLongLong();
-    for (int i = 0; i < kFaultKinds; ++i) o.faults[kFaultOrder[i]] = p[16 + i].toInt();
+    o.rewrites = p[16].toInt();
+    o.slowMs = p[17].toInt();
+    for (int i = 0; i < kFaultKinds; ++i) o.faults[kFaultOrder[i]] = p[18 + i].toInt();
     return o;
 }
 
@@ -349,7 +364,7 @@ int Worker(int argc, char* argv[], uint32_t first, int count, bool write) {
 struct Totals {
     int sessions = 0, complete = 0, failed = 0, unsound = 0, notEnded = 0, falseSuccess = 0;
     int violations = 0, busy = 0, dropped = 0, questions = 0, frames = 0;
-    int stalls = 0, readBacks = 0, readingBack = 0;
+    int stalls = 0, readBacks = 0, readingBack = 0, rewrites = 0, rewriting = 0, slow = 0;
     int stuck = 0, stuckForEver = 0;
     int64_t ms = 0;
     int64_t maxMs = 0;
@@ -367,6 +382,9 @@ void Add(Totals& t, const Outcome& o) {
     t.violations += o.violations;
     t.stalls += o.stalls;
     t.readBacks += o.readBacks;
+    t.rewrites += o.rewrites;
+    t.rewriting += o.rewrites > 0 ? 1 : 0;
+    t.slow += o.slowMs > 0 ? 1 : 0;
     t.readingBack += o.readBacks > 0 ? 1 : 0;
     t.busy += o.busy ? 1 : 0;
     t.stuck += o.stuck > 0 ? 1 : 0;
@@ -392,12 +410,14 @@ void Print(const char* what, const Totals& t) {
                     t.faults.count(fault) != 0 ? t.faults.at(fault) : 0);
     std::printf(
         " frames dropped by the busy radio %d; %d stalls of the program\n"
-        "       %d blocks read back in %d sessions; %d Retry/Cancel questions\n"
+        "       %d blocks read back in %d sessions, %d written again in %d sessions; %d sessions "
+        "with a slow radio; %d Retry/Cancel questions\n"
         "       outcome: %d complete with the data whole, %d reported failed (%d of them with "
         "the data whole all the same), %d reported complete with data that differ, %d did not "
         "end, %d writes the radio must not get\n"
         "       simulated time: %.1f s per session on average, %.1f s at most\n",
-        t.dropped, t.stalls, t.readBacks, t.readingBack, t.questions, t.complete - t.falseSuccess,
+        t.dropped, t.stalls, t.readBacks, t.readingBack, t.rewrites, t.rewriting, t.slow,
+        t.questions, t.complete - t.falseSuccess,
         t.failed, t.failedIntact, t.falseSuccess, t.notEnded, t.violations,
         t.ms / 1000.0 / t.sessions, t.maxMs / 1000.0);
 }
