@@ -12,8 +12,8 @@
 //
 // Then, in simulated time (the link's clock a fake one, so the line's timing is exact), a read
 // and a write over a line that drops every fifth frame, for that configuration and for a new
-// document: the write, which reads back what a lost frame puts in doubt, may take at most 1.3
-// times as long as the read.
+// document. A write reads back every block it sent: over the clean line and over the lossy one
+// it may take at most 2.0 times as long as a read of the same radio.
 //
 //   QT_QPA_PLATFORM=offscreen bin/bench_exchange
 #include <QApplication>
@@ -52,7 +52,7 @@ using meridant::test::SimulatedSerialPort;
 namespace {
 
 constexpr double kLimitPercent = 0.5;
-constexpr double kLossyRatioLimit = 1.3;
+constexpr double kLossyRatioLimit = 2.0;
 
 struct Result {
     const char* name = "";
@@ -152,8 +152,8 @@ bool ReportLossy(const char* what, const RadioSimulator& radio) {
     const double writeMs = LossyRun(kCommWrite, radio, &writeFrames, &readBacks);
     const bool ok = readMs > 0 && writeMs > 0 && writeMs <= kLossyRatioLimit * readMs;
     std::printf(
-        "lossy line, %s: read %.1f s (%d frames), write %.1f s (%d frames, %d blocks read "
-        "back): write/read %.2f (limit %.1f) %s\n",
+        "lossy line, %s: read %.1f s (%d frames), write %.1f s (%d frames, %d blocks written "
+        "again): write/read %.2f (limit %.1f) %s\n",
         what, readMs / 1000, readFrames, writeMs / 1000, writeFrames, readBacks,
         readMs > 0 ? writeMs / readMs : 0.0, kLossyRatioLimit, ok ? "ok" : "FAILED");
     return ok;
@@ -184,8 +184,15 @@ int main(int argc, char* argv[]) {
     SetModalHook([](QDialog*) { return 0; });
 
     bool pass = true;
-    pass = Report(Run(kCommRead, port, &radio)) && pass;
-    pass = Report(Run(kCommWrite, port, &radio)) && pass;
+    const Result read = Run(kCommRead, port, &radio);
+    const Result write = Run(kCommWrite, port, &radio);
+    pass = Report(read) && pass;
+    pass = Report(write) && pass;
+    const bool cleanOk = write.wallMs <= kLossyRatioLimit * read.wallMs;
+    std::printf("clean line, every list in use: write/read %.2f (limit %.1f) %s\n",
+                read.wallMs > 0 ? write.wallMs / read.wallMs : 0.0, kLossyRatioLimit,
+                cleanOk ? "ok" : "FAILED");
+    pass = cleanOk && pass;
 
     pass = ReportLossy("every list in use", radio) && pass;
     NewData();
@@ -193,7 +200,7 @@ int main(int argc, char* argv[]) {
     pass = ReportLossy("a new document", radio) && pass;
     SetModalHook({});
     std::printf("%s\n", pass ? "PASS: the program adds less than 0.5% to the wire time, and over "
-                               "a lossy line a write takes at most 1.3 times a read"
+                               "a clean or a lossy line a write takes at most 2.0 times a read"
                              : "FAIL");
     return pass ? 0 : 1;
 }

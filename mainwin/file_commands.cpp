@@ -128,45 +128,35 @@ void frmMain::SaveFileNow(const QString& path) {
 
 void frmMain::mnuFileExit_Click() { close(); }
 
+ExchangeStartSteps frmMain::ExchangeSteps() const {
+    return {services_.BeginCommOperation, services_.InitComm, services_.AbandonComm,
+            services_.PrepareExchange, services_.RunExchange};
+}
+
 void frmMain::mnuProRead_Click() {
     if (!OfferSaveBeforeCommand()) return;
-    if (!services_.BeginCommOperation(kCommRead)) return;
-    if (!services_.InitComm()) {
-        services_.AbandonComm();
-        return;
-    }
-    if (MsgBox(CurrentMsg(MsgTables.ReadConfirmText), MsgButtons::OKCancel, MsgIcon::Question) !=
-        MsgResult::OK) {
-        services_.AbandonComm();
-        return;
-    }
-    if (services_.PrepareExchange()) services_.RunExchange();
+    StartExchange(
+        kCommRead,
+        [] {
+            return MsgBox(CurrentMsg(MsgTables.ReadConfirmText), MsgButtons::OKCancel,
+                          MsgIcon::Question) == MsgResult::OK;
+        },
+        ExchangeSteps());
 }
 
 void frmMain::MnuProWrite_Click() {
-    if (!services_.BeginCommOperation(kCommWrite)) return;
-    if (!services_.InitComm()) {
-        services_.AbandonComm();
-        return;
-    }
-    if (MsgBox(CurrentMsg(MsgTables.WriteConfirmText), MsgButtons::OKCancel, MsgIcon::Question) !=
-        MsgResult::OK) {
-        services_.AbandonComm();
-        return;
-    }
-    if (services_.PrepareExchange()) services_.RunExchange();
+    StartExchange(
+        kCommWrite,
+        [] {
+            return MsgBox(CurrentMsg(MsgTables.WriteConfirmText), MsgButtons::OKCancel,
+                          MsgIcon::Question) == MsgResult::OK;
+        },
+        ExchangeSteps());
 }
 
 void frmMain::MnuEMg_Click() { ReadRMGDataFromRadio(); }
 
-void frmMain::ReadRMGDataFromRadio() {
-    if (!services_.BeginCommOperation(kCommInfo)) return;
-    if (!services_.InitComm()) {
-        services_.AbandonComm();
-        return;
-    }
-    if (services_.PrepareExchange()) services_.RunExchange();
-}
+void frmMain::ReadRMGDataFromRadio() { StartExchange(kCommInfo, {}, ExchangeSteps()); }
 
 void frmMain::MnuHelpContent_Click() {
     const QString helpFile =

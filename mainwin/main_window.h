@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/dialogs/exchange_start.h"
 #include "mainwin/layout.h"
 #include "mainwin/window_placement.h"
 #include "platform/main_window_api.h"
@@ -236,6 +237,8 @@ private:
     // The save offer of New, Initialise and Read when the document is modified; false when the
     // command must stop (Cancel, or a save that did not complete).
     bool OfferSaveBeforeCommand();
+    // The steps by which the commands start an exchange: the services'.
+    ExchangeStartSteps ExchangeSteps() const;
     // Writes the configuration as the file pair `path`.
     void SaveFileNow(const QString& path);
     void OpenFileByDialog();

@@ -53,14 +53,20 @@ void RunExchange() {
         ShowProgressWindow();
 }
 
-bool StartExchange(int32_t op) {
-    if (!BeginCommOperation(op)) return false;
-    if (!InitComm()) {
-        AbandonComm();
+ExchangeStartSteps LinkExchangeStartSteps() {
+    return {BeginCommOperation, InitComm, AbandonComm, PrepareExchange, RunExchange};
+}
+
+bool StartExchange(int32_t op, const std::function<bool()>& confirm,
+                   const ExchangeStartSteps& steps) {
+    if (!steps.begin(op)) return false;
+    if (!steps.initComm() || (confirm && !confirm())) {
+        steps.abandon();
         return false;
     }
-    if (!PrepareExchange()) return false;
-    RunExchange();
+    // A failed packing has given the operation up and said why.
+    if (!steps.prepare()) return false;
+    steps.run();
     return true;
 }
 

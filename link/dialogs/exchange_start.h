@@ -4,6 +4,7 @@
 // exchange asks its questions through the program's dialogs: the password dialog, the progress
 // window, message boxes.
 #include <cstdint>
+#include <functional>
 
 namespace meridant {
 
@@ -16,8 +17,19 @@ bool PrepareExchange();
 void RunExchange();
 // The exchange asks its questions through the program's dialogs from now on.
 void UseDialogQuestions();
-// Takes operation `op`, opens its port, prepares and runs it, without asking; false when it did
-// not start (nothing is left running).
-bool StartExchange(int32_t op);
+// The steps of a start, the link's own unless a test of the commands records them.
+struct ExchangeStartSteps {
+    std::function<bool(int32_t op)> begin;  // BeginCommOperation
+    std::function<bool()> initComm;         // InitComm
+    std::function<void()> abandon;          // AbandonComm
+    std::function<bool()> prepare;          // PrepareExchange
+    std::function<void()> run;              // RunExchange
+};
+ExchangeStartSteps LinkExchangeStartSteps();
+
+// Takes operation `op`, opens its port, asks `confirm` (when given; false gives the operation
+// up), prepares and runs it; false when it did not start (nothing is left running).
+bool StartExchange(int32_t op, const std::function<bool()>& confirm = {},
+                   const ExchangeStartSteps& steps = LinkExchangeStartSteps());
 
 }  // namespace meridant

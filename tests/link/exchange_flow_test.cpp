@@ -201,3 +201,35 @@ TEST_F(ExchangeTest, ProgressWindowCaptionsAndPercentText) {
 
 }  // namespace
 }  // namespace meridant::test
+
+namespace meridant::test {
+namespace {
+
+// The commands start an exchange around the user's answer: declined, the port is closed again
+// and nothing is sent; agreed, the transfer runs.
+TEST_F(ExchangeTest, StartAsksBeforeTheFirstFrame) {
+    int asked = 0;
+    bool portOpenWhileAsked = false;
+    AnswerBoxes({});
+    EXPECT_FALSE(StartExchange(kCommWrite, [&] {
+        ++asked;
+        portOpenWhileAsked = port->PortOpen();
+        return false;
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(portOpenWhileAsked);
+    RunEventsFor(2 * kTimeoutMs);
+    EXPECT_TRUE(radio.Frames().empty());
+    ExpectAtRest();
+
+    AnswerBoxes({{LangText(2004)}});
+    EXPECT_TRUE(StartExchange(kCommRead, [&] { return ++asked > 0; }));
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(radio.Transcript().last(), "END");
+    ExpectAtRest();
+}
+
+}  // namespace
+}  // namespace meridant::test
