@@ -415,5 +415,40 @@ TEST_F(VerifiedWriteTest, RadioOfAnotherModelIsRefused) {
     ExpectAtRest();
 }
 
+// A radio that answers every frame 250 ms after it came (inside the time-out) and drops what
+// arrives meanwhile, and one stray 0Ah on the line, early in the write or in its read-back: the
+// write costs at most a few frames more than on a quiet line, and nothing is written twice but
+// what the stray made go out again.
+class SlowRadioStrayResendTest : public VerifiedWriteTest,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(SlowRadioStrayResendTest, CostsAtMostAFewFrames) {
+    radio.dropWhileAnswering = true;
+    radio.chooseFault = [](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
+        Rule slow{frame.kind, -1, Fault::Delay};
+        slow.delayMs = 250;
+        return slow;
+    };
+    ASSERT_TRUE(StartPlannedWrite());
+    const int strayAfterFrame = GetParam();
+    int frames = 0;
+    port->onWrite = [&](const QByteArray&) {
+        if (++frames == strayAfterFrame)
+            clock.At(clock.NowNs() + 60 * kMs, [&] { port->Inject(QByteArray(1, 0x0A)); });
+    };
+    ExpectCompleteAndWhole(RunWrite());
+    // PROGRAM, ID, R 0040, a write and a read of each block, END.
+    const int quiet = 3 + 2 * static_cast<int>(plan.size()) + 1;
+    EXPECT_LE(static_cast<int>(radio.Frames().size()), quiet + 3) << "frames on a quiet line: "
+                                                                   << quiet;
+}
+
+// After the 5th frame (the second block), after the 100th (a block in the middle) and in the
+// read-back.
+INSTANTIATE_TEST_SUITE_P(Stray, SlowRadioStrayResendTest, ::testing::Values(5, 100, 500),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "AfterFrame" + std::to_string(info.param);
+                         });
+
 }  // namespace
 }  // namespace meridant::test
