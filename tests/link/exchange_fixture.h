@@ -246,4 +246,42 @@ protected:
     std::function<void()> duringPrompt;
 };
 
+// A write whose packed image and plan are kept for the checks; the radio starts with other
+// content, so that every byte written can be seen.
+class PlannedWriteTest : public ExchangeTest {
+protected:
+    void SetUp() override {
+        ExchangeTest::SetUp();
+        radio.FillPattern(0x5C);  // what the write must replace
+    }
+
+    // Starts a write; the packed image and the plan are kept for the checks.
+    bool StartPlannedWrite() {
+        if (!StartWrite()) return false;
+        packed = RadioImage;
+        plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+        return !plan.empty() && plan.back() == kLastBlock;
+    }
+
+    // The blocks of the plan the radio does not hold as packed.
+    QStringList DifferingBlocks() const {
+        QStringList differing;
+        for (const int32_t block : plan)
+            for (int i = 0; i < 16; ++i)
+                if (radio.memory[block + i] != packed[block + i]) {
+                    differing << Hex4(block);
+                    break;
+                }
+        return differing;
+    }
+
+    // The block `n` of the plan (negative: from its end).
+    int32_t Block(int n) const {
+        return n >= 0 ? plan[static_cast<size_t>(n)] : plan[plan.size() + n];
+    }
+
+    std::array<uint8_t, kRadioImageSize> packed{};
+    std::vector<int32_t> plan;
+};
+
 }  // namespace meridant::test

@@ -17,35 +17,8 @@ using Rule = RadioSimulator::FaultRule;
 
 QString T(int number) { return LangText(number); }
 
-// A write whose packed image and plan are kept for the checks; the radio starts with other
-// content, so that every byte written can be seen.
-class WireExchangeTest : public ExchangeTest {
+class WireExchangeTest : public PlannedWriteTest {
 protected:
-    void SetUp() override {
-        ExchangeTest::SetUp();
-        radio.FillPattern(0x5C);  // what the write must replace
-    }
-
-    // Starts a write; the packed image and the plan are kept for the checks.
-    bool StartPlannedWrite() {
-        if (!StartWrite()) return false;
-        packed = RadioImage;
-        plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
-        return true;
-    }
-
-    // The blocks of the plan the radio does not hold as packed.
-    QStringList DifferingBlocks() const {
-        QStringList differing;
-        for (const int32_t block : plan)
-            for (int i = 0; i < 16; ++i)
-                if (radio.memory[block + i] != packed[block + i]) {
-                    differing << Hex4(block);
-                    break;
-                }
-        return differing;
-    }
-
     // Runs the write to its end; the result message, "" when the write did not end.
     QString RunWrite(int questionsToRetry = 0) {
         QString result;
@@ -59,14 +32,6 @@ protected:
         if (!RunToEnd()) return {};
         return result;
     }
-
-    // The block `n` of the plan (negative: from its end).
-    int32_t Block(int n) const {
-        return n >= 0 ? plan[static_cast<size_t>(n)] : plan[plan.size() + n];
-    }
-
-    std::array<uint8_t, kRadioImageSize> packed{};
-    std::vector<int32_t> plan;
 };
 
 // Each row: a fault that makes an acknowledge lie, as seen on the line. The write must end
@@ -82,7 +47,7 @@ public:
     RadioSimulator& Radio() { return radio; }
     SimulatedSerialPort& Port() { return *port; }
     FakeLinkClock& Clock() { return clock; }
-    int32_t Block(int n) const { return WireExchangeTest::Block(n); }
+    int32_t Block(int n) const { return PlannedWriteTest::Block(n); }
 };
 
 TEST_P(LyingAckTest, WriteCompletesWithEveryBlockInTheRadio) {

@@ -26,44 +26,15 @@ std::string Joined(const QStringList& texts) { return texts.join(" | ").toStdStr
 
 constexpr int64_t kSecondNs = 1000000000;
 
-// A write whose packed image and plan are kept for the checks; the radio starts with other
-// content, so that every byte written can be seen.
-class VerifiedWriteTest : public ExchangeTest {
+class VerifiedWriteTest : public PlannedWriteTest {
 public:
     RadioSimulator& Radio() { return radio; }
     SimulatedSerialPort& Port() { return *port; }
-    // The block `n` of the plan (negative: from its end).
-    int32_t Block(int n) const {
-        return n >= 0 ? plan[static_cast<size_t>(n)] : plan[plan.size() + n];
-    }
+    int32_t Block(int n) const { return PlannedWriteTest::Block(n); }
     int32_t MiddleBlock() const { return Block(static_cast<int>(plan.size() / 2)); }
     const std::vector<int32_t>& Plan() const { return plan; }
 
 protected:
-    void SetUp() override {
-        ExchangeTest::SetUp();
-        radio.FillPattern(0x5C);  // what the write must replace
-    }
-
-    bool StartPlannedWrite() {
-        if (!StartWrite()) return false;
-        packed = RadioImage;
-        plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
-        return !plan.empty() && plan.back() == kLastBlock;
-    }
-
-    // The blocks of the plan the radio does not hold as packed.
-    QStringList DifferingBlocks() const {
-        QStringList differing;
-        for (const int32_t block : plan)
-            for (int i = 0; i < 16; ++i)
-                if (radio.memory[block + i] != packed[block + i]) {
-                    differing << Hex4(block);
-                    break;
-                }
-        return differing;
-    }
-
     // The blocks of the plan never sent.
     QStringList UnsentBlocks() const {
         const std::vector<int> sent = radio.WriteAddresses();
@@ -111,9 +82,6 @@ protected:
         EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)}));
         ExpectAtRest();
     }
-
-    std::array<uint8_t, kRadioImageSize> packed{};
-    std::vector<int32_t> plan;
 };
 
 // ---- Faults that let a write say "complete" with a block missing ---------------------------
