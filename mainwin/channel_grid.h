@@ -73,7 +73,6 @@ public:
     // uses lists of its own, filled as the window fills its lists at load.
     void SetLookupLists(QComboBox* ctcss, QComboBox* dcs);
     QComboBox* LookupCtcss() const { return ComboCTCSS; }
-    QComboBox* LookupDcs() const { return ComboDCS; }
 
     // The FM and AM grids, refreshed and prepared together with this grid by ShowListByData
     // and InitShowListContent.
@@ -168,12 +167,6 @@ private:
     void ToneValueEnter();
     void ShowCodeCombo(const ToneSide& side, int step);
 
-public:
-    // The second stage of the decode and encode tone columns; only Step 1 acts.
-    void ShowDeCodeCombo(int step) { ShowCodeCombo(decode_, step); }
-    void ShowEnCodeCombo(int step) { ShowCodeCombo(encode_, step); }
-
-private:
     FlexGrid* grid_ = nullptr;
     ListGridsController* lists_ = nullptr;
     QComboBox* ComboCTCSS = nullptr;

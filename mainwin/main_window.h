@@ -126,7 +126,6 @@ public:
     void CommitGridEditors();
 
     // --- Services and state visible to tests ------------------------------------------
-    void SetCommandServices(CommandServices services) { services_ = std::move(services); }
     CommandServices& Services() { return services_; }
     // The filter of the file dialog ("Data File (*.dat)|*.dat").
     QString DialogFilter() const { return dlgFilter_; }

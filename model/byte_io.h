@@ -54,7 +54,7 @@ public:
     template <int N>
     void Text(FixedText<N>& text) {
         if (!Has(N)) return;
-        text.SetRaw(reinterpret_cast<const uint8_t*>(in_.constData() + pos_));
+        text.SetRaw(QByteArrayView(in_).sliced(pos_, N));
         pos_ += N;
     }
 

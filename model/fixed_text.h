@@ -2,6 +2,7 @@
 // Fixed-length text fields of the configuration records: exactly N raw bytes, one byte per
 // character, kept untouched so that a record read and written again gives the same bytes.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -56,9 +57,10 @@ public:
             bytes_[i] = i < bytes.size() ? static_cast<uint8_t>(bytes.at(i)) : uint8_t(' ');
     }
 
-    // Replaces all N bytes as they stand, without padding rules (records read from bytes).
-    void SetRaw(const uint8_t* source) {
-        for (int i = 0; i < N; ++i) bytes_[i] = source[i];
+    // Replaces all N bytes with the first N of `source` as they stand, without padding rules
+    // (records read from bytes). `source` holds at least N bytes.
+    void SetRaw(QByteArrayView source) {
+        for (int i = 0; i < N; ++i) bytes_[i] = static_cast<uint8_t>(source.at(i));
     }
 
     // The N raw bytes.

@@ -135,7 +135,7 @@ QString FormatNumber(double value, const QString& pattern) {
             roundUp = keep < static_cast<int>(d.digits.size()) &&
                       d.digits[static_cast<std::size_t>(keep)] >= '5';
         }
-        if (kept.empty()) kept = "0";
+        if (kept.empty()) kept.push_back('0');
         if (roundUp) {
             int i = static_cast<int>(kept.size()) - 1;
             while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {

@@ -29,7 +29,7 @@ passed=0
 log=$(mktemp)
 for run in $(seq "$runs"); do
   start=$(date +%s)
-  if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$tests" >"$log" 2>&1; then
+  if QT_QPA_PLATFORM=offscreen "$tests" >"$log" 2>&1; then
     passed=$((passed + 1))
     echo "run $run: passed ($(( $(date +%s) - start )) s, load $(cut -d' ' -f1 /proc/loadavg))"
   else

@@ -50,7 +50,6 @@ public:
     ~SerialPort() override;
 
     // Port number (COMn) opened by SetPortOpen(true); 0 means no port.
-    int CommPort() const { return commPort_; }
     void SetCommPort(int port) { commPort_ = port; }
     // "baud,parity,data bits,stop bits", such as "9600,N,8,1".
     QString Settings() const { return settings_; }

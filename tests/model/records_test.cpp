@@ -45,7 +45,7 @@ TEST(FixedText, AssignmentPadsCutsAndStoresEmptyAsNulAndBlanks) {
 TEST(FixedText, KeepsEveryByteValueThroughTextAndBack) {
     FixedText<4> text;
     const QByteArray raw = Bytes({0xE9, 0x00, 0x7F, 0xFF});
-    text.SetRaw(reinterpret_cast<const uint8_t*>(raw.constData()));
+    text.SetRaw(raw);
     EXPECT_EQ(text.Bytes(), raw);
     FixedText<4> again;
     again = text.Text();  // Latin-1 view back into bytes
