@@ -1,5 +1,6 @@
 #include "link/exchange/identification.h"
 
+#include "link/exchange/exchange_questions.h"
 #include "link/exchange/radio_exchange.h"
 #include "model/fixed_text.h"
 #include "model/language.h"
@@ -84,6 +85,14 @@ std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op) {
             refusals.push_back({CurrentMsg(MsgTables.RadioStunnedText), MsgIcon::None});
     }
     return refusals;
+}
+
+bool CheckRadioIdent(const RadioIdent& ident) {
+    StoreIdentFields(ident);
+    const std::vector<IdentRefusal> refusals = IdentRefusals(ident, CommOperation);
+    for (const IdentRefusal& refusal : refusals)
+        CurrentExchangeQuestions().Tell(refusal.text, refusal.icon);
+    return refusals.empty();
 }
 
 QString RadioPasswordOf(const QByteArray& reply) {

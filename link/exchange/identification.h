@@ -46,6 +46,10 @@ struct IdentRefusal {
 // messages that refuse it; none when the program may talk to the radio.
 std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op);
 
+// Stores what the radio reported and makes the checks of the running operation, telling their
+// messages through the exchange's questions; false ends the exchange.
+bool CheckRadioIdent(const RadioIdent& ident);
+
 // The radio's programming password taken from a recognised reply for block 0040h: data bytes
 // 12..15 up to the first 00h or FFh, read in the code page of the program's language, trailing
 // blanks removed. Empty: the radio has none.

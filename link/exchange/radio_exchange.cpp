@@ -173,8 +173,8 @@ void StartVerify() {
     ReadBackNext();
 }
 
-// The read request for the block the read-back stands at, or END when every block read back
-// equal.
+// The read request for the block the read-back stands at (again, after it was written again),
+// or END when every block read back equal.
 void ReadBackNext() {
     ex.step = CommStep::Verify;
     ex.rewriting = false;
@@ -182,13 +182,6 @@ void ReadBackNext() {
         SendEndAndFinish();
         return;
     }
-    ex.readBackSends = kFrameSends;
-    SendReadRequest(ex.verifyBlocks[ex.verifyIndex]);
-}
-
-// The block written again has been answered, or its time ran out: it is read back again.
-void ReadBackAgain() {
-    ex.rewriting = false;
     ex.readBackSends = kFrameSends;
     SendReadRequest(ex.verifyBlocks[ex.verifyIndex]);
 }
@@ -270,27 +263,24 @@ void DoIdent(const LinkEvent& e) {
     if (e.answer->kind != AnswerKind::IdentReply || !e.answer->forRequest) return;
     const std::optional<RadioIdent> ident = ParseIdentReply(e.answer->bytes);
     if (!ident) return;
-    const std::vector<IdentRefusal> refusals = IdentRefusals(*ident, CommOperation);
-    if (refusals.empty()) {
-        StoreIdentFields(*ident);
-        NextCommStep();
-        return;
-    }
-    if (e.answer->bytes != ex.refusedIdent) {
+    StopWaitTimer();
+    if (!IdentRefusals(*ident, CommOperation).empty() && e.answer->bytes != ex.refusedIdent) {
         ex.refusedIdent = e.answer->bytes;
-        StopWaitTimer();
         RepeatOrGiveUp(ex.identSends, SendIdentRequest, [] { GiveUpLinkStep(true); });
         return;
     }
-    StopWaitTimer();
-    StoreIdentFields(*ident);
+    bool passed = false;
     bool goesOn = true;
     {
         LinkPrompt prompt;
-        for (const IdentRefusal& refusal : refusals) Questions().Tell(refusal.text, refusal.icon);
+        passed = CheckRadioIdent(*ident);
         goesOn = prompt.ExchangeGoesOn();
     }
-    if (goesOn) EndComm(false);
+    if (!goesOn) return;
+    if (passed)
+        NextCommStep();
+    else
+        EndComm(false);
 }
 
 // Step 3.
@@ -372,7 +362,7 @@ void DoVerify(const LinkEvent& e) {
     if (e.answer == nullptr) {
         if (ex.rewriting) {
             // Whether the block written again was taken, its read-back tells.
-            ReadBackAgain();
+            ReadBackNext();
             return;
         }
         RepeatOrGiveUp(
@@ -383,7 +373,7 @@ void DoVerify(const LinkEvent& e) {
     const Answer& a = *e.answer;
     if (ex.rewriting) {
         if (IsMyAck(a))
-            ReadBackAgain();
+            ReadBackNext();
         else if (IsMyResendRequest(a))
             ResendOnRequest();
         return;
@@ -400,8 +390,7 @@ void DoTestDataRead(const LinkEvent& e) {
         if (ex.testDataSent) {
             // The test data were written but cannot be read back: the write ends as failed, as
             // it does when their write goes unanswered.
-            int16_t* sends = &ex.readBackSends;
-            RepeatOrGiveUp(*sends, SendTestDataReadRequest, [] { EndComm(false); });
+            RepeatOrGiveUp(ex.readBackSends, SendTestDataReadRequest, [] { EndComm(false); });
             return;
         }
         GiveUpLinkStep(false);
