@@ -57,13 +57,13 @@ bool IsRunningOperation(int32_t op) {
 
 constexpr int BlockSizeOfOperation() { return WriteBlockSize; }
 
-// The sends counter of the block at `address`; nullptr for an address outside the operation's
+// The retry counter (sends left) of the block at `address`; nullptr for an address outside the operation's
 // blocks (the test-data frames are sent while CommAddress still lies before the first block).
-int16_t* BlockSendsOf(int32_t address) {
+int16_t* BlockRetriesOf(int32_t address) {
     const int32_t offset = address - CommStartAddress;
     const int size = BlockSizeOfOperation();
-    if (offset < 0 || offset / size >= static_cast<int32_t>(ex.blockSends.size())) return nullptr;
-    return &ex.blockSends[static_cast<size_t>(offset / size)];
+    if (offset < 0 || offset / size >= static_cast<int32_t>(ex.BlockRetries.size())) return nullptr;
+    return &ex.BlockRetries[static_cast<size_t>(offset / size)];
 }
 
 // One character on the line at the port's settings (start bit, data, parity, stop bits).
@@ -168,7 +168,7 @@ void StartVerify() {
     ex.verifyBlocks = PlannedBlocks(kWriteFirstBlock, kLastBlock);
     ex.verifyIndex = 0;
     // The blocks are written again within fresh sends.
-    std::fill(ex.blockSends.begin(), ex.blockSends.end(), kFrameSends);
+    std::fill(ex.BlockRetries.begin(), ex.BlockRetries.end(), kFrameSends);
     Questions().ShowProgress(0);
     ReadBackNext();
 }
@@ -201,7 +201,7 @@ void ReadBackArrived(const QByteArray& data) {
     }
     // Written again within the block's sends; when they are used up the user is asked, and
     // Retry goes on with this block.
-    int16_t* sends = BlockSendsOf(block);
+    int16_t* sends = BlockRetriesOf(block);
     if (sends == nullptr) {
         EndComm(false);
         return;
@@ -246,7 +246,7 @@ void ResendOnRequest() {
 // Step 1.
 void DoHandshake(const LinkEvent& e) {
     if (e.answer == nullptr) {
-        RepeatOrGiveUp(ex.handshakeSends, WriteLink, [] { GiveUpLinkStep(true); });
+        RepeatOrGiveUp(ex.HandshakeRetries, WriteLink, [] { GiveUpLinkStep(true); });
         return;
     }
     if (e.answer->kind == AnswerKind::LinkReply && e.answer->forRequest) NextCommStep();
@@ -257,7 +257,7 @@ void DoHandshake(const LinkEvent& e) {
 // comes twice.
 void DoIdent(const LinkEvent& e) {
     if (e.answer == nullptr) {
-        RepeatOrGiveUp(ex.identSends, SendIdentRequest, [] { GiveUpLinkStep(true); });
+        RepeatOrGiveUp(ex.IdentRetries, SendIdentRequest, [] { GiveUpLinkStep(true); });
         return;
     }
     if (e.answer->kind != AnswerKind::IdentReply || !e.answer->forRequest) return;
@@ -266,7 +266,7 @@ void DoIdent(const LinkEvent& e) {
     StopWaitTimer();
     if (!IdentRefusals(*ident, CommOperation).empty() && e.answer->bytes != ex.refusedIdent) {
         ex.refusedIdent = e.answer->bytes;
-        RepeatOrGiveUp(ex.identSends, SendIdentRequest, [] { GiveUpLinkStep(true); });
+        RepeatOrGiveUp(ex.IdentRetries, SendIdentRequest, [] { GiveUpLinkStep(true); });
         return;
     }
     bool passed = false;
@@ -286,7 +286,7 @@ void DoIdent(const LinkEvent& e) {
 // Step 3.
 void DoPassword(const LinkEvent& e) {
     if (e.answer == nullptr) {
-        RepeatOrGiveUp(ex.passwordSends, SendPasswordRequest, [] { GiveUpLaterStep(false); });
+        RepeatOrGiveUp(ex.PasswordRetries, SendPasswordRequest, [] { GiveUpLaterStep(false); });
         return;
     }
     if (e.answer->kind != AnswerKind::BlockReply || !e.answer->forRequest ||
@@ -318,7 +318,7 @@ void TimeOutBlock() {
         EndComm(false);
         return;
     }
-    int16_t* sends = BlockSendsOf(CommAddress);
+    int16_t* sends = BlockRetriesOf(CommAddress);
     if (sends == nullptr) {
         EndComm(false);
         return;
@@ -628,7 +628,7 @@ void NextCommStep() {
             // The factory test-data mode reads the test data first: a read in step 4 before the
             // first block, a write that opened with the factory handshake in step 31.
             if (CommOperation == kCommWrite) {
-                if (TestModeOn && ex.factoryHandshakeSent) {
+                if (TestModeOn && ex.FactoryHandshakeSent) {
                     ex.step = CommStep::TestDataRead;
                     SendTestDataReadRequest();
                 } else if (ex.verifying) {
@@ -706,12 +706,12 @@ void WriteNextBlock() {
 }
 
 void ResetCommRetries() {
-    ex.handshakeSends = kFrameSends;
-    ex.identSends = kFrameSends;
-    ex.passwordSends = kFrameSends;
+    ex.HandshakeRetries = kFrameSends;
+    ex.IdentRetries = kFrameSends;
+    ex.PasswordRetries = kFrameSends;
     const int size = BlockSizeOfOperation();
     const int span = CommOperation == kCommWrite ? 15360 : 15600;
-    ex.blockSends.assign(static_cast<size_t>(span / size + 1), kFrameSends);
+    ex.BlockRetries.assign(static_cast<size_t>(span / size + 1), kFrameSends);
 }
 
 void EndComm(bool ok) {

@@ -68,14 +68,14 @@ public:
 
     CommStep step = CommStep::Idle;
     // A write in the factory test-data mode opened with the factory handshake.
-    bool factoryHandshakeSent = false;
+    bool FactoryHandshakeSent = false;
 
     // Sends left of the frame of each step (kFrameSends each): the handshake, the
     // identification, the password block, and one counter per block index of the operation.
-    int16_t handshakeSends = kFrameSends;
-    int16_t identSends = kFrameSends;
-    int16_t passwordSends = kFrameSends;
-    std::vector<int16_t> blockSends;
+    int16_t HandshakeRetries = kFrameSends;
+    int16_t IdentRetries = kFrameSends;
+    int16_t PasswordRetries = kFrameSends;
+    std::vector<int16_t> BlockRetries;
 
     LineKeeper line;
     SentFrame lastSent = SentFrame::None;

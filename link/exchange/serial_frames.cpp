@@ -101,7 +101,7 @@ void WriteLink() {
     }
     LastProgressPercent = 0;
     TheExchange().step = CommStep::Handshake;
-    TheExchange().factoryHandshakeSent = false;
+    TheExchange().FactoryHandshakeSent = false;
     SendCommFrame(QByteArrayLiteral("PROGRAM"), SentFrame::Handshake);
 }
 

@@ -58,7 +58,7 @@ void SendFactoryHandshake() {
     }
     LastProgressPercent = 0;
     TheExchange().step = CommStep::Handshake;
-    TheExchange().factoryHandshakeSent = true;
+    TheExchange().FactoryHandshakeSent = true;
     SendCommFrame(FactoryHandshakeFrame(), SentFrame::FactoryHandshake);
 }
 
