@@ -57,8 +57,9 @@ bool IsRunningOperation(int32_t op) {
 
 constexpr int BlockSizeOfOperation() { return WriteBlockSize; }
 
-// The retry counter (sends left) of the block at `address`; nullptr for an address outside the operation's
-// blocks (the test-data frames are sent while CommAddress still lies before the first block).
+// The retry counter (sends left) of the block at `address`; nullptr for an address outside the
+// operation's blocks (the test-data frames are sent while CommAddress still lies before the
+// first block).
 int16_t* BlockRetriesOf(int32_t address) {
     const int32_t offset = address - CommStartAddress;
     const int size = BlockSizeOfOperation();
