@@ -229,15 +229,9 @@ bool FrequenciesReadable(const DataFilePair& pair) {
     return true;
 }
 
-// Reads and checks a pair; `band`, when given, replaces the file's band index first. With
-// ChannelRecords::Skip the channel file is not looked at and the pair holds no channels: for a
-// caller that replaces the channels anyway.
-std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int16_t> band,
-                                     ChannelRecords records = ChannelRecords::Read) {
-    const QString dataPath = DataFilePathFor(dataFile);
-    const QString channelPath = ChannelFilePathFor(dataPath);
-    if (dataPath.isEmpty() || SameFile(dataPath, channelPath)) return std::nullopt;
-
+// Reads and checks the pair as it stands now.
+std::optional<DataFilePair> ReadPairFiles(const QString& dataPath, const QString& channelPath,
+                                          std::optional<int16_t> band, ChannelRecords records) {
     const std::optional<QByteArray> dataBytes = ReadRecord(dataPath, kRadioDataSize);
     if (!dataBytes) return std::nullopt;
     DataFilePair pair;
@@ -272,6 +266,23 @@ std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int1
     }
     if (!FrequenciesReadable(pair)) return std::nullopt;
     ConvertTwoToneChannels(pair);
+    return pair;
+}
+
+// Reads and checks a pair; `band`, when given, replaces the file's band index first. With
+// ChannelRecords::Skip the channel file is not looked at and the pair holds no channels: for a
+// caller that replaces the channels anyway. A save of the pair that stopped between its two
+// files is finished or undone first; a pair that cannot be made whole is not read.
+std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int16_t> band,
+                                     ChannelRecords records = ChannelRecords::Read) {
+    const QString dataPath = DataFilePathFor(dataFile);
+    const QString channelPath = ChannelFilePathFor(dataPath);
+    if (dataPath.isEmpty() || SameFile(dataPath, channelPath)) return std::nullopt;
+    std::optional<DataFilePair> pair;
+    if (!ReadFilesTogether({dataPath, channelPath},
+                           [&] { pair = ReadPairFiles(dataPath, channelPath, band, records); })) {
+        return std::nullopt;
+    }
     return pair;
 }
 

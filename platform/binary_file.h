@@ -8,6 +8,13 @@
 // is refused as unreadable before any of it is read. A write goes to a new file beside the old
 // one, which it replaces only once it is whole, so a failed write keeps what was there.
 // A name the system cannot be given back exactly (see IsExactFileName) is never written to.
+//
+// A write that stops midway (the program killed, the disk failing, the folder turning
+// read-only) is finished or undone, and what it left beside its files is removed, at the next
+// open or write of the same file: every write keeps a small hidden record beside its first file
+// (".<12 hex>.jnl") that names its own hidden files from before it makes any of them until it
+// has removed them all. Nothing of another file's write is touched, nor of a write that another
+// program is still making.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -31,6 +38,9 @@ bool FileIsMissing(const QString& path);
 // The size of the plain file the name leads to; nullopt when it leads to anything else.
 std::optional<qint64> PlainFileSize(const QString& path);
 
+// Every reader below first settles what a write of the file that stopped midway left (without
+// waiting for another program's write).
+//
 // Reads exactly `size` bytes starting at record `recordNo` (1-based) of length `size`;
 // nullopt when the file is not a plain file, cannot be opened or holds fewer bytes.
 std::optional<QByteArray> ReadRecord(const QString& path, qint64 size, qint64 recordNo = 1);
@@ -52,9 +62,11 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 // keeps its later bytes. False on any failure, the old content then kept; an existing file
 // longer than `limit` bytes is not rewritten.
 bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit);
-// Writes the file through `fill`, which is given the name of a new, empty file beside it (in
+// Writes the file through `fill`, which is given a name for a new, empty file beside it (in
 // the folder the name leads to, under a short hidden name) and writes the whole content there,
-// returning whether it did. That file replaces the old one only when `fill` returns true;
+// returning whether it did. The name leads to that file through the descriptor the write holds
+// open for it ("/proc/self/fd/<n>"), so whatever becomes of the folder's name meanwhile, `fill`
+// writes and reads that very file. It replaces the old one only when `fill` returns true;
 // otherwise it goes and the old content stays. False on any failure; `fill` is not called for
 // a name that is refused.
 bool WriteFileThrough(const QString& path, const std::function<bool(const QString& aside)>& fill);
@@ -80,19 +92,50 @@ struct FileContent {
 // for the same file, a name that leads to something other than a plain file, a file that may
 // not be written, or a name that is not exact, fail before anything is written.
 //
+// Should the program die while the files go in place, the next open (ReadFilesTogether) or
+// write of them puts the rest in place; should a failing write not get a previous content back
+// (the folder turned read-only), that open or write puts it back, and until it can, the files
+// are refused as not whole. A write of files that another program is writing waits a few
+// seconds at most for it to end, and fails if it does not.
+//
 // The write's own files beside a file (the new content, the previous one) have short hidden
 // names, so that a file whose name takes all of the system's 255 bytes is written as any other.
 // Once the write has begun, nothing is opened but the plain file it began with: a link, a pipe
 // or a device put in its place meanwhile fails the write, and is neither followed nor opened.
 // The previous content is kept as a second link to the file, or, on a file system without hard
-// links (FAT), as a copy with its permissions and times.
+// links (FAT), as a copy with its permissions and times. The new content, the record of the
+// write, and the folder once the files are in place, are synced to the disk.
 bool WriteFilesTogether(const std::vector<FileContent>& files);
 
-// The steps of a write (WriteFilesTogether and the writes built on it, WriteFileThrough), for
-// a test that makes one of them fail. LinkPrevious keeps the previous content as a second link
-// to the file; failing it is what a file system without hard links does, and the previous
-// content is then copied.
-enum class FileWriteStep { WriteAside, KeepPrevious, LinkPrevious, PutInPlace };
+// Reads files written together (by WriteFilesTogether) as one: a write of them that stopped
+// midway is first finished or undone, and one that another program is making is waited for (a
+// few seconds at most); then `read` reads them, again should another write of them begin or
+// end while it reads. False, `read` then not run or its result to be dropped, when the files
+// cannot be made whole (neither all old nor all new) or another program's write does not end.
+bool ReadFilesTogether(const std::vector<QString>& paths, const std::function<void()>& read);
+
+// The steps of a write (WriteFilesTogether and the writes built on it, WriteFileThrough), in
+// their order, for a test that makes one of them fail or stops the program there:
+// - BeginJournal: the record of the write is written beside its first file;
+// - WriteAside, FillAside: a file's new content is made beside it, then written;
+// - KeepPrevious, LinkPrevious: a file's previous content is kept beside it (as a second link;
+//   failing LinkPrevious is what a file system without hard links does, and it is then copied);
+// - CommitJournal: the record says that every new content is whole;
+// - PutInPlace: a file's new content goes in place;
+// - PutBack: after a failure, a file put in place gets its previous content back;
+// - EndJournal: the write's own files and its record are removed (failing it leaves them to
+//   the next open or write, the write done).
+enum class FileWriteStep {
+    BeginJournal,
+    WriteAside,
+    FillAside,
+    KeepPrevious,
+    LinkPrevious,
+    CommitJournal,
+    PutInPlace,
+    PutBack,
+    EndJournal,
+};
 // Asked before each step with the file's name (as given); returning true makes that step
 // fail as a failing disk would. An empty hook (the default) fails nothing.
 using FileWriteFault = std::function<bool(FileWriteStep step, const QString& path)>;

@@ -204,6 +204,8 @@ void QPrinterReportPrinter::EndDoc() {
         return;
     }
     std::exception_ptr failure;
+    // `aside` leads to the new file through the descriptor the write holds for it: the print
+    // engine writes, and the check reads, that very file, wherever its folder's name leads now.
     const bool written = WriteFileThrough(target, [&](const QString& aside) {
         bool ended = false;
         printer_.setOutputFileName(aside);

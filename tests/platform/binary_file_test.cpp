@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "support/file_size_limit.h"
+#include "support/killed_write.h"
 #include "support/odd_files.h"
 #include "support/raw_names.h"
 #include "support/watched_fifo.h"
@@ -239,10 +240,12 @@ class WriteThroughTest : public BinaryFileTest {
 protected:
     void TearDown() override { SetFileWriteFault({}); }
 
-    // A fill that writes `content` into the new file and says whether it was whole.
+    // A fill that writes `content` into the new file and says whether it was whole. `asides`
+    // keeps where each name it was given led: the name leads through a descriptor of the
+    // write's to the new file.
     std::function<bool(const QString&)> Fill(const QByteArray& content, bool whole = true) {
         return [this, content, whole](const QString& aside) {
-            asides.append(aside);
+            asides.append(QFileInfo(aside).symLinkTarget());
             QFile file(aside);
             return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
                    whole;
@@ -701,6 +704,187 @@ TEST_F(WriteTogetherTest, AFileSwappedForAPipeDuringTheWriteFailsItWithoutWaitin
                 EXPECT_TRUE(S_ISFIFO(st.st_mode));
             }
         }
+    }
+}
+
+// ---- Writes that stop midway ------------------------------------------------------------
+
+class StoppedWriteTest : public WriteTogetherTest {
+protected:
+    using Pair = std::pair<std::optional<QByteArray>, std::optional<QByteArray>>;
+
+    // The pair, read together.
+    Pair ReadPair() {
+        Pair pair;
+        EXPECT_TRUE(ReadFilesTogether({first_, second_}, [&] {
+            pair = {Whole(first_), Whole(second_)};
+        }));
+        return pair;
+    }
+
+    void WriteOld() {
+        SetFileWriteFault({});
+        for (const QString& name : FilesIn(dir_)) {
+            if (name != "data.fre") QFile::remove(dir_.filePath(name));
+        }
+        ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
+    }
+
+    void WriteNew() { WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}); }
+
+    // The steps the write of the new pair asks, in order, as (step, file) once it has run.
+    std::vector<std::pair<FileWriteStep, QString>> StepsOfWriteNew() {
+        std::vector<std::pair<FileWriteStep, QString>> steps;
+        WriteOld();
+        SetFileWriteFault([&steps](FileWriteStep step, const QString& path) {
+            steps.emplace_back(step, path);
+            return false;
+        });
+        WriteNew();
+        SetFileWriteFault({});
+        return steps;
+    }
+
+    const Pair old_{QByteArray("old one"), QByteArray("old 2")};
+    const Pair new_{QByteArray("new one"), QByteArray("new two")};
+    const QStringList pairOnly_{"data.fre", "pair.dat", "pair.fre"};
+};
+
+// The program dies at each step of writing the pair. The next read of the pair together finds
+// the old pair or the new one and nothing else beside it; or the next write, without a read
+// first, leaves its own pair and nothing else.
+TEST_F(StoppedWriteTest, AWriteKilledAtAnyStepIsSettledByTheNextReadOrWriteOfItsFiles) {
+    for (const bool hardLinks : {true, false}) {
+        for (const bool readFirst : {true, false}) {
+            SCOPED_TRACE(std::string(readFirst ? "read next" : "written next") +
+                         (hardLinks ? ", hard links" : ", no hard links"));
+            const auto check = [&](int) {
+                if (readFirst) {
+                    const Pair pair = ReadPair();
+                    EXPECT_TRUE(pair == old_ || pair == new_);
+                    EXPECT_EQ(FilesIn(dir_), pairOnly_);
+                } else {
+                    ASSERT_TRUE(WriteFilesTogether({{first_, "third"}, {second_, "3"}}));
+                    EXPECT_EQ(ReadPair(), Pair(QByteArray("third"), QByteArray("3")));
+                    EXPECT_EQ(FilesIn(dir_), pairOnly_);
+                }
+            };
+            const int steps =
+                test::KillAtEveryStep([&] { WriteOld(); }, [&] { WriteNew(); }, check, !hardLinks);
+            EXPECT_GT(steps, 5);
+        }
+    }
+}
+
+// Another program's write of the pair, held at each of its steps, while this program reads
+// and writes: a read of one of the pair's files takes nothing of it away, and a write of
+// another file in the folder leaves its files alone. Let go, that write ends, and leaves the
+// new pair and nothing else.
+TEST_F(StoppedWriteTest, AWriteUnderWayInAnotherProgramIsLeftAlone) {
+    const QString other = dir_.filePath("other.cb");
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        WriteOld();
+        QFile::remove(other);
+        const test::ChildWrite end = test::RunWriteHeldAt(
+            step, [&] { WriteNew(); },
+            [&] {
+                const QStringList underWay = FilesIn(dir_);
+                const std::optional<QByteArray> first = Whole(first_);
+                EXPECT_TRUE(first == old_.first || first == new_.first);
+                EXPECT_TRUE(WriteWholeFile(other, "another file"));
+                EXPECT_EQ(Whole(other), QByteArray("another file"));
+                QStringList expected = underWay;
+                expected.append("other.cb");
+                expected.sort();
+                EXPECT_EQ(FilesIn(dir_), expected);
+            });
+        ASSERT_NE(end, test::ChildWrite::Failed);
+        if (end == test::ChildWrite::WriteEnded) break;
+        EXPECT_EQ(ReadPair(), new_);
+        EXPECT_EQ(FilesIn(dir_), QStringList({"data.fre", "other.cb", "pair.dat", "pair.fre"}));
+    }
+}
+
+// Another program writes the pair while it is read together: the read is made again, and
+// gives the pair as that program left it.
+TEST_F(StoppedWriteTest, AReadTogetherIsMadeAgainWhenThePairIsWrittenMeanwhile) {
+    WriteOld();
+    int reads = 0;
+    Pair pair;
+    EXPECT_TRUE(ReadFilesTogether({first_, second_}, [&] {
+        pair = {Whole(first_), Whole(second_)};
+        if (++reads == 1) WriteNew();
+    }));
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pair, new_);
+}
+
+// What a write could not remove, or could not put back, stays for the next open or write of
+// the same files: there it is finished or undone and removed.
+TEST_F(StoppedWriteTest, WhatAFailedWriteLeftIsSettledAtTheNextOpen) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<FileWriteStep, int>> faults;  // the step, of the first or second
+        bool written;
+        Pair after;
+    };
+    const Case cases[] = {
+        {"its record and kept file not removed", {{FileWriteStep::EndJournal, 0}}, true, new_},
+        {"the first file not put back after the second failed",
+         {{FileWriteStep::PutInPlace, 1}, {FileWriteStep::PutBack, 0}},
+         false,
+         old_},
+    };
+    for (const Case& c : cases) {
+        for (const bool readTogether : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (readTogether ? ", read together" : ", one file read"));
+            WriteOld();
+            SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+                return std::any_of(c.faults.begin(), c.faults.end(), [&](const auto& fault) {
+                    return fault.first == step && path == (fault.second == 0 ? first_ : second_);
+                });
+            });
+            EXPECT_EQ(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}), c.written);
+            SetFileWriteFault({});
+            EXPECT_GT(FilesIn(dir_).size(), pairOnly_.size());
+            if (readTogether) {
+                EXPECT_EQ(ReadPair(), c.after);
+            } else {
+                EXPECT_EQ(Whole(first_), c.after.first);
+                EXPECT_EQ(Whole(second_), c.after.second);
+            }
+            EXPECT_EQ(FilesIn(dir_), pairOnly_);
+        }
+    }
+}
+
+// A pulled plug cuts the record's last line, written as the pair was to go in place, at any
+// length: the write had not yet put anything in place, and is undone.
+TEST_F(StoppedWriteTest, ARecordWhoseLastLineIsCutIsUndone) {
+    const auto steps = StepsOfWriteNew();
+    const auto placing =
+        std::find(steps.begin(), steps.end(), std::make_pair(FileWriteStep::PutInPlace, first_));
+    ASSERT_NE(placing, steps.end());
+    const int step = static_cast<int>(placing - steps.begin()) + 1;
+    for (int cut = 1;; ++cut) {
+        SCOPED_TRACE(cut);
+        WriteOld();
+        ASSERT_EQ(test::RunWriteKilledAt(step, [&] { WriteNew(); }),
+                  test::ChildWrite::StoppedAtStep);
+        QString record;
+        for (const QString& name : FilesIn(dir_)) {
+            if (name.endsWith(".jnl")) record = dir_.filePath(name);
+        }
+        ASSERT_FALSE(record.isEmpty());
+        const QByteArray bytes = *Whole(record);
+        const qsizetype lastLine = bytes.lastIndexOf("\nplacing ") + 1;
+        ASSERT_GT(lastLine, 0);
+        if (cut >= bytes.size() - lastLine) break;
+        ASSERT_TRUE(QFile::resize(record, lastLine + cut));
+        EXPECT_EQ(ReadPair(), old_);
+        EXPECT_EQ(FilesIn(dir_), pairOnly_);
     }
 }
 

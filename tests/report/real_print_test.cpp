@@ -15,6 +15,7 @@
 #include "report/print_list_dialog.h"
 #include "report_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/killed_write.h"
 #include "support/odd_files.h"
 #include "support/raw_names.h"
 
@@ -119,15 +120,20 @@ protected:
         ReportTest::TearDown();
     }
 
-    // Select All, then OK, the printer dialog choosing the file `path`; whether it printed.
-    bool PrintTo(const QString& path) {
+    // Select All (or, with `alarmOnly`, the one-page alarm section), then OK, the printer dialog
+    // choosing the file `path`; whether it printed.
+    bool PrintTo(const QString& path, bool alarmOnly = false) {
         SetPrinterDialogHook([path](QPrinter& printer, PrinterDialogForm) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             return true;
         });
         FrmPrintList dialog;
-        dialog.CommandSelAll->click();
+        if (alarmOnly) {
+            dialog.Check1[9]->setChecked(true);
+        } else {
+            dialog.CommandSelAll->click();
+        }
         dialog.Command1->click();
         // The dialog keeps the printer's file for the next try.
         EXPECT_EQ(dialog.CommonDialog1.Printer().outputFileName(), path);
@@ -193,6 +199,99 @@ TEST_F(PrintToFileTest, AFailedPrintKeepsTheEarlierReport) {
                 EXPECT_EQ(Files(), QStringList{"report.pdf"});
             } else {
                 EXPECT_EQ(Files(), QStringList());
+            }
+        }
+    }
+}
+
+// Whether the bytes are a whole report of `pages` pages: a PDF from its header to its end mark.
+bool IsWholeReport(const std::optional<QByteArray>& pdf, int pages = 9) {
+    return pdf && pdf->startsWith("%PDF") && pdf->trimmed().endsWith("%%EOF") &&
+           PdfPageCount(*pdf) == pages;
+}
+
+// The program dies (SIGKILL) at each step of writing the report (of one section, to keep each
+// step short), over an earlier report and new: the file is then the earlier report or the
+// whole new one (or, new, not there), and the next print leaves nothing else in the folder.
+TEST_F(PrintToFileTest, APrintKilledAtAnyStepLeavesTheEarlierReportOrTheNewAndNothingElse) {
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over a report" : "no report");
+        const auto prepare = [&] {
+            for (const QString& name : Files()) QFile::remove(dir.filePath(name));
+            if (existed) {
+                ASSERT_TRUE(WriteWholeFile(file, earlier));
+            }
+        };
+        const auto check = [&](int) {
+            const std::optional<QByteArray> pdf = ReadWholeFile(file, 64 << 20);
+            if (existed || pdf) {
+                EXPECT_TRUE(pdf == earlier || IsWholeReport(pdf, 1));
+            }
+            ASSERT_TRUE(PrintTo(file, true));
+            EXPECT_TRUE(IsWholeReport(ReadWholeFile(file, 64 << 20), 1));
+            EXPECT_EQ(Files().join(' ').toStdString(), "report.pdf");
+        };
+        const int steps = KillAtEveryStep(
+            prepare, [&] { PrintTo(file, true); }, check);
+        EXPECT_GT(steps, 1);
+    }
+}
+
+// While the report is written, its folder is moved away and another folder, or a link to one,
+// takes its name, at each step of the write. The report is written into the folder it was
+// begun in, where it replaces the earlier report whole, or the print fails and the earlier
+// report stays: never is the earlier report emptied, nor anything written in the other folder.
+TEST_F(PrintToFileTest, AFolderSwappedDuringThePrintNeitherEmptiesTheReportNorWritesElsewhere) {
+    const QString real = dir.filePath(QStringLiteral("real"));
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const QString target = real + QStringLiteral("/report.pdf");
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    for (const bool throughLink : {false, true}) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(QStringLiteral("%1, swapped at step %2")
+                             .arg(throughLink ? "a link to another folder" : "another folder")
+                             .arg(step)
+                             .toStdString());
+            QDir(real).removeRecursively();
+            QDir(moved).removeRecursively();
+            QDir(other).removeRecursively();
+            QFile::remove(real);
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other")));
+            ASSERT_TRUE(WriteWholeFile(target, earlier));
+
+            int asked = 0;
+            SetFileWriteFault([&](FileWriteStep, const QString&) {
+                if (++asked == step) {
+                    EXPECT_TRUE(
+                        QDir(dir.path()).rename(QStringLiteral("real"), QStringLiteral("moved")));
+                    if (throughLink) {
+                        EXPECT_TRUE(QFile::link(other, real));
+                    } else {
+                        EXPECT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+                    }
+                }
+                return false;
+            });
+            const bool printed = PrintTo(target, true);
+            SetFileWriteFault({});
+            if (asked < step) break;  // the write had fewer steps: every one was tried
+
+            const std::optional<QByteArray> report =
+                ReadWholeFile(moved + QStringLiteral("/report.pdf"), 64 << 20);
+            if (printed) {
+                EXPECT_TRUE(IsWholeReport(report, 1));
+            } else {
+                EXPECT_EQ(report, earlier);
+            }
+            EXPECT_EQ(entries(moved), QStringList{"report.pdf"});
+            EXPECT_EQ(entries(other), QStringList());
+            if (!throughLink) {
+                EXPECT_EQ(entries(real), QStringList());
             }
         }
     }

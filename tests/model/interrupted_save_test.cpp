@@ -1,0 +1,162 @@
+// Saves of the data-file pair that stop midway: the program killed at each step of the save,
+// or the folder turning read-only between the pair's two files. The next open finds the whole
+// old document or the whole new one, never the settings of one with the channels of the other,
+// and the save after it leaves nothing but the pair in the folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <optional>
+#include <vector>
+
+#include "document_fixture.h"
+#include "model/record_defaults.h"
+#include "platform/binary_file.h"
+#include "support/killed_write.h"
+#include "support/read_only_folder.h"
+
+namespace meridant {
+namespace {
+
+// A document as an open gives it back.
+struct Document {
+    RadioData data;
+    std::vector<ChannelRec> channels;
+    bool operator==(const Document&) const = default;
+};
+
+Document Current() {
+    return {CurData, std::vector<ChannelRec>(Channels.begin(), Channels.begin() + ChannelCount)};
+}
+
+// A document of `count` channels whose every channel name, and the VOX switch, tell which
+// document it is: an open that mixes two documents matches neither.
+Document MakeDocument(int count, const char* mark, int vox) {
+    NewData();
+    ChannelCount = 0;
+    for (int number = 1; number <= count; ++number) {
+        AppendChannel(static_cast<int16_t>(number), QStringLiteral("440.0"));
+        Channels[static_cast<size_t>(number - 1)].Name = QString::fromLatin1(mark);
+    }
+    CurData.VoxEnabled = static_cast<uint8_t>(vox);
+    CopyDataToFileImage();  // the model text and band stamped as a save stamps them
+    return Current();
+}
+
+class InterruptedSaveTest : public test::DocumentTest {
+protected:
+    QStringList Files() const {
+        return QDir(folder->Path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+    void RemoveAll() {
+        for (const QString& name : Files()) QFile::remove(Path(name));
+    }
+    // Opens the pair: the document it holds, or nullopt when it is refused ("file error.").
+    std::optional<Document> Open() {
+        const bool readable = ReadDataFilePair(Path("a.dat")).has_value();
+        if (!readable) boxes->Expect(QStringLiteral("file error."));
+        const bool opened = OpenDataFile(Path("a.dat"));
+        EXPECT_EQ(opened, readable);
+        EXPECT_TRUE(boxes->Done());
+        if (!opened) return std::nullopt;
+        return Current();
+    }
+};
+
+// The program dies (SIGKILL) at each step of a save of 150 channels over a pair of 200, of 200
+// over 150, and of a new pair, with the previous content kept as a second link or, on a file
+// system without them, as a copy. The pair then opens as the old document or as the new, whole
+// (where there was no pair, it may also be missing, both files of it); a save then leaves only
+// the pair in the folder.
+TEST_F(InterruptedSaveTest, ASaveKilledAtAnyStepLeavesTheOldDocumentOrTheNew) {
+    struct Case {
+        const char* what;
+        int oldChannels;  // 0: no pair before
+        int newChannels;
+    };
+    const Case cases[] = {
+        {"150 channels over 200", 200, 150},
+        {"200 channels over 150", 150, 200},
+        {"a new pair", 0, 150},
+    };
+    for (const bool hardLinks : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (hardLinks ? ", hard links" : ", no hard links"));
+            std::optional<Document> before;
+            Document after;
+            const auto prepare = [&] {
+                RemoveAll();
+                if (c.oldChannels > 0) {
+                    before = MakeDocument(c.oldChannels, "OLD", 0);
+                    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+                }
+                after = MakeDocument(c.newChannels, "NEW", 1);
+            };
+            const auto save = [&] { SaveDataFile(Path("a.dat")); };
+            const auto check = [&](int) {
+                const std::optional<Document> opened = Open();
+                if (opened) {
+                    EXPECT_TRUE(*opened == after || (before && *opened == before))
+                        << "a mixed pair opened: " << ChannelCount << " channels, VOX "
+                        << int(CurData.VoxEnabled) << ", first channel "
+                        << Channels[0].Name.Text().toStdString();
+                } else {
+                    EXPECT_FALSE(before.has_value());
+                    EXPECT_TRUE(FileIsMissing(Path("a.dat")));
+                    EXPECT_TRUE(FileIsMissing(Path("a.fre")));
+                }
+                ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+                EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
+            };
+            const int steps = test::KillAtEveryStep(prepare, save, check, !hardLinks);
+            EXPECT_GT(steps, 3);
+        }
+    }
+}
+
+// The folder turns read-only (for the superuser too) just as the channel file is to go in
+// place, after the data file went: the save says "file error.", and the data file cannot get
+// its previous content back there. While the folder stays read-only the pair is refused; once
+// it can be written again, it opens as the old document, and the next save leaves only the
+// pair.
+TEST_F(InterruptedSaveTest, APairLeftHalfSavedInAReadOnlyFolderIsRefusedUntilItIsMadeWhole) {
+    {
+        ASSERT_TRUE(QDir(folder->Path()).mkdir(QStringLiteral("probe")));
+        const test::ReadOnlyFolder probe(Path("probe"));
+        if (!probe.Made()) GTEST_SKIP() << "no folder can be made read-only here";
+    }
+    ASSERT_TRUE(QDir(folder->Path()).rmdir(QStringLiteral("probe")));
+    const Document before = MakeDocument(200, "OLD", 0);
+    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+    MakeDocument(150, "NEW", 1);
+
+    std::optional<test::ReadOnlyFolder> readOnly;
+    SetFileWriteFault([&](FileWriteStep step, const QString& path) {
+        if (step == FileWriteStep::PutInPlace && path == Path("a.fre"))
+            readOnly.emplace(folder->Path());
+        return false;
+    });
+    boxes->Expect(QStringLiteral("file error."));
+    EXPECT_FALSE(SaveDataFile(Path("a.dat")));
+    SetFileWriteFault({});
+    ASSERT_TRUE(readOnly && readOnly->Made()) << "the folder could not be made read-only";
+    EXPECT_TRUE(boxes->Done());
+
+    NewData();
+    const Document untouched = Current();
+    boxes->Expect(QStringLiteral("file error."));
+    EXPECT_FALSE(OpenDataFile(Path("a.dat")));
+    EXPECT_TRUE(boxes->Done());
+    EXPECT_TRUE(Current() == untouched);
+
+    readOnly->Release();
+    const std::optional<Document> opened = Open();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(*opened == before);
+    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+    EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
+}
+
+}  // namespace
+}  // namespace meridant
