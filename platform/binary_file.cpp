@@ -566,15 +566,21 @@ Settled SettleRecord(const WriteRecord& record, int recordFolder) {
                                                  [flag](const FoundFile& f) { return f.*flag; }));
     };
     const size_t placed = count(&FoundFile::placed);
-    if (record.state != WriteRecord::Writing && record.state != WriteRecord::Drop && placed > 0 &&
-        placed < found.size()) {
-        // Some files are new, others not yet: the write is finished or undone, whichever its
-        // files allow, finished first unless it was failing.
+    // A file that holds neither what the write began with nor what it put there: another
+    // program's.
+    const bool foreign = std::any_of(found.begin(), found.end(),
+                                     [](const FoundFile& f) { return !f.placed && !f.untouched; });
+    // A write that was putting its files in place is finished, unless it was failing (then
+    // undone) or nothing of it is in place and another program wrote there since (then left).
+    const bool settle = (record.state == WriteRecord::Placing && placed < found.size() &&
+                         !(placed == 0 && foreign)) ||
+                        (record.state == WriteRecord::Undo && placed > 0);
+    if (settle) {
+        if (foreign) return Settled::Mixed;
         bool forward = true;
         bool backward = true;
         for (size_t i = 0; i < found.size(); ++i) {
             const FoundFile& f = found[i];
-            if (!f.placed && !f.untouched) return Settled::Mixed;  // another program's file
             forward = forward && (f.placed || f.asideReady);
             backward = backward && (!f.placed || f.keptReady || !record.files[i].before);
         }
@@ -1076,6 +1082,8 @@ bool WriteFileThrough(const QString& path, const std::function<bool(const QStrin
 
 bool RemoveFile(const QString& path) {
     if (!IsExactFileName(path)) return false;
+    // What a write of the file that stopped midway left goes too.
+    SettleQuietly(path);
     const QByteArray name = NativeName(path);
     struct stat st {};
     bool missing = false;

@@ -70,8 +70,9 @@ bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit);
 // otherwise it goes and the old content stays. False on any failure; `fill` is not called for
 // a name that is refused.
 bool WriteFileThrough(const QString& path, const std::function<bool(const QString& aside)>& fill);
-// Removes a plain file; true when the name leads to nothing afterwards. A folder, a pipe or a
-// device is left, and so is any file under a name that is not exact.
+// Removes a plain file, and what a write of it that stopped midway left beside it; true when
+// the name leads to nothing afterwards. A folder, a pipe or a device is left, and so is any file
+// under a name that is not exact.
 bool RemoveFile(const QString& path);
 
 // True when the two names lead to the same file: the same place once symbolic links (of the

@@ -776,6 +776,18 @@ TEST_F(StoppedWriteTest, AWriteKilledAtAnyStepIsSettledByTheNextReadOrWriteOfIts
     }
 }
 
+// A file whose write died at any step is removed with everything that write left beside it.
+TEST_F(StoppedWriteTest, AFileRemovedAfterAWriteOfItDiedTakesWhatTheWriteLeft) {
+    const QString file = dir_.filePath("radio.ted");
+    const auto check = [&](int) {
+        EXPECT_TRUE(RemoveFile(file));
+        EXPECT_EQ(FilesIn(dir_), QStringList{"data.fre"});
+    };
+    const int steps = test::KillAtEveryStep([&] { ASSERT_TRUE(WriteWholeFile(file, "old")); },
+                                            [&] { WriteWholeFile(file, "new"); }, check);
+    EXPECT_GT(steps, 3);
+}
+
 // Another program's write of the pair, held at each of its steps, while this program reads
 // and writes: a read of one of the pair's files takes nothing of it away, and a write of
 // another file in the folder leaves its files alone. Let go, that write ends, and leaves the
