@@ -319,7 +319,9 @@ bool WriteBytes(int fd, const char* data, qint64 size) {
 
 // Reads at most `limit` bytes from the start of an opened file; nullopt on a failure.
 std::optional<QByteArray> ReadAll(int fd, qint64 limit) {
-    QByteArray read(limit, Qt::Uninitialized);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    QByteArray read(std::min<qint64>(limit, st.st_size + 1), Qt::Uninitialized);
     qint64 got = 0;
     while (got < read.size()) {
         const ssize_t n = ::pread(fd, read.data() + got, static_cast<size_t>(read.size() - got),
@@ -684,19 +686,30 @@ Settled SettleBeside(int folder, const QByteArray& recordName, std::chrono::mill
     return Removed(folder, recordName) ? Settled::Clear : Settled::Whole;
 }
 
-// Settles what a write left beside the file `path` leads to (its record there).
+// Settles what a write left beside the file `path` leads to (its record there). Most files have
+// none: that is found without opening anything.
 Settled SettlePath(const QString& path, std::chrono::milliseconds wait) {
     // A name that leads to a file this program holds open has nothing beside it to settle.
     if (!IsExactFileName(path) || path.startsWith(QLatin1String("/proc/self/fd/"))) {
         return Settled::Clear;
     }
-    const QFileInfo target(WriteTarget(path));
-    const QByteArray name = NativeName(target.fileName());
-    if (name.isEmpty()) return Settled::Clear;
-    const Fd folder(
-        ::open(NativeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QByteArray target = NativeName(path);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        target = NativeName(WriteTarget(path));
+    }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folderName =
+        slash < 0 ? QByteArray(".") : target.left(std::max<qsizetype>(slash, 1));
+    const QByteArray name = target.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..") return Settled::Clear;
+    const QByteArray record = RecordName(name);
+    if (::lstat((folderName + '/' + record).constData(), &st) != 0 && errno == ENOENT) {
+        return Settled::Clear;
+    }
+    const Fd folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid()) return Settled::Clear;
-    return SettleBeside(folder.Get(), RecordName(name), wait);
+    return SettleBeside(folder.Get(), record, wait);
 }
 
 void SettleQuietly(const QString& path) { SettlePath(path, 0ms); }

@@ -722,13 +722,37 @@ protected:
         return pair;
     }
 
+    // The old pair; with `linked_`, its first file is reached through a link into a folder
+    // of its own, "store".
     void WriteOld() {
         SetFileWriteFault({});
         for (const QString& name : FilesIn(dir_)) {
             if (name != "data.fre") QFile::remove(dir_.filePath(name));
         }
+        QDir(dir_.filePath("store")).removeRecursively();
+        if (linked_) {
+            ASSERT_TRUE(QDir(dir_.path()).mkdir("store"));
+            ASSERT_TRUE(MakeLink(dir_.filePath("store/pair.dat"), first_));
+        }
         ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
     }
+
+    // Everything in the folder, and in "store".
+    QStringList Everything() const {
+        QStringList all = FilesIn(dir_);
+        for (const QString& name : QDir(dir_.filePath("store"))
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot)) {
+            all.append("store/" + name);
+        }
+        return all;
+    }
+    QStringList PairOnly() const {
+        return linked_ ? QStringList{"data.fre", "pair.dat", "pair.fre", "store", "store/pair.dat"}
+                       : pairOnly_;
+    }
+
+    bool linked_ = false;
 
     void WriteNew() { WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}); }
 
@@ -754,24 +778,27 @@ protected:
 // the old pair or the new one and nothing else beside it; or the next write, without a read
 // first, leaves its own pair and nothing else.
 TEST_F(StoppedWriteTest, AWriteKilledAtAnyStepIsSettledByTheNextReadOrWriteOfItsFiles) {
-    for (const bool hardLinks : {true, false}) {
-        for (const bool readFirst : {true, false}) {
-            SCOPED_TRACE(std::string(readFirst ? "read next" : "written next") +
-                         (hardLinks ? ", hard links" : ", no hard links"));
-            const auto check = [&](int) {
-                if (readFirst) {
-                    const Pair pair = ReadPair();
-                    EXPECT_TRUE(pair == old_ || pair == new_);
-                    EXPECT_EQ(FilesIn(dir_), pairOnly_);
-                } else {
-                    ASSERT_TRUE(WriteFilesTogether({{first_, "third"}, {second_, "3"}}));
-                    EXPECT_EQ(ReadPair(), Pair(QByteArray("third"), QByteArray("3")));
-                    EXPECT_EQ(FilesIn(dir_), pairOnly_);
-                }
-            };
-            const int steps =
-                test::KillAtEveryStep([&] { WriteOld(); }, [&] { WriteNew(); }, check, !hardLinks);
-            EXPECT_GT(steps, 5);
+    for (const bool linked : {false, true}) {
+        for (const bool hardLinks : {true, false}) {
+            for (const bool readFirst : {true, false}) {
+                SCOPED_TRACE(std::string(readFirst ? "read next" : "written next") +
+                             (hardLinks ? ", hard links" : ", no hard links") +
+                             (linked ? ", the first file in another folder" : ""));
+                linked_ = linked;
+                const auto check = [&](int) {
+                    if (readFirst) {
+                        const Pair pair = ReadPair();
+                        EXPECT_TRUE(pair == old_ || pair == new_);
+                    } else {
+                        ASSERT_TRUE(WriteFilesTogether({{first_, "third"}, {second_, "3"}}));
+                        EXPECT_EQ(ReadPair(), Pair(QByteArray("third"), QByteArray("3")));
+                    }
+                    EXPECT_EQ(Everything(), PairOnly());
+                };
+                const int steps = test::KillAtEveryStep([&] { WriteOld(); }, [&] { WriteNew(); },
+                                                        check, !hardLinks);
+                EXPECT_GT(steps, 5);
+            }
         }
     }
 }
