@@ -67,9 +67,11 @@ int16_t* BlockRetriesOf(int32_t address) {
     return &ex.BlockRetries[static_cast<size_t>(offset / size)];
 }
 
-// One character on the line at the port's settings (start bit, data, parity, stop bits).
+// One character on the line at the port's settings (start bit, data, parity, stop bits); 0 on
+// a line that takes no time.
 int64_t ByteNsOfPort() {
     const SerialPort* port = Port();
+    if (port != nullptr && port->LineTakesNoTime()) return 0;
     LineSettings line = ParseLineSettings(port != nullptr ? port->Settings() : QString());
     if (!line.ok) line = ParseLineSettings(QStringLiteral("9600,N,8,1"));
     const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
@@ -163,10 +165,11 @@ void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
 
 void ReadBackNext();
 
-// Every block of the write plan has been written: each is read back before END.
+// Every block of the write plan has been written: each block sent is read back before END,
+// from the first; also after the link was restarted during the read-back, since a radio that
+// reset may have lost what it held.
 void StartVerify() {
     ex.verifying = true;
-    ex.verifyBlocks = PlannedBlocks(kWriteFirstBlock, kLastBlock);
     ex.verifyIndex = 0;
     // The blocks are written again within fresh sends.
     std::fill(ex.BlockRetries.begin(), ex.BlockRetries.end(), kFrameSends);
@@ -179,16 +182,16 @@ void StartVerify() {
 void ReadBackNext() {
     ex.step = CommStep::Verify;
     ex.rewriting = false;
-    if (ex.verifyIndex >= ex.verifyBlocks.size()) {
+    if (ex.verifyIndex >= ex.writtenBlocks.size()) {
         SendEndAndFinish();
         return;
     }
     ex.readBackSends = kFrameSends;
-    SendReadRequest(ex.verifyBlocks[ex.verifyIndex]);
+    SendReadRequest(ex.writtenBlocks[ex.verifyIndex]);
 }
 
 void ReadBackArrived(const QByteArray& data) {
-    const int32_t block = ex.verifyBlocks[ex.verifyIndex];
+    const int32_t block = ex.writtenBlocks[ex.verifyIndex];
     bool equal = data.size() == ReadBlockSize;
     for (int i = 0; i < ReadBlockSize && equal; ++i)
         equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
@@ -196,7 +199,7 @@ void ReadBackArrived(const QByteArray& data) {
         ++ex.blocksReadBack;
         ++ex.verifyIndex;
         // The bar runs again, from 0 to 100, over the read-back.
-        Questions().ShowProgress(static_cast<int>(ex.verifyIndex * 100 / ex.verifyBlocks.size()));
+        Questions().ShowProgress(static_cast<int>(ex.verifyIndex * 100 / ex.writtenBlocks.size()));
         ReadBackNext();
         return;
     }
@@ -229,17 +232,21 @@ bool IsMyResendRequest(const Answer& a) {
     return a.kind == AnswerKind::ResendRequest && a.fit == AnswerFit::Mine;
 }
 
-// A resend request for the write frame on the line sends it again at once, so often in a row;
-// a further one leaves the frame to its time-out.
+// A resend request for the write frame on the line sends it again at once, so often and so
+// long after its first send; a further one leaves the frame to its time-out.
 void ResendOnRequest() {
-    if (ex.resendRequests >= kMaxResendRequests) return;
+    if (ex.resendFrame != ex.line.FrameOnLine()) {
+        ex.resendFrame = ex.line.FrameOnLine();
+        ex.resendRequests = 0;
+    }
+    const int64_t onLineNs = currentLink->Clock().NowNs() - ex.line.FrameOnLineSinceNs();
+    if (ex.resendRequests >= kMaxResendRequests || onLineNs >= kResendWindowNs) return;
     ++ex.resendRequests;
-    ex.resendingOnRequest = true;
     StopWaitTimer();
     if (ex.lastSent == SentFrame::TestDataWrite)
         SendTestDataWrite();
     else if (ex.step == CommStep::Verify)
-        SendWriteFrame(ex.verifyBlocks[ex.verifyIndex]);
+        SendWriteFrame(ex.writtenBlocks[ex.verifyIndex]);
     else
         SendWriteFrame(CommAddress);
 }
@@ -367,7 +374,7 @@ void DoVerify(const LinkEvent& e) {
             return;
         }
         RepeatOrGiveUp(
-            ex.readBackSends, [] { SendReadRequest(ex.verifyBlocks[ex.verifyIndex]); },
+            ex.readBackSends, [] { SendReadRequest(ex.writtenBlocks[ex.verifyIndex]); },
             [] { GiveUpLaterStep(false); });
         return;
     }
@@ -381,7 +388,7 @@ void DoVerify(const LinkEvent& e) {
     }
     if (a.kind != AnswerKind::BlockReply || !a.forRequest) return;
     const std::optional<ReadReply> reply = ParseReadReply(a.bytes);
-    if (reply && reply->address == ex.verifyBlocks[ex.verifyIndex]) ReadBackArrived(reply->data);
+    if (reply && reply->address == ex.writtenBlocks[ex.verifyIndex]) ReadBackArrived(reply->data);
 }
 
 // Step 31: the radio's test data, read before the test-data write of a factory write and read
@@ -423,17 +430,10 @@ void DoTestDataRead(const LinkEvent& e) {
     SendTestDataWrite();
 }
 
-// Step 45.
+// Step 45. An END that goes unanswered is no reason to ask again: a radio that reset has left
+// its session and answers nothing but the handshake, which follows as after an acknowledge.
 void DoEndRestart(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        // The radio-information read asks no question: it ends as failed.
-        if (CommOperation == kCommInfo)
-            EndComm(false);
-        else if (AskRetry())
-            SendEndAndRestart();
-        return;
-    }
-    if (IsMyAck(*e.answer)) NextCommStep();
+    if (e.answer == nullptr || IsMyAck(*e.answer)) NextCommStep();
 }
 
 // Step 69. An END that is not acknowledged still ends the exchange as successful: a write has
@@ -476,17 +476,14 @@ void DoLoop(const LinkEvent& event) {
 }
 
 // A reply still arriving is judged before its frame goes out again: how long the time-out
-// waits for it (0: not at all), one time-out at most in all.
-int64_t WaitForReplyArriving(const SerialPort& port, int64_t nowNs, int64_t waitNs) {
-    if (ex.timeoutPutOffNs >= waitNs) return 0;
+// waits for it (0: not at all), never past `capNs`.
+int64_t WaitForReplyArriving(const SerialPort& port, int64_t nowNs, int64_t capNs) {
     int64_t wait = 0;
     if (port.PendingInput() > 0)
         wait = kNsPerMs;
     else if (ex.line.AnswerArriving(nowNs))
         wait = ex.line.LastByteNs() + LineKeeper::kQuietNs - nowNs;
-    wait = std::min(std::max<int64_t>(wait, 0), waitNs - ex.timeoutPutOffNs);
-    ex.timeoutPutOffNs += wait;
-    return wait;
+    return std::max<int64_t>(std::min(wait, capNs - nowNs), 0);
 }
 
 }  // namespace
@@ -520,21 +517,42 @@ RadioLink::~RadioLink() {
     if (currentLink == this) currentLink = nullptr;
 }
 
-void RadioLink::StartWaitTimer() { waitTimer_->Start(waitNs_); }
+void RadioLink::StartWaitTimer() {
+    waitUntilNs_ = clock_->NowNs() + waitNs_;
+    waitTimer_->Start(waitNs_);
+}
 
 void RadioLink::StopTimers() { waitTimer_->Stop(); }
 
+void RadioLink::ExtendWait() {
+    const int64_t now = clock_->NowNs();
+    const int64_t until = std::min(now + waitNs_, ex.line.FrameOnLineSinceNs() + kFrameWaitLimitNs);
+    if (until <= waitUntilNs_) return;
+    waitUntilNs_ = until;
+    waitTimer_->Start(until - now);
+}
+
 void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
-    if (!ex.resendingOnRequest) ex.resendRequests = 0;
-    ex.resendingOnRequest = false;
     ex.lastSent = kind;
-    ex.timeoutPutOffNs = 0;
     port_->ClearOutput();
-    ex.line.Sent(kind, frame, clock_->NowNs());
+    const int64_t now = clock_->NowNs();
+    ex.line.Sent(kind, frame, now);
     // A failing write closes the port and reports the failure to the link, which ends the
     // exchange; nothing more is done here.
     port_->Output(frame);
     StartWaitTimer();
+}
+
+void RadioLink::HandleAnswers(const std::vector<Answer>& answers) {
+    const uint64_t serial = prompts.exchangeSerial;
+    for (const Answer& answer : answers) {
+        if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return;
+        // Answers that came together are judged against the frame on the line when they came;
+        // once one of them has put the next frame on the line, the others were settled then.
+        if (answer.frame != ex.line.FrameOnLine()) continue;
+        if (answer.AnswersEarlier() && waitTimer_->IsActive()) ExtendWait();
+        DoLoop(LinkEvent{&answer});
+    }
 }
 
 void RadioLink::MSComm1_OnComm() {
@@ -546,15 +564,7 @@ void RadioLink::MSComm1_OnComm() {
         HandlePortFailure();
         return;
     }
-    const std::vector<Answer> answers = ex.line.Take(bytes, clock_->NowNs());
-    const uint64_t serial = prompts.exchangeSerial;
-    for (const Answer& answer : answers) {
-        if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return;
-        // Answers that came together are judged against the frame on the line when they came;
-        // once one of them has put the next frame on the line, the others were settled then.
-        if (answer.frame != ex.line.FrameOnLine()) continue;
-        DoLoop(LinkEvent{&answer});
-    }
+    HandleAnswers(ex.line.Take(bytes, clock_->NowNs()));
 }
 
 void RadioLink::WaitTimer_Timer() {
@@ -570,10 +580,21 @@ void RadioLink::WaitTimer_Timer() {
         HandlePortFailure();
         return;
     }
-    if (const int64_t wait = WaitForReplyArriving(*port_, clock_->NowNs(), waitNs_); wait > 0) {
+    const int64_t now = clock_->NowNs();
+    const int64_t limit =
+        std::max(ex.line.FrameOnLineSinceNs() + kFrameWaitLimitNs, waitUntilNs_ + waitNs_);
+    if (const int64_t wait = WaitForReplyArriving(*port_, now, limit); wait > 0) {
         waitTimer_->Start(wait);
         return;
     }
+    // Bytes that began an answer and stopped are cut; what followed them may still answer the
+    // frame on the line, or show that the radio is busy with an earlier one.
+    const uint64_t serial = prompts.exchangeSerial;
+    const uint64_t frame = ex.line.FrameOnLine();
+    HandleAnswers(ex.line.CutIncomplete(now));
+    if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation) ||
+        ex.line.FrameOnLine() != frame || waitTimer_->IsActive())
+        return;
     DoLoop(LinkEvent{});
 }
 
@@ -633,7 +654,7 @@ void NextCommStep() {
                     ex.step = CommStep::TestDataRead;
                     SendTestDataReadRequest();
                 } else if (ex.verifying) {
-                    ReadBackNext();  // the link was opened again during the read-back
+                    StartVerify();  // the link was opened again during the read-back
                 } else {
                     WriteNextBlock();
                 }
@@ -699,10 +720,14 @@ void WriteNextBlock() {
     CommAddress = SkipEmptyBlocks(CommAddress);
     // Counted before the end test, so that the step past the last block shows 100 percent.
     UpdateCommProgress();
-    if (CommAddress > kLastBlockAddress) {
+    if (CommAddress > CommEndAddress) {
         StartVerify();
         return;
     }
+    // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
+    // sends the block that timed out once more.
+    if (ex.writtenBlocks.empty() || ex.writtenBlocks.back() < CommAddress)
+        ex.writtenBlocks.push_back(CommAddress);
     SendWriteFrame(CommAddress);
 }
 

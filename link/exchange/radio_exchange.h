@@ -41,22 +41,29 @@ inline constexpr int32_t kCommInfo = 3;  // radio-information read
 // Where the exchange stands.
 enum class CommStep : int16_t {
     Idle = 0,
-    Handshake = 1,     // handshake sent
-    Ident = 2,         // identification request sent
-    Password = 3,      // password block requested
-    Blocks = 4,        // data blocks; also the test-data read of a read, the test-data write
-    Verify = 5,        // a write reads back every block it sent
-    TestDataRead = 31, // test data of a factory-mode write read (and read back once written)
-    EndRestart = 45,   // END before a restart
-    EndFinish = 69     // END at the finish
+    Handshake = 1,      // handshake sent
+    Ident = 2,          // identification request sent
+    Password = 3,       // password block requested
+    Blocks = 4,         // data blocks; also the test-data read of a read, the test-data write
+    Verify = 5,         // a write reads back every block it sent
+    TestDataRead = 31,  // test data of a factory-mode write read (and read back once written)
+    EndRestart = 45,    // END before a restart
+    EndFinish = 69      // END at the finish
 };
 
 // Response time-out and sends of one frame.
 inline constexpr int kWaitTimerInterval = 300;  // ms
 inline constexpr int16_t kFrameSends = 3;       // the first send and two repeats
-// Resend requests (0Ah) honoured in a row for one write frame; a further one is ignored and
-// the frame is then treated as unanswered.
+// Resend requests (0Ah) honoured for one write frame, besides its sends for want of an answer:
+// at most so many, and only so long after its first send. A further one is ignored and the
+// frame is then treated as unanswered.
 inline constexpr int kMaxResendRequests = 16;
+inline constexpr int64_t kResendWindowNs = 2'000'000'000;
+// While the radio goes on answering frames sent before the one on the line, that frame waits
+// on, each such answer starting its time-out again; but not once it has been on the line this
+// long (its repeats then wait one time-out each), so that the question comes in seconds even
+// on a line that floods the program with acknowledges.
+inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 
 extern int32_t CommOperation;  // 0 none, 1 read, 2 write, 3 radio-information read
 
@@ -79,20 +86,19 @@ public:
 
     LineKeeper line;
     SentFrame lastSent = SentFrame::None;
-    // Resend requests honoured in a row for the frame on the line; the next send answers one.
+    // Resend requests honoured for the frame `resendFrame` (LineKeeper::FrameOnLine).
     int resendRequests = 0;
-    bool resendingOnRequest = false;
-    // How long the time-out of the frame on the line waited for a reply still arriving.
-    int64_t timeoutPutOffNs = 0;
+    uint64_t resendFrame = 0;
 
     // An identification reply that would refuse the radio: it is refused only when the next
     // reply is the same (one damaged byte must not refuse a radio).
     QByteArray refusedIdent;
 
-    // The read-back of a write: the blocks it sent, the one being read back, whether it is
-    // being written again, the sends left of its read request; the counts of the write.
+    // The read-back of a write: the blocks the write sent, recorded as they went out, the one
+    // being read back, whether it is being written again, the sends left of its read request;
+    // the counts of the write.
     bool verifying = false;
-    std::vector<int32_t> verifyBlocks;
+    std::vector<int32_t> writtenBlocks;
     size_t verifyIndex = 0;
     bool rewriting = false;
     int16_t readBackSends = kFrameSends;
@@ -141,11 +147,18 @@ public:
 
 private:
     void OnPortFailed(const QString& reason);
+    // Takes the answers to the exchange, each judged against the frame on the line when it
+    // came; an answer to something sent before that frame restarts its wait.
+    void HandleAnswers(const std::vector<Answer>& answers);
+    // The radio is still answering what was sent before the frame on the line: that frame's
+    // wait starts again, within kFrameWaitLimitNs of its first send.
+    void ExtendWait();
 
     SerialPort* port_ = nullptr;
     LinkClock* clock_ = nullptr;
     int64_t waitNs_ = int64_t{kWaitTimerInterval} * 1000000;
     std::unique_ptr<LinkTimer> waitTimer_;
+    int64_t waitUntilNs_ = 0;  // when the wait of the frame on the line runs out
 };
 
 // The program's link, or nullptr when none exists.

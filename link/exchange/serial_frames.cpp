@@ -31,7 +31,6 @@ SerialPort* Port() {
 uint8_t AddressHigh(int32_t address) { return static_cast<uint8_t>((address >> 8) & 0xFF); }
 uint8_t AddressLow(int32_t address) { return static_cast<uint8_t>(address & 0xFF); }
 
-
 }  // namespace
 
 void SendCommFrame(const QByteArray& frame, SentFrame kind) {
@@ -53,16 +52,16 @@ bool EnsureCommPortOpen() {
 bool InitComm() {
     switch (CommOperation) {
         case kCommRead:
-            CommStartAddress = 0x0010;
-            CommEndAddress = kLastBlockAddress;
+            CommStartAddress = kReadFirstBlock;
+            CommEndAddress = kLastBlock;
             break;
         case kCommWrite:
-            CommStartAddress = 0x0100;
-            CommEndAddress = kLastBlockAddress;
+            CommStartAddress = kWriteFirstBlock;
+            CommEndAddress = kLastBlock;
             break;
         case kCommInfo:
-            CommStartAddress = 0x0010;
-            CommEndAddress = 0x00FF;
+            CommStartAddress = kReadFirstBlock;
+            CommEndAddress = image_map::kInfoEnd;
             break;
         default:
             return false;
@@ -82,12 +81,13 @@ bool InitComm() {
     port->SetHandshaking(0);
     port->SetSettings(QStringLiteral("9600,N,8,1"));
     port->SetRThreshold(1);
-    ResetExchangeState();
-    ResetCommRetries();
     if (!port->SetPortOpen(true)) {
         ShowPortOpenFailed(port);
         return false;
     }
+    // Once the port is open: what the line is (a pseudo-terminal takes no time) is known then.
+    ResetExchangeState();
+    ResetCommRetries();
     LastProgressPercent = 0;
     return true;
 }
@@ -189,8 +189,7 @@ bool IsReadBlockReply(const QByteArray& reply) {
 }
 
 bool IsPasswordBlockReply(const QByteArray& reply) {
-    return TheExchange().step == CommStep::Password &&
-           IsReadReplyFor(reply, kPasswordBlockAddress);
+    return TheExchange().step == CommStep::Password && IsReadReplyFor(reply, kPasswordBlockAddress);
 }
 
 void StoreReadBlock(const QByteArray& reply) {

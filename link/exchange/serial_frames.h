@@ -19,11 +19,8 @@ extern int32_t CommStartAddress;  // first block
 extern int32_t CommEndAddress;    // highest address at which a block may still start
 extern int32_t CommAddress;       // block in transfer; starts one block before the first
 
-// Highest block address a read or a write ever transfers.
-inline constexpr int32_t kLastBlockAddress = 0x3D00;
 // Block that holds the programming password.
 inline constexpr int32_t kPasswordBlockAddress = 0x0040;
-
 
 // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
 // handshaking, and resets the retry counters. False (after the port message, except for an

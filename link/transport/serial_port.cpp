@@ -8,13 +8,13 @@
 #include "link/transport/port_list.h"
 
 #if defined(__unix__)
-#include <unistd.h>
-#endif
-#if defined(__unix__)
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #if defined(__linux__)
 #include <linux/serial.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace meridant {
@@ -262,6 +262,19 @@ int QtSerialPort::DevicePendingInput() const {
     if (::ioctl(static_cast<int>(port_->handle()), FIONREAD, &driver) == 0) waiting += driver;
 #endif
     return waiting;
+}
+
+bool QtSerialPort::DeviceTakesNoTime() const {
+    if (port_ == nullptr || !port_->isOpen()) return false;
+#if defined(__linux__)
+    // The slave side of a pseudo-terminal: its devices' major numbers (136-143).
+    struct stat st {};
+    if (::fstat(static_cast<int>(port_->handle()), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned int kind = major(st.st_rdev);
+    return kind >= 136 && kind <= 143;
+#else
+    return path_.startsWith(QStringLiteral("/dev/pts/"));
+#endif
 }
 
 void QtSerialPort::OnReadyRead() {

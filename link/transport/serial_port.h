@@ -88,6 +88,10 @@ public:
     // The kind of the last event (kComEvReceive for data received).
     int CommEvent() const { return commEvent_; }
 
+    // The open device carries bytes without taking a character time for each (a
+    // pseudo-terminal): an answer may come back as soon as its frame was written.
+    bool LineTakesNoTime() const { return IsDeviceOpen() && DeviceTakesNoTime(); }
+
 signals:
     // The receive event: at least RThreshold() bytes are waiting.
     void OnComm();
@@ -105,6 +109,8 @@ protected:
     virtual void DiscardDeviceOutput() = 0;
     // Bytes the device holds that were not handed over yet.
     virtual int DevicePendingInput() const { return 0; }
+    // The open device takes no time to carry a byte.
+    virtual bool DeviceTakesNoTime() const { return false; }
 
     // Transports call this with every byte they receive.
     void Received(const QByteArray& bytes);
@@ -172,6 +178,8 @@ protected:
     void DiscardDeviceInput() override;
     void DiscardDeviceOutput() override;
     int DevicePendingInput() const override;
+    // A pseudo-terminal, by its device.
+    bool DeviceTakesNoTime() const override;
 
 private:
     void OnReadyRead();

@@ -104,8 +104,9 @@ TEST_F(ExchangeTest, EndlessResendRequestsAreCappedAndTheFrameCountsAsUnanswered
     ASSERT_TRUE(StartWrite());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
-    // Three sends by the time-out, each followed by at most 16 honoured resend requests.
-    EXPECT_EQ(Count("W 0100"), 3 * (1 + kMaxResendRequests));
+    // At most 16 resend requests honoured for the frame in all, besides its three sends for
+    // want of an answer.
+    EXPECT_EQ(Count("W 0100"), kFrameSends + kMaxResendRequests);
     ExpectAtRest();
 }
 
@@ -125,14 +126,18 @@ TEST_F(ExchangeTest, ResendRequestIsIgnoredUnlessAWriteFrameWasSent) {
 
 TEST_F(ExchangeTest, ResendRequestAfterARestartEndWritesNothing) {
     // After a block time-out and Retry the program sends END (a write frame was sent before);
-    // a 0Ah to that END must not write the last block again, nor the information area.
+    // a 0Ah to that END must not write the last block again, nor the information area: the
+    // handshake follows, and the walk goes on with the block that timed out.
     radio.AddFault({Kind::Write, 0x0130, Fault::Silence, 3});
     radio.AddFault({Kind::End, -1, Fault::ResendRequest, 1});
-    AnswerBoxes({{T(2003), MsgResult::Retry}, {T(2003), MsgResult::Cancel}, {T(2007)}});
+    AnswerBoxes({{T(2003), MsgResult::Retry}, {T(2005)}});
     ASSERT_TRUE(StartWrite());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
-    EXPECT_EQ(Count("W 0130"), 3);
+    const QStringList t = radio.Transcript();
+    const qsizetype end = t.indexOf("END");
+    EXPECT_EQ(t.mid(end, 5), (QStringList{"END", "PROGRAM", "ID", "R 0040", "W 0130"}));
+    EXPECT_EQ(Count("W 0130"), 4);
     EXPECT_TRUE(radio.Violations().isEmpty());
     ExpectAtRest();
 }

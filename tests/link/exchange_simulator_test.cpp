@@ -363,5 +363,270 @@ TEST(RadioSimulatorTest, CableOffLeavesALineThatChatters) {
     EXPECT_EQ(other.ChatterByte(7), radio.ChatterByte(7));
 }
 
+// The radio's pace: link replies and acknowledges each after their own time, and a change of
+// pace from a chosen frame on (after so many frames, or after the write of a block).
+TEST(RadioSimulatorTest, AnswersEachKindOfFrameAtItsPace) {
+    constexpr int64_t kMsNs = 1000000;
+    RadioSimulator radio;
+    radio.pace = RadioSimulator::Pace::RepliesAndAcks(40, 5);
+    const int64_t t = Soon();
+    struct Step {
+        QByteArray frame;
+        int replyBytes;
+        int paceMs;
+    };
+    const Step steps[] = {{"PROGRAM", 3, 40},
+                          {QByteArray(1, 0x02), 16, 40},
+                          {ReadRequest(0x0040), 22, 40},
+                          {WriteFrame(0x0200, 0x11), 1, 5},
+                          {"END", 1, 5}};
+    int64_t at = t;
+    for (const Step& step : steps) {
+        const std::vector<RadioSimulator::ReplyPart> parts = radio.FeedAt(step.frame, at, kByte);
+        ASSERT_EQ(parts.size(), 1u) << step.frame.toHex().toStdString();
+        // After the frame has passed the line, the pace, then the reply's own bytes.
+        EXPECT_EQ(parts[0].dueNs,
+                  at + (step.frame.size() + step.replyBytes) * kByte + step.paceMs * kMsNs)
+            << step.frame.toHex().toStdString();
+        at += kMsNs * 1000;
+    }
+
+    // 21 ms quicker from the third frame on; 100 ms once 0210h has been written.
+    RadioSimulator changing;
+    changing.pace = RadioSimulator::Pace::Every(21);
+    changing.ChangePace(RadioSimulator::Pace::Every(0), 2);
+    changing.ChangePace(RadioSimulator::Pace::Every(100), 0, 0x0210);
+    std::vector<int64_t> waitsMs;
+    at = t;
+    for (const QByteArray& frame : {QByteArray("PROGRAM"), WriteFrame(0x0200, 1),
+                                    WriteFrame(0x0210, 2), WriteFrame(0x0220, 3)}) {
+        const std::vector<RadioSimulator::ReplyPart> parts = changing.FeedAt(frame, at, kByte);
+        ASSERT_EQ(parts.size(), 1u);
+        waitsMs.push_back((parts[0].dueNs - at - (frame.size() + parts[0].bytes.size()) * kByte) /
+                          kMsNs);
+        at += kMsNs * 1000;
+    }
+    EXPECT_EQ(waitsMs, (std::vector<int64_t>{21, 21, 0, 100}));
+}
+
+// A slow radio that takes every frame answers them in order, each its pace after it took it up;
+// one reply can come later still, on top of the pace.
+TEST(RadioSimulatorTest, SlowRadioTakesEveryFrameAndAnswersInOrder) {
+    constexpr int64_t kMsNs = 1000000;
+    RadioSimulator radio;
+    radio.pace = RadioSimulator::Pace::Every(200);
+    ASSERT_FALSE(radio.dropWhileAnswering);
+    const int64_t t = Soon();
+    radio.FeedAt("PROGRAM", t, kByte);
+    const int64_t w = t + 1000 * kMsNs;
+    std::vector<RadioSimulator::ReplyPart> first = radio.FeedAt(WriteFrame(0x0200, 1), w, kByte);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].dueNs, w + 23 * kByte + 200 * kMsNs);
+    // The same frame again 100 ms later, while the first is still being answered: taken, and
+    // answered the pace after the first answer has gone out.
+    std::vector<RadioSimulator::ReplyPart> again =
+        radio.FeedAt(WriteFrame(0x0200, 1), w + 100 * kMsNs, kByte);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].dueNs, first[0].dueNs + 200 * kMsNs + kByte);
+    EXPECT_EQ(radio.DroppedFrames(), 0);
+    // One acknowledge 550 ms late on top of the pace.
+    radio.AddFault({Kind::Write, 0x0210, Fault::Delay, 1, 550});
+    const int64_t w2 = w + 2000 * kMsNs;
+    std::vector<RadioSimulator::ReplyPart> late = radio.FeedAt(WriteFrame(0x0210, 2), w2, kByte);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].dueNs, w2 + 23 * kByte + (200 + 550) * kMsNs);
+    std::vector<RadioSimulator::ReplyPart> next =
+        radio.FeedAt(WriteFrame(0x0220, 3), w2 + 300 * kMsNs, kByte);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].dueNs, late[0].dueNs + 200 * kMsNs + kByte);
+    EXPECT_EQ(radio.memory[0x0210], 2);
+    EXPECT_EQ(radio.memory[0x0220], 3);
+    EXPECT_EQ(radio.WriteAddresses(), (std::vector<int>{0x0200, 0x0200, 0x0210, 0x0220}));
+}
+
+// 0Ah at the radio's own pace: every write frame of one block refused after its time, for ever,
+// and never stored; the other blocks are taken.
+TEST(RadioSimulatorTest, RefusesABlockWithResendRequestsAtItsPace) {
+    constexpr int64_t kMsNs = 1000000;
+    RadioSimulator radio;
+    radio.pace = RadioSimulator::Pace::Every(10);
+    radio.FeedAt("PROGRAM", Soon(), kByte);
+    radio.AddFault({Kind::Write, 0x0300, Fault::ResendRequest, -1, 240});
+    int64_t at = Soon() + 1000 * kMsNs;
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<RadioSimulator::ReplyPart> parts =
+            radio.FeedAt(WriteFrame(0x0300, 0x77), at, kByte);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].bytes, QByteArray(1, 0x0A));
+        EXPECT_EQ(parts[0].dueNs, at + 23 * kByte + 250 * kMsNs) << "send " << i;
+        at = parts[0].dueNs;
+    }
+    EXPECT_EQ(radio.memory[0x0300], 0x00);
+    const std::vector<RadioSimulator::ReplyPart> other =
+        radio.FeedAt(WriteFrame(0x0310, 0x78), at, kByte);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].bytes, QByteArray(1, 0x06));
+    EXPECT_EQ(radio.memory[0x0310], 0x78);
+}
+
+// A reply handed over in pieces, and the program stalled from the first piece: the later pieces
+// reach the line in time but are handled only at the end of the stall.
+TEST(RadioSimulatorTest, ReplyInPiecesWithTheProgramStalledBetween) {
+    constexpr int64_t kMsNs = 1000000;
+    for (const int stallMs : {0, 45, 150, 350}) {
+        FakeLinkClock clock;
+        RadioSimulator radio;
+        radio.FillPattern(4);
+        SimulatedSerialPort port(&radio);
+        port.UseClock(&clock);
+        port.SetWireBaud(9600);
+        port.SetCommPort(1);
+        ASSERT_TRUE(port.SetPortOpen(true));
+        port.SetRThreshold(1);
+        std::vector<std::pair<int64_t, QByteArray>> received;
+        QObject::connect(&port, &SerialPort::OnComm,
+                         [&] { received.emplace_back(clock.NowNs(), port.Input()); });
+        port.Output("PROGRAM");
+        clock.RunFor(100 * kMsNs);
+        received.clear();
+        Rule split{Kind::Read, 0x0200, Fault::Split};
+        split.pieces = 3;
+        split.gapMs = 2;
+        split.stallMs = stallMs;
+        radio.AddFault(split);
+        const int64_t sent = clock.NowNs();
+        port.Output(ReadRequest(0x0200));
+        clock.RunFor(1000 * kMsNs);
+        ASSERT_EQ(received.size(), 3u) << stallMs;
+        QByteArray whole;
+        for (const auto& piece : received) whole += piece.second;
+        EXPECT_EQ(whole, radio.ReadReply(0x0200));
+        EXPECT_EQ(received[0].second.size(), 7);
+        // The first piece when its bytes have passed the line; the others, sent at once after
+        // it, at the line's pace or at the end of the stall.
+        const int64_t firstAt = sent + (4 + 7) * kByte;
+        EXPECT_EQ(received[0].first, firstAt) << stallMs;
+        const int64_t lineAt = firstAt + 7 * kByte;
+        EXPECT_EQ(received[1].first, std::max(lineAt, firstAt + stallMs * kMsNs)) << stallMs;
+        EXPECT_EQ(received[2].first, std::max(lineAt + 8 * kByte, firstAt + stallMs * kMsNs))
+            << stallMs;
+    }
+}
+
+// A reset that leaves the session, armed by the second write of a block (a block written again
+// during the read-back): the writes in the cache are lost and the radio answers nothing but the
+// handshake (and END) until a new session; a write meanwhile harms nothing.
+TEST(RadioSimulatorTest, ResetOutOfTheSessionAfterABlockWrittenAgain) {
+    RadioSimulator radio;
+    Reply(radio, "PROGRAM");
+    Rule reset{Kind::Any, -1, Fault::Reset};
+    reset.lostBlocks = 2;
+    reset.leaveSession = true;
+    reset.afterWriteOf = 0x0210;
+    reset.afterWriteTimes = 2;
+    radio.AddFault(reset);
+    Reply(radio, WriteFrame(0x0200, 0xAA));
+    Reply(radio, WriteFrame(0x0210, 0xBB));
+    EXPECT_EQ(Reply(radio, ReadRequest(0x0210)), radio.ReadReply(0x0210));  // not armed yet
+    Reply(radio, WriteFrame(0x0220, 0xCC));
+    EXPECT_EQ(Reply(radio, WriteFrame(0x0210, 0xBD)), QByteArray(1, 0x06));
+    // The read-back of 0210h meets the reset: lost with the session, and 0210h and 0220h with
+    // it (the newest two writes).
+    EXPECT_TRUE(Reply(radio, ReadRequest(0x0210)).isEmpty());
+    EXPECT_FALSE(radio.InSession());
+    EXPECT_EQ(radio.memory[0x0200], 0xAA);
+    EXPECT_EQ(radio.memory[0x0210], 0xBB);
+    EXPECT_EQ(radio.memory[0x0220], 0x00);
+    EXPECT_TRUE(Reply(radio, ReadRequest(0x0200)).isEmpty());
+    EXPECT_TRUE(Reply(radio, QByteArray(1, 0x02)).isEmpty());
+    EXPECT_TRUE(Reply(radio, WriteFrame(0x0220, 0xCC)).isEmpty());
+    EXPECT_EQ(radio.memory[0x0220], 0x00);
+    EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join('\n').toStdString();
+    EXPECT_EQ(Reply(radio, "END"), QByteArray(1, 0x06));
+    EXPECT_EQ(Reply(radio, "PROGRAM"), QByteArray("TO\x06", 3));
+    EXPECT_EQ(Reply(radio, ReadRequest(0x0210)), radio.ReadReply(0x0210));
+    ASSERT_EQ(radio.AppliedFaults().size(), 1u);
+    EXPECT_EQ(radio.AppliedFaults()[0].kind, Kind::Read);
+    // Outside a session that no reset ended, a write is still harm.
+    Reply(radio, "END");
+    Reply(radio, WriteFrame(0x0230, 0x01));
+    EXPECT_EQ(radio.Violations().size(), 1);
+}
+
+// Noise at a fixed period, whatever the radio answers, from a chosen moment until stopped; only
+// the open port gets it.
+TEST(RadioSimulatorTest, NoiseAtAFixedPeriodBesidesTheAnswers) {
+    constexpr int64_t kMsNs = 1000000;
+    FakeLinkClock clock;
+    RadioSimulator radio;
+    radio.pace = RadioSimulator::Pace::Every(30);
+    SimulatedSerialPort port(&radio);
+    port.UseClock(&clock);
+    port.SetWireBaud(9600);
+    port.SetCommPort(1);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    port.SetRThreshold(1);
+    std::vector<std::pair<int64_t, QByteArray>> received;
+    QObject::connect(&port, &SerialPort::OnComm,
+                     [&] { received.emplace_back(clock.NowNs(), port.Input()); });
+    const int64_t start = clock.NowNs();
+    port.StartNoise(100 * kMsNs, QByteArray("\xFF\x06", 2));
+    port.Output("PROGRAM");
+    clock.RunFor(250 * kMsNs);
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0].first, start + (7 + 3) * kByte + 30 * kMsNs);
+    EXPECT_EQ(received[0].second, QByteArray("TO\x06", 3));
+    EXPECT_EQ(received[1], std::make_pair(start + 100 * kMsNs, QByteArray(1, char(0xFF))));
+    EXPECT_EQ(received[2], std::make_pair(start + 200 * kMsNs, QByteArray(1, 0x06)));
+    port.SetPortOpen(false);
+    clock.RunFor(200 * kMsNs);  // 300 and 400 ms, to a closed port
+    EXPECT_EQ(port.NoiseBytes(), 4);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    clock.RunFor(100 * kMsNs);
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[3], std::make_pair(start + 500 * kMsNs, QByteArray(1, char(0xFF))));
+    port.StopNoise();
+    clock.RunFor(1000 * kMsNs);
+    EXPECT_EQ(received.size(), 4u);
+    // From a chosen moment.
+    port.StartNoise(70 * kMsNs, QByteArray(1, 0x55), clock.NowNs() + 5 * kMsNs);
+    clock.RunFor(150 * kMsNs);
+    ASSERT_EQ(received.size(), 7u);
+    EXPECT_EQ(received[6].first - received[5].first, 70 * kMsNs);
+}
+
+// The cable back on: the chatter stops and the radio, still in its session, answers again.
+TEST(RadioSimulatorTest, CableBackOnStopsTheChatter) {
+    constexpr int64_t kMsNs = 1000000;
+    FakeLinkClock clock;
+    RadioSimulator radio;
+    SimulatedSerialPort port(&radio);
+    port.UseClock(&clock);
+    port.SetCommPort(1);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    port.SetRThreshold(1);
+    QByteArray received;
+    QObject::connect(&port, &SerialPort::OnComm, [&] { received += port.Input(); });
+    port.Output("PROGRAM");
+    radio.AddFault({Kind::Ident, -1, Fault::CableOff});
+    port.Output(QByteArray(1, 0x02));
+    clock.RunFor(100 * kMsNs);
+    EXPECT_EQ(received, QByteArray("TO\x06\xFF\xFF\xFF\xFF\xFF", 8));
+    radio.CableOn();
+    clock.RunFor(100 * kMsNs);
+    EXPECT_EQ(port.ChatterBytes(), 5);
+    received.clear();
+    port.Output(QByteArray(1, 0x02));
+    clock.RunFor(100 * kMsNs);
+    EXPECT_EQ(received, radio.IdentReply());
+    EXPECT_EQ(radio.Transcript(), (QStringList{"PROGRAM", "ID", "ID"}));
+    // Off again: the chatter comes back, once.
+    radio.AddFault({Kind::End, -1, Fault::CableOff});
+    port.Output("END");
+    received.clear();
+    clock.RunFor(100 * kMsNs);
+    EXPECT_EQ(received.size(), 5);
+}
+
 }  // namespace
 }  // namespace meridant::test

@@ -262,26 +262,36 @@ TEST_F(ExchangeTest, UnacknowledgedEndStillEndsAsSuccess) {
     ExpectAtRest();
 }
 
-TEST_F(ExchangeTest, UnacknowledgedEndBeforeARestartAsksAgainAndRetrySendsOnlyTheEnd) {
+// END before a restart that goes unanswered asks nothing: a radio that reset has left its
+// session and answers only the handshake, which follows at once.
+TEST_F(ExchangeTest, UnacknowledgedEndBeforeARestartGoesOnWithTheHandshake) {
     radio.AddFault({Kind::Read, 0x0200, Fault::Silence, 3});
     radio.AddFault({Kind::End, -1, Fault::Silence, 1});
-    AnswerBoxes({{T(2003), MsgResult::Retry}, {T(2003), MsgResult::Retry}, {T(2004)}});
+    AnswerBoxes({{T(2003), MsgResult::Retry}, {T(2004)}});
     ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
     const QStringList t = radio.Transcript();
     const qsizetype first = t.indexOf("END");
-    EXPECT_EQ(t.mid(first, 6), (QStringList{"END", "END", "PROGRAM", "ID", "R 0040", "R 0200"}));
+    EXPECT_EQ(t.mid(first, 5), (QStringList{"END", "PROGRAM", "ID", "R 0040", "R 0200"}));
     ExpectAtRest();
 }
 
-TEST_F(ExchangeTest, CancelAfterAnUnacknowledgedRestartEndFails) {
+// Neither END nor the handshake after it answered: the question comes again once the
+// handshake was sent three times, and Cancel ends the read as failed.
+TEST_F(ExchangeTest, CancelAfterAnUnansweredRestartFails) {
     radio.AddFault({Kind::Read, 0x0200, Fault::Silence, 3});
-    radio.AddFault({Kind::End, -1, Fault::Silence, -1});
-    AnswerBoxes({{T(2003), MsgResult::Retry}, {T(2003), MsgResult::Cancel}, {T(2006)}});
+    auto silenceFromNowOn = [this] {
+        radio.AddFault({Kind::End, -1, Fault::Silence, -1});
+        radio.AddFault({Kind::Handshake, -1, Fault::Silence, -1});
+    };
+    AnswerBoxes(
+        {{T(2003), MsgResult::Retry, silenceFromNowOn}, {T(2003), MsgResult::Cancel}, {T(2006)}});
     ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
+    const QStringList t = radio.Transcript();
+    EXPECT_EQ(t.mid(t.indexOf("END")), (QStringList{"END", "PROGRAM", "PROGRAM", "PROGRAM"}));
     ExpectAtRest();
 }
 
@@ -317,17 +327,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, InfoGiveUpTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(ExchangeTest, InformationReadWithAnUnacknowledgedRestartEndFailsWithoutAQuestion) {
-    // The password dialog leads to a restart through END, which the radio leaves unanswered.
+TEST_F(ExchangeTest, InformationReadGoesOnAfterAnUnacknowledgedRestartEnd) {
+    // The password dialog leads to a restart through END, which the radio leaves unanswered:
+    // the handshake follows, and the read ends as usual (its last END unanswered too).
     radio.SetPassword("1234");
     passwordToType = QStringLiteral("1234");
     radio.AddFault({Kind::End, -1, Fault::Silence, -1});
-    AnswerBoxes({{T(2008)}});
+    AnswerBoxes({});
     ASSERT_TRUE(StartInfoRead());
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
     EXPECT_EQ(passwordPrompts, 1);
-    EXPECT_EQ(radio.Transcript().last(), "END");
+    EXPECT_EQ(infoPagesShown, 1);
+    const QStringList t = radio.Transcript();
+    EXPECT_EQ(t.mid(t.indexOf("END"), 4), (QStringList{"END", "PROGRAM", "ID", "R 0040"}));
+    EXPECT_EQ(t.last(), "END");
     ExpectAtRest();
 }
 

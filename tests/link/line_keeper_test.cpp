@@ -67,10 +67,8 @@ const char* FitName(AnswerFit fit) {
     switch (fit) {
         case AnswerFit::Mine:
             return "mine";
-        case AnswerFit::Owed:
-            return "owed";
-        case AnswerFit::Surplus:
-            return "surplus";
+        case AnswerFit::Earlier:
+            return "earlier";
     }
     return "?";
 }
@@ -127,9 +125,9 @@ TEST_P(LineKeeperTest, AnswersComeOutAsExpected) {
 const SentFrame W = SentFrame::WriteBlock;
 const SentFrame R = SentFrame::ReadRequest;
 
-// A write frame passes the line in 22.9 ms; its answer can come from 24.0 ms on.
+// A write frame passes the line in 22.9 ms, half of it in 11.5 ms.
 const Script kScripts[] = {
-    // Splitting what arrives into answers.
+    // Splitting what arrives into answers, by shape alone.
     {"OneAnswerOfEachShape",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{20, Link()},
       Send{20, SentFrame::Ident, QByteArray(1, 0x02)}, Arrive{40, Ident()},
@@ -142,17 +140,28 @@ const Script kScripts[] = {
      {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{20, Block(0x200).left(9)},
       Arrive{36, Block(0x200).mid(9)}},
      {"block for request"}},
-    {"ReplyCutByAQuietLineIsGarbageAndTheNextIsTaken",
+    // The program stalled between the parts: when it got to them says nothing.
+    {"ReplyInPartsHandledFarApartIsTakenWhole",
      {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{20, Block(0x200).left(9)},
+      Arrive{250, Block(0x200).mid(9)}},
+     {"block for request"}},
+    {"ShortReplyThenTheRepeatsReplyResynchronises",
+     {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{20, Block(0x200).left(21)},
       Send{300, R, ReadRequestFrame(0x200, 16)}, Arrive{330, Block(0x200)}},
      {"garbage", "block for request"}},
-    {"GarbageSpoilsWhatArrivesWithIt",
-     {Send{0, W, Write(0x100)}, Arrive{30, QByteArray("\x55\x06", 2)}, Arrive{32, Ack()},
+    // An acknowledge hard on garbage is garbage (a line flooding the program answers
+    // nothing); one after a pause is taken.
+    {"AckHardOnGarbageIsGarbageAndOneAfterAPauseIsTaken",
+     {Send{0, W, Write(0x100)}, Arrive{30, QByteArray("\x55\x06", 2)}, Arrive{31, Ack()},
       Arrive{80, Ack()}},
      {"garbage", "garbage", "ack mine"}},
+    {"NoiseByteJustBeforeAnAckSpoilsNothing",
+     {Send{0, W, Write(0x100)}, Arrive{0.5, QByteArray(1, char(0xFF))}, Arrive{25, Ack()}},
+     {"garbage", "ack mine"}},
+    // A reply with a wrong checksum is none: its bytes, its closing 06h included, are garbage.
     {"BadChecksumIsGarbage",
      {Send{0, R, ReadRequestFrame(0x200, 16)},
-      Arrive{30, Block(0x200).replace(20, 1, QByteArray(1, 0x00))}},
+      Arrive{30, Block(0x200, 0x33).replace(20, 1, QByteArray(1, 0x00))}},
      {"garbage"}},
     {"LinkReplyMustBeTO06",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{20, QByteArray("TX\x06", 3)}},
@@ -161,75 +170,57 @@ const Script kScripts[] = {
     {"AckAfterTheFrameHasPassedIsMine",
      {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}},
      {"ack mine"}},
-    {"AckBeforeTheFrameCouldHavePassedIsSurplus",
+    {"AckTheMomentTheFrameHasPassedIsMine",
+     {Send{0, W, Write(0x100)}, Arrive{22.9, Ack()}},
+     {"ack mine"}},
+    {"AckBeforeHalfTheFrameCouldHavePassedIsEarlier",
      {Send{0, W, Write(0x100)}, Arrive{10, Ack()}},
-     {"ack surplus"}},
-    {"SecondAckForOneSendIsSurplus",
-     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Arrive{26, Ack()}},
-     {"ack mine", "ack surplus"}},
+     {"ack earlier"}},
     {"DoubledAckOneCharacterApartOnTheNextFrame",
      {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, W, Write(0x110)}, Arrive{26, Ack()},
       Arrive{50, Ack()}},
-     {"ack mine", "ack surplus", "ack mine"}},
+     {"ack mine", "ack earlier", "ack mine"}},
+    // Both fit the frame; the exchange takes the first, and the second was settled by then.
     {"TwoSendsOfOneFrameAnsweredTogether",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack() + Ack()}},
      {"ack mine", "ack mine"}},
-    {"LateAnswerOfAFirstSendIsMineOnItsRepeat",
-     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{305, Ack()}},
-     {"ack mine"}},
-    {"UnansweredSendOwesItsAnswerToTheNextFrame",
-     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
-      Send{325, W, Write(0x110)}, Arrive{330, Ack()}, Arrive{350, Ack()}},
-     {"ack mine", "ack owed", "ack mine"}},
-    {"AckThatAnEarlierFrameMayOweIsTakenForTheFrameOnTheLine",
-     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
-      Send{325, W, Write(0x110)}, Arrive{350, Ack()}, Arrive{351, Ack()}},
-     {"ack mine", "ack mine", "ack owed"}},
-    {"ReadReplyForTheRequestSettlesWhatWasOwed",
-     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{325, Ack()},
-      Send{325, R, ReadRequestFrame(0x100, 16)}, Arrive{355, Block(0x100)}, Arrive{360, Ack()}},
-     {"ack mine", "block for request", "ack surplus"}},
-    {"ResendRequestsAreJudgedAsAcknowledges",
-     {Send{0, W, Write(0x100)}, Arrive{25, Resend()}, Send{25, W, Write(0x100)},
-      Arrive{27, Resend()}, Arrive{50, Ack()}},
-     {"resend mine", "resend surplus", "ack mine"}},
     {"GarbageIsNeverAnAnswer",
      {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, W, Write(0x110)},
       Arrive{27, QByteArray(1, 0x55)}, Arrive{100, Ack()}},
      {"ack mine", "garbage", "ack mine"}},
-    // A line that takes no time shows it with a reply that can only be the frame's own.
-    {"InstantHandshakeReplyShowsALineThatTakesNoTime",
-     {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{0.1, Link()}, Send{1, W, Write(0x100)},
-      Arrive{1.1, Ack()}},
-     {"link", "ack mine"}},
-    {"LateHandshakeReplyOnARepeatShowsNothing",
+    {"HandshakeReplyThenAnAckTooSoonForTheNextFrame",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Send{300, SentFrame::Handshake, "PROGRAM"},
       Arrive{300.2, Link()}, Send{301, W, Write(0x100)}, Arrive{302, Ack()}},
-     {"link", "ack surplus"}},
-    // A slow radio: every answer long after its frame is still its frame's.
+     {"link", "ack earlier"}},
+    {"LateAnswerOfAFirstSendIsMineOnItsRepeat",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{305, Ack()}},
+     {"ack mine"}},
+    {"AckWhileAReadRequestIsOnTheLineAnswersAnEarlierFrame",
+     {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, R, ReadRequestFrame(0x100, 16)},
+      Arrive{200, Ack()}, Arrive{230, Block(0x100)}},
+     {"ack mine", "ack earlier", "block for request"}},
+    {"ResendRequestsAreJudgedAsAcknowledges",
+     {Send{0, W, Write(0x100)}, Arrive{25, Resend()}, Send{25, W, Write(0x100)},
+      Arrive{27, Resend()}, Arrive{50, Ack()}},
+     {"resend mine", "resend mine", "ack mine"}},
+    // Nothing is learnt: a slow radio's answers are each judged alone, and a radio that
+    // answers its handshake late and its frames at once loses nothing by it.
     {"EveryAnswerOfASlowRadioIsItsFramesOwn",
      {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
       Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
       Send{400, W, Write(0x120)}, Arrive{600, Ack()}},
      {"link", "ack mine", "ack mine", "ack mine"}},
-    // A radio that takes 200 ms to answer. A stray 06h 30 ms after a frame comes sooner than
-    // this radio answers: it is no answer. A stray just before the radio's own acknowledge is
-    // taken for the frame (it may be); the radio's acknowledge then comes 10 ms after the next
-    // frame went out, sooner than this radio answers, and is not the next frame's.
-    {"StraySoonerThanThisRadioAnswersIsNoAnswer",
-     {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
-      Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
-      Send{400, W, Write(0x120)}, Arrive{600, Ack()}, Send{600, W, Write(0x130)},
-      Arrive{800, Ack()}, Send{800, W, Write(0x140)}, Arrive{830, Ack()}, Arrive{1000, Ack()}},
-     {"link", "ack mine", "ack mine", "ack mine", "ack mine", "ack surplus", "ack mine"}},
-    {"OwnAckAfterAStrayIsNotTheNextFrames",
-     {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
-      Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
-      Send{400, W, Write(0x120)}, Arrive{600, Ack()}, Send{600, W, Write(0x130)},
-      Arrive{800, Ack()}, Send{800, W, Write(0x140)}, Arrive{990, Ack()},
-      Send{990, W, Write(0x150)}, Arrive{1000, Ack()}, Arrive{1190, Ack()}},
-     {"link", "ack mine", "ack mine", "ack mine", "ack mine", "ack mine", "ack surplus",
-      "ack mine"}},
+    {"QuickAcksAfterSlowLinkRepliesAreMine",
+     {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{70, Link()},
+      Send{70, SentFrame::Ident, QByteArray(1, 0x02)}, Arrive{150, Ident()},
+      Send{150, R, ReadRequestFrame(0x40, 16)}, Arrive{260, Block(0x40)},
+      Send{260, W, Write(0x100)}, Arrive{284, Ack()}, Send{284, W, Write(0x110)},
+      Arrive{308, Ack()}},
+     {"link", "ident", "block for request", "ack mine", "ack mine"}},
+    {"StraysTooSoonTeachNothing",
+     {Send{0, W, Write(0x100)}, Arrive{1, Ack()}, Arrive{2, Ack()}, Arrive{25, Ack()},
+      Send{25, W, Write(0x110)}, Arrive{26, Ack()}, Arrive{27, Ack()}, Arrive{49, Ack()}},
+     {"ack earlier", "ack earlier", "ack mine", "ack earlier", "ack earlier", "ack mine"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, LineKeeperTest, ::testing::ValuesIn(kScripts),
@@ -247,18 +238,41 @@ TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
     EXPECT_FALSE(keeper.AnswerArriving(kStart + 10 * kMs + LineKeeper::kQuietNs));
 }
 
-TEST(LineKeeperStateTest, UnansweredSendsOfAFrameAreOwedOnceTheNextGoesOut) {
+TEST(LineKeeperStateTest, ARepeatIsTheSameFrameOnTheLine) {
     LineKeeper keeper;
     keeper.Reset(kByteNs);
     keeper.Sent(W, Write(0x100), kStart);
-    keeper.Sent(W, Write(0x100), kStart + 300 * kMs);
-    keeper.Take(Ack(), kStart + 330 * kMs);
     const uint64_t frame = keeper.FrameOnLine();
-    keeper.Sent(W, Write(0x100), kStart + 340 * kMs);
+    keeper.Sent(W, Write(0x100), kStart + 300 * kMs);
     EXPECT_EQ(keeper.FrameOnLine(), frame) << "a repeat is the same frame";
+    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart) << "it is on the line since its first send";
     keeper.Sent(W, Write(0x110), kStart + 350 * kMs);
     EXPECT_EQ(keeper.FrameOnLine(), frame + 1);
-    EXPECT_EQ(keeper.OwedByEarlierFrames(), 2) << "the second and third sends of 0100h";
+    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 350 * kMs);
+}
+
+// At the time-out, bytes that began an answer and stopped are cut: their first byte is garbage,
+// and an acknowledge held behind it is still taken.
+TEST(LineKeeperStateTest, CutAtTheTimeOutFreesAnAnswerHeldBehindAStrayByte) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs);
+    keeper.Sent(W, Write(0x100), kStart);
+    EXPECT_TRUE(keeper.Take(QByteArray(1, 0x57), kStart + 5 * kMs).empty());
+    EXPECT_TRUE(keeper.Take(Ack(), kStart + 25 * kMs).empty()) << "W 06 may begin a read reply";
+    std::vector<std::string> cut;
+    for (const Answer& a : keeper.CutIncomplete(kStart + 300 * kMs)) cut.push_back(Describe(a));
+    EXPECT_EQ(cut, (std::vector<std::string>{"garbage", "ack mine"}));
+    EXPECT_TRUE(keeper.CutIncomplete(kStart + 600 * kMs).empty());
+}
+
+// A line that takes no time (a pseudo-terminal, known by its port): an answer is never too soon.
+TEST(LineKeeperStateTest, OnALineThatTakesNoTimeNoAnswerIsTooSoon) {
+    LineKeeper keeper;
+    keeper.Reset(0);
+    keeper.Sent(W, Write(0x100), kStart);
+    const std::vector<Answer> answers = keeper.Take(Ack(), kStart);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].fit, AnswerFit::Mine);
 }
 
 }  // namespace

@@ -68,6 +68,31 @@ void RadioSimulator::FillPattern(uint8_t seed) {
 
 void RadioSimulator::AddFault(const FaultRule& rule) { faults_.push_back({rule}); }
 
+int RadioSimulator::Pace::For(FrameKind kind) const {
+    switch (kind) {
+        case FrameKind::Handshake:
+        case FrameKind::Factory:
+            return handshakeMs;
+        case FrameKind::Ident:
+            return identMs;
+        case FrameKind::Read:
+            return readMs;
+        case FrameKind::Write:
+            return writeMs;
+        case FrameKind::End:
+            return endMs;
+        case FrameKind::Extra:
+        case FrameKind::Garbage:
+        case FrameKind::Any:
+            break;
+    }
+    return 0;
+}
+
+void RadioSimulator::ChangePace(const Pace& next, int afterFrames, int afterWriteOf) {
+    paceChanges_.push_back({next, afterFrames, afterWriteOf});
+}
+
 char RadioSimulator::ChatterByte(int64_t n) const {
     if (chatter.random) {
         // A mix of the seed and the byte's number (splitmix64): the same bytes on every run.
@@ -258,6 +283,15 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         Frame frame{FrameKind::Garbage, -1, buffer_.left(length)};
         buffer_.remove(0, length);
         consumed += length;
+        // A change of pace whose frame has come applies from this frame on.
+        while (!paceChanges_.empty()) {
+            const PaceChange& change = paceChanges_.front();
+            if (change.framesTaken < change.afterFrames ||
+                (change.afterWriteOf != -1 && !change.sawWrite))
+                break;
+            pace = change.next;
+            paceChanges_.erase(paceChanges_.begin());
+        }
         QByteArray reply;
         bool store = true;
         sessionBefore_ = inSession_;
@@ -293,7 +327,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
             frames_.push_back(frame);
             reply = Respond(frame, &store);
         }
-        std::vector<ReplyPart> answer = Answer(frame, reply, &store);
+        std::vector<ReplyPart> answer = Answer(frame, reply, &store, pace.For(frame.kind));
         if (cableOffSinceNs_) {
             // The frame never arrived, nor will anything after it.
             buffer_.clear();
@@ -315,7 +349,12 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         for (ScriptedFault& scripted : faults_) {
             ++scripted.framesTaken;
             if (frame.kind == FrameKind::Write && frame.address == scripted.rule.afterWriteOf)
-                scripted.sawWrite = true;
+                ++scripted.writesSeen;
+        }
+        for (PaceChange& change : paceChanges_) {
+            ++change.framesTaken;
+            if (frame.kind == FrameKind::Write && frame.address == change.afterWriteOf)
+                change.sawWrite = true;
         }
         // The reply goes out once the frame is in and the reply before it has gone out, each
         // part after its delay and after the part before it, and takes its own time on the
@@ -355,6 +394,7 @@ QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
             inSession_ = true;
             factorySession_ = frame.kind == FrameKind::Factory;
             testBytesRead_ = false;
+            resetOutOfSession_ = false;
             writeCache_.clear();
             return QByteArrayLiteral("TO\x06");
         case FrameKind::End:
@@ -371,8 +411,10 @@ QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
         case FrameKind::Write: {
             *store = false;
             if (!inSession_) {
-                violations_ << QStringLiteral("write frame outside a session at %1")
-                                   .arg(Hex4(frame.address));
+                // After a reset the radio does not listen, and the program cannot know it.
+                if (!resetOutOfSession_)
+                    violations_ << QStringLiteral("write frame outside a session at %1")
+                                       .arg(Hex4(frame.address));
                 return {};
             }
             const int n = At(frame.bytes, 3);
@@ -408,14 +450,14 @@ QByteArray RadioSimulator::Respond(const Frame& frame, bool* store) {
 }
 
 std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame,
-                                                              const QByteArray& reply,
-                                                              bool* store) {
+                                                              const QByteArray& reply, bool* store,
+                                                              int paceMs) {
     FaultRule* rule = nullptr;
     for (ScriptedFault& scripted : faults_) {
         FaultRule& r = scripted.rule;
         if (r.times == 0 || (r.kind != frame.kind && r.kind != FrameKind::Any)) continue;
         if (r.address != -1 && r.address != frame.address) continue;
-        if (r.afterWriteOf != -1 && !scripted.sawWrite) continue;
+        if (r.afterWriteOf != -1 && scripted.writesSeen < std::max(r.afterWriteTimes, 1)) continue;
         if (scripted.framesTaken < r.afterFrames) continue;
         rule = &r;
         break;
@@ -425,9 +467,13 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
         chosen = chooseFault(frame);
         if (chosen) rule = &*chosen;
     }
+    // The radio sends what it sends at its pace, `laterMs` later still.
+    auto paced = [paceMs](const QByteArray& bytes, int laterMs = 0) {
+        return ReplyPart{bytes, paceMs + laterMs};
+    };
     if (rule == nullptr) {
         if (reply.isEmpty()) return {};
-        return {ReplyPart{reply, 0}};
+        return {paced(reply)};
     }
     if (rule->times > 0) --rule->times;
     applied_.push_back({rule->fault, frame.kind, frame.address});
@@ -437,25 +483,39 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
             *store = false;
             return {};
         case Fault::Garbage:
-            return {ReplyPart{QByteArray(std::max<qsizetype>(reply.size(), 1), char(0x55)), 0}};
+            return {paced(QByteArray(std::max<qsizetype>(reply.size(), 1), char(0x55)))};
         case Fault::Short:
             if (reply.size() <= 1) return {};
-            return {ReplyPart{reply.left(reply.size() - 1), 0}};
+            return {paced(reply.left(reply.size() - 1))};
         case Fault::Long:
-            return {ReplyPart{reply + QByteArray(1, char(0x06)), 0}};
+            return {paced(reply + QByteArray(1, char(0x06)))};
         case Fault::Split: {
-            const qsizetype half = std::max<qsizetype>(reply.size() / 2, 1);
-            return {ReplyPart{reply.left(half), 0}, ReplyPart{reply.mid(half), kSplitGapMs}};
+            if (reply.size() < 2)
+                return reply.isEmpty() ? std::vector<ReplyPart>{}
+                                       : std::vector<ReplyPart>{paced(reply)};
+            const qsizetype pieces =
+                std::clamp<qsizetype>(rule->pieces, 2, std::max<qsizetype>(reply.size(), 2));
+            const int gapMs = rule->gapMs > 0 ? rule->gapMs : kSplitGapMs;
+            std::vector<ReplyPart> parts;
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < pieces; ++i) {
+                const qsizetype to = reply.size() * (i + 1) / pieces;
+                parts.push_back(paced(reply.mid(from, std::max<qsizetype>(to - from, 0)),
+                                      static_cast<int>(i) * gapMs));
+                from = to;
+            }
+            parts.front().stallMs = rule->stallMs;
+            return parts;
         }
         case Fault::BadChecksum: {
             QByteArray bad = reply;
             if (bad.size() >= 2)
                 bad[bad.size() - 2] = static_cast<char>(At(bad, bad.size() - 2) + 1);
-            return {ReplyPart{bad, 0}};
+            return {paced(bad)};
         }
         case Fault::OtherBlock:
-            if (frame.kind != FrameKind::Read) return {ReplyPart{reply, 0}};
-            return {ReplyPart{ReadReply(frame.address - 16), 0}};
+            if (frame.kind != FrameKind::Read) return {paced(reply)};
+            return {paced(ReadReply(frame.address - 16))};
         case Fault::ResendRequest:
             *store = false;
             if (frame.kind == FrameKind::End) {
@@ -463,13 +523,13 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                 inSession_ = sessionBefore_;
                 factorySession_ = factorySessionBefore_;
             }
-            return {ReplyPart{QByteArray(1, 0x0A), 0}};
+            return {paced(QByteArray(1, 0x0A), rule->delayMs)};
         case Fault::Delay:
             if (reply.isEmpty()) return {};
-            return {ReplyPart{reply, rule->delayMs}};
+            return {paced(reply, rule->delayMs)};
         case Fault::ReplyFor:
-            if (frame.kind != FrameKind::Read) return {ReplyPart{reply, 0}};
-            return {ReplyPart{ReadReply(rule->replyAddress), 0}};
+            if (frame.kind != FrameKind::Read) return {paced(reply)};
+            return {paced(ReadReply(rule->replyAddress))};
         case Fault::DoubledAck: {
             QByteArray first = reply;
             if (frame.kind == FrameKind::Write) {
@@ -477,10 +537,11 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                 if (!first.isEmpty()) first = QByteArray(1, 0x06);
             }
             if (first.isEmpty()) return {};
-            ReplyPart again{first.right(1), rule->gapMs};
+            // The second byte follows the first; the line may hold it back.
+            ReplyPart again{first.right(1), rule->gapMs > 0 ? paceMs + rule->gapMs : 0};
             again.paced = true;
             again.heldByLine = rule->gapMs > 0;
-            return {ReplyPart{first, 0}, again};
+            return {paced(first), again};
         }
         case Fault::StrayAck: {
             QByteArray real = reply;
@@ -488,7 +549,8 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                 *store = false;
                 real = QByteArray(1, 0x0A);
             }
-            // The stray comes from the line, not from a radio busy sending it.
+            // The stray comes from the line, not from a radio busy sending it: the radio's pace
+            // does not hold it back.
             ReplyPart stray{QByteArray(1, 0x06), rule->strayMs};
             stray.heldByLine = true;
             std::vector<ReplyPart> parts{stray};
@@ -496,8 +558,8 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                 heldReply_ += real;
                 return parts;
             }
-            if (!real.isEmpty()) parts.push_back(ReplyPart{real, rule->delayMs});
-            if (rule->delayMs < rule->strayMs) std::swap(parts.front(), parts.back());
+            if (!real.isEmpty()) parts.push_back(paced(real, rule->delayMs));
+            if (paceMs + rule->delayMs < rule->strayMs) std::swap(parts.front(), parts.back());
             return parts;
         }
         case Fault::Reset: {
@@ -509,16 +571,26 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                     memory[cached.address + k] = At(cached.before, k);
                 writeCache_.pop_back();
             }
+            if (rule->leaveSession) {
+                // A power dip: the frame is lost with the session, and what the cache still
+                // held had reached the memory.
+                *store = false;
+                inSession_ = false;
+                factorySession_ = false;
+                resetOutOfSession_ = true;
+                writeCache_.clear();
+                return {};
+            }
             // A read is answered from what the radio holds after the reset.
             if (frame.kind == FrameKind::Read && !reply.isEmpty())
-                return {ReplyPart{ReadReply(frame.address), 0}};
+                return {paced(ReadReply(frame.address))};
             if (reply.isEmpty()) return {};
-            return {ReplyPart{reply, 0}};
+            return {paced(reply)};
         }
         case Fault::LostWrite:
             if (frame.kind == FrameKind::Write) *store = false;
             if (reply.isEmpty()) return {};
-            return {ReplyPart{reply, 0}};
+            return {paced(reply)};
         case Fault::CableOff:
             // Nothing of the frame reached the radio.
             *store = false;
@@ -532,7 +604,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
             if (rule->byteAt >= 0 && rule->byteAt < damaged.size())
                 damaged[rule->byteAt] =
                     static_cast<char>(At(damaged, rule->byteAt) ^ rule->byteXor);
-            return {ReplyPart{damaged, 0}};
+            return {paced(damaged)};
         }
     }
     return {};
@@ -737,7 +809,7 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
     const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, sentNs, byteNs);
     if (!chattering_ && radio_->CableOffSinceNs()) {
         chattering_ = true;
-        ChatterAt(*radio_->CableOffSinceNs() + radio_->chatter.everyNs);
+        ChatterAt(*radio_->CableOffSinceNs() + radio_->chatter.everyNs, ++chatterSerial_);
     }
     for (const RadioSimulator::ReplyPart& part : parts) {
         timing_.wireBytes += part.bytes.size();
@@ -747,8 +819,10 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
             dueNs = openedNs_ + ((dueNs - openedNs_ + handOverNs_ - 1) / handOverNs_) * handOverNs_;
         scheduled_.emplace_back(dueNs, part.bytes.size());
         if (fakeClock_ != nullptr) {
-            fakeClock_->At(dueNs, [this, b = part.bytes, generation, dueNs] {
-                Deliver(b, generation, dueNs);
+            fakeClock_->At(dueNs, [this, b = part.bytes, generation, dueNs, stall = part.stallMs] {
+                // The program stalls once it has got the part: what comes meanwhile waits.
+                if (Deliver(b, generation, dueNs) && stall > 0)
+                    fakeClock_->StallUntil(fakeClock_->NowNs() + int64_t{stall} * 1000000);
             });
             continue;
         }
@@ -762,34 +836,61 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
     return true;
 }
 
-void SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {
+bool SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {
     if (fakeClock_ == nullptr) {
         while (NowNs() < dueNs) {
         }
     }
-    if (!open_ || generation != generation_) return;  // the line was closed meanwhile
+    if (!open_ || generation != generation_) return false;  // the line was closed meanwhile
     const auto it =
         std::find(scheduled_.begin(), scheduled_.end(), std::make_pair(dueNs, bytes.size()));
     if (it != scheduled_.end()) scheduled_.erase(it);
     lastDeliveryNs_ = Now();
     awaitingSend_ = true;
     Received(bytes);
+    return true;
 }
 
-void SimulatedSerialPort::ChatterAt(int64_t dueNs) {
+void SimulatedSerialPort::RunAt(int64_t dueNs, std::function<void()> action) {
     const std::weak_ptr<int> alive = alive_;
-    auto next = [this, alive, dueNs] {
-        if (alive.expired()) return;
-        const char byte = radio_->ChatterByte(chatterBytes_++);
-        if (open_) Received(QByteArray(1, byte));
-        ChatterAt(dueNs + std::max<int64_t>(radio_->chatter.everyNs, 100000));
+    auto guarded = [alive, action = std::move(action)] {
+        if (!alive.expired()) action();
     };
     if (fakeClock_ != nullptr) {
-        fakeClock_->At(dueNs, next);
+        fakeClock_->At(dueNs, guarded);
         return;
     }
     const int waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000, 0));
-    QTimer::singleShot(waitMs, Qt::PreciseTimer, this, next);
+    QTimer::singleShot(waitMs, Qt::PreciseTimer, this, guarded);
+}
+
+void SimulatedSerialPort::ChatterAt(int64_t dueNs, uint64_t serial) {
+    RunAt(dueNs, [this, dueNs, serial] {
+        if (serial != chatterSerial_) return;
+        if (!radio_->CableOffSinceNs()) {
+            chattering_ = false;  // the cable is back
+            return;
+        }
+        const char byte = radio_->ChatterByte(chatterBytes_++);
+        if (open_) Received(QByteArray(1, byte));
+        ChatterAt(dueNs + std::max<int64_t>(radio_->chatter.everyNs, 100000), serial);
+    });
+}
+
+void SimulatedSerialPort::StartNoise(int64_t everyNs, const QByteArray& bytes, int64_t firstNs) {
+    noiseEveryNs_ = std::max<int64_t>(everyNs, 100000);
+    noise_ = bytes.isEmpty() ? QByteArray(1, char(0xFF)) : bytes;
+    NoiseAt(firstNs >= 0 ? firstNs : Now() + noiseEveryNs_, ++noiseSerial_);
+}
+
+void SimulatedSerialPort::NoiseAt(int64_t dueNs, uint64_t serial) {
+    RunAt(dueNs, [this, dueNs, serial] {
+        if (serial != noiseSerial_) return;
+        const char byte = noise_.at(static_cast<qsizetype>(noiseBytes_ % noise_.size()));
+        ++noiseBytes_;
+        if (open_) Received(QByteArray(1, byte));
+        NoiseAt(dueNs + noiseEveryNs_, serial);
+    });
 }
 
 // ---- PtyRadio --------------------------------------------------------------------------

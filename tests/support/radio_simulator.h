@@ -5,11 +5,13 @@
 // the test sets them), block reads (the password block and the test bytes at 0000h among them)
 // and block writes with their acknowledge or resend request, and "END". Scripted faults change
 // or drop its replies, or faults drawn at random frame by frame; the replies can be timed as a
-// 9600-baud line delivers them, and a busy radio drops a frame that arrives while it is still
-// answering. It can also reset and lose the blocks it took last, or lose its cable, after which
-// the line delivers nothing but noise. It records every frame and what a real radio would suffer: a
-// write into the information area, a write of the test bytes outside a factory session that has
-// read them first, or a write past the end of the transferred area.
+// 9600-baud line delivers them, at the radio's own pace for each kind of frame (a pace that may
+// change at a chosen frame), and a busy radio drops a frame that arrives while it is still
+// answering. It can also reset and lose the blocks it took last (and the session with them), or
+// lose its cable, after which the line delivers nothing but noise until the cable is back. It
+// records every frame and what a real radio would suffer: a write into the information area, a
+// write of the test bytes outside a factory session that has read them first, or a write past
+// the end of the transferred area.
 //
 // It stands behind the serial port interface in the test process (SimulatedSerialPort), or on
 // the far side of a real pseudo-terminal (PtyRadio), reached by the real serial port class
@@ -50,16 +52,22 @@ public:
     // How the reply to a frame is changed. A resend request in place of the acknowledge of END
     // leaves the radio in the session: it did not take END.
     enum class Fault {
-        Silence,        // no reply at all
-        Garbage,        // bytes of the reply's length that form no reply
-        Short,          // the reply without its last byte
-        Long,           // the reply followed by one more byte
-        Split,          // the reply in two parts, the second a little later
-        BadChecksum,    // read reply with a wrong checksum
-        OtherBlock,     // read reply for the block before the one asked for (correct checksum)
-        ResendRequest,  // 0Ah in place of the reply to a write frame (the frame is not stored)
-        Delay,          // the reply after `delayMs`
-        ReplyFor,       // read reply for `replyAddress` in place of the one asked for
+        Silence,  // no reply at all
+        Garbage,  // bytes of the reply's length that form no reply
+        Short,    // the reply without its last byte
+        Long,     // the reply followed by one more byte
+        // The reply in `pieces` parts (at least two), each `gapMs` after the one before (0: a
+        // few ms); with `stallMs` the program stalls for so long from the moment it got the
+        // first part, and handles the others at the end of the stall (SimulatedSerialPort on a
+        // fake clock).
+        Split,
+        BadChecksum,  // read reply with a wrong checksum
+        OtherBlock,   // read reply for the block before the one asked for (correct checksum)
+        // 0Ah in place of the reply to a write frame (the frame is not stored), `delayMs` after
+        // the radio's pace.
+        ResendRequest,
+        Delay,     // the reply `delayMs` later than the radio's pace
+        ReplyFor,  // read reply for `replyAddress` in place of the one asked for
         // A write frame the radio did not take, answered 06h 06h, the second byte one byte-time
         // (1.04 ms at 9600 baud) after the first, as a real line delivers them, or held back by
         // the line for `gapMs` (a reply delivered in two parts); any other frame: its reply
@@ -73,7 +81,10 @@ public:
         // The radio resets as this frame reaches it: the last `lostBlocks` write frames it took
         // since the handshake revert to what it held before them (a write cache that never
         // reached its memory). It then takes and answers the frame as usual; the session goes
-        // on.
+        // on. With `leaveSession` the reset (a power dip) also ends the session: the frame is
+        // lost with it, and until the next handshake the radio answers no identification, read
+        // or write frame (a write frame meanwhile is ignored: the program cannot know); END it
+        // acknowledges, as it does out of a session.
         Reset,
         // A write frame acknowledged (06h) and not stored: the radio lost it. Any other frame:
         // answered as usual.
@@ -89,8 +100,9 @@ public:
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
     // not -1); `times` -1 applies it for ever. A rule with `afterWriteOf` or `afterFrames`
-    // waits: it applies only to frames that come after a write frame for `afterWriteOf` (when
-    // not -1) and after the first `afterFrames` frames the radio took once the rule was added.
+    // waits: it applies only to frames that come after the `afterWriteTimes`th write frame for
+    // `afterWriteOf` (when not -1; a block written again) and after the first `afterFrames`
+    // frames the radio took once the rule was added.
     struct FaultRule {
         FrameKind kind;
         int address = -1;
@@ -98,14 +110,18 @@ public:
         int times = 1;
         int delayMs = 0;
         int replyAddress = -1;            // ReplyFor
-        int gapMs = 0;                    // DoubledAck
+        int gapMs = 0;                    // DoubledAck, Split
+        int pieces = 2;                   // Split
+        int stallMs = 0;                  // Split
         int strayMs = 0;                  // StrayAck
         bool refuse = false;              // StrayAck
         bool holdUntilNextFrame = false;  // StrayAck
         int lostBlocks = 0;               // Reset
+        bool leaveSession = false;        // Reset
         int byteAt = 0;                   // DamagedByte
         uint8_t byteXor = 0;              // DamagedByte
         int afterWriteOf = -1;
+        int afterWriteTimes = 1;
         int afterFrames = 0;
     };
 
@@ -119,7 +135,35 @@ public:
         bool heldByLine = false;
         // When its last byte reaches the program (steady clock, ns); set by FeedAt.
         int64_t dueNs = 0;
+        // The program stalls for so long once it has got this part (Fault::Split).
+        int stallMs = 0;
     };
+
+    // How long after a frame has arrived the radio answers it, by the kind of the frame: the
+    // radio's own pace. Faults that delay a reply delay it on top of the pace; a radio that
+    // takes every frame answers them in order, each its pace after it took it up.
+    struct Pace {
+        int handshakeMs = 0;  // "PROGRAM" and the factory handshake
+        int identMs = 0;
+        int readMs = 0;   // read requests, the password block and the test bytes among them
+        int writeMs = 0;  // write frames: the acknowledge or the resend request
+        int endMs = 0;
+        // Every answer `ms` after its frame.
+        static Pace Every(int ms) { return {ms, ms, ms, ms, ms}; }
+        // The link replies (handshake, identification, read replies) `replyMs` after their
+        // frame, the acknowledges (write frames, END) `ackMs` after theirs.
+        static Pace RepliesAndAcks(int replyMs, int ackMs) {
+            return {replyMs, replyMs, replyMs, ackMs, ackMs};
+        }
+        // The pace for a frame of `kind` (0 for frames of no kind above).
+        int For(FrameKind kind) const;
+    };
+    // The radio's pace from now on.
+    Pace pace;
+    // The radio changes its pace to `next` from a chosen frame on: once it has taken
+    // `afterFrames` frames since this call and, when `afterWriteOf` is not -1, a write frame for
+    // that block. Changes wait in the order given.
+    void ChangePace(const Pace& next, int afterFrames, int afterWriteOf = -1);
 
     // A further frame the radio understands (factory frames): recognised by its first bytes
     // `prefix` and `length` bytes long in all; the handler gives the reply.
@@ -166,6 +210,9 @@ public:
     // When the cable came off (the arrival of the first byte of the frame it met, on the clock
     // of FeedAt); nothing while the cable is on.
     std::optional<int64_t> CableOffSinceNs() const { return cableOffSinceNs_; }
+    // The cable is plugged in again: the chatter stops and the radio takes frames again, in the
+    // state it was in when the cable came off.
+    void CableOn() { cableOffSinceNs_.reset(); }
     // The `n`th byte (from 0) the line delivers once the cable is off.
     char ChatterByte(int64_t n) const;
 
@@ -228,14 +275,23 @@ private:
     // Frame parsing: the number of bytes the frame at the buffer's start needs, 0 when the
     // first byte starts no frame, -1 when more bytes are needed.
     int FrameLength(const QByteArray& buffer, const Extra** extra) const;
-    std::vector<ReplyPart> Answer(const Frame& frame, const QByteArray& reply, bool* store);
+    std::vector<ReplyPart> Answer(const Frame& frame, const QByteArray& reply, bool* store,
+                                  int paceMs);
     QByteArray Respond(const Frame& frame, bool* store);
 
     // A scripted rule and how far it has come towards applying.
     struct ScriptedFault {
         FaultRule rule;
-        bool sawWrite = false;  // a write frame for rule.afterWriteOf has been taken
-        int framesTaken = 0;    // frames taken since the rule was added
+        int writesSeen = 0;   // write frames for rule.afterWriteOf taken
+        int framesTaken = 0;  // frames taken since the rule was added
+    };
+    // A change of pace waiting for its frame.
+    struct PaceChange {
+        Pace next;
+        int afterFrames = 0;
+        int afterWriteOf = -1;
+        bool sawWrite = false;
+        int framesTaken = 0;
     };
     // The content a stored write frame replaced.
     struct CachedWrite {
@@ -247,6 +303,8 @@ private:
     std::vector<Frame> frames_;
     QStringList violations_;
     std::vector<ScriptedFault> faults_;
+    std::vector<PaceChange> paceChanges_;
+    bool resetOutOfSession_ = false;       // out of the session since a reset, until a handshake
     std::vector<CachedWrite> writeCache_;  // since the handshake, oldest first
     QByteArray heldReply_;                 // held by the line until the next frame arrives
     std::optional<int64_t> cableOffSinceNs_;
@@ -335,6 +393,14 @@ public:
     // Bytes the line delivered once the radio's cable came off (Fault::CableOff), the port
     // open or not.
     int64_t ChatterBytes() const { return chatterBytes_; }
+    // Noise on the line besides the radio's answers, whatever they are: one byte every
+    // `everyNs`, the bytes of `bytes` in turn, the first at `firstNs` (-1: `everyNs` from now),
+    // until StopNoise. Only the open port gets it. On a fake clock or the steady clock.
+    void StartNoise(int64_t everyNs, const QByteArray& bytes = QByteArray(1, char(0xFF)),
+                    int64_t firstNs = -1);
+    void StopNoise() { ++noiseSerial_; }
+    // Noise bytes the line delivered, the port open or not.
+    int64_t NoiseBytes() const { return noiseBytes_; }
     // Called after every frame the program writes (after the radio has taken it).
     std::function<void(const QByteArray& frame)> onWrite;
 
@@ -366,14 +432,22 @@ protected:
     void DiscardDeviceInput() override {}
     void DiscardDeviceOutput() override {}
     int DevicePendingInput() const override;
+    // A line without an emulated wire takes no time.
+    bool DeviceTakesNoTime() const override { return wireBaud_ == 0; }
 
 private:
     int64_t Now() const;
-    // Hands `bytes` to the program unless the line was closed meanwhile; with the wire
-    // emulated, not before `dueNs`.
-    void Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs);
-    // The line's chatter once the cable is off: its next byte at `dueNs`, and so on for ever.
-    void ChatterAt(int64_t dueNs);
+    // Hands `bytes` to the program unless the line was closed meanwhile (false then); with the
+    // wire emulated, not before `dueNs`.
+    bool Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs);
+    // The line's chatter once the cable is off: its next byte at `dueNs`, and so on until the
+    // cable is back (`serial` names the run of chatter).
+    void ChatterAt(int64_t dueNs, uint64_t serial);
+    // The next noise byte at `dueNs`, while the noise of `serial` lasts.
+    void NoiseAt(int64_t dueNs, uint64_t serial);
+    // Runs `action` at `dueNs` on the fake clock, or on a timer of the steady clock, while the
+    // port exists.
+    void RunAt(int64_t dueNs, std::function<void()> action);
 
     RadioSimulator* radio_;
     bool open_ = false;
@@ -392,8 +466,13 @@ private:
     int64_t lastDeliveryNs_ = 0;
     bool awaitingSend_ = false;
     bool chattering_ = false;
+    uint64_t chatterSerial_ = 0;
     int64_t chatterBytes_ = 0;
-    // Goes with the port: chatter still due on a fake clock then stops.
+    uint64_t noiseSerial_ = 0;
+    int64_t noiseEveryNs_ = 0;
+    QByteArray noise_;
+    int64_t noiseBytes_ = 0;
+    // Goes with the port: chatter and noise still due on a fake clock then stop.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,0 +1,245 @@
+#pragma once
+// A write through the exchange fixture, watched frame by frame: every frame the program sends
+// with its time on the fake clock, every message with its time and the frames sent before it,
+// and the questions answered as a case says (Retry or Cancel, with something done while the
+// question is open). The plan is known before the write starts, so that a case can arm the radio
+// for its first frame. What a write costs is told in the words of the line: frames, blocks sent
+// more than once, seconds.
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exchange_fixture.h"
+
+namespace meridant::test {
+
+inline QString T(int number) { return LangText(number); }
+inline std::string Joined(const QStringList& texts) { return texts.join(" | ").toStdString(); }
+
+inline constexpr int64_t kSecondNs = 1000000000;
+
+// A span of simulated time, "10.23 s".
+inline std::string Seconds(int64_t ns) {
+    return QStringLiteral("%1 s").arg(static_cast<double>(ns) / kSecondNs, 0, 'f', 2).toStdString();
+}
+
+// A frame the program sent, as the radio's transcript names it ("PROGRAM", "ID", "R 0040",
+// "W 0100", "END", "FACTORY").
+inline QString FrameText(const QByteArray& frame) {
+    if (frame == "PROGRAM") return QStringLiteral("PROGRAM");
+    if (frame == "END") return QStringLiteral("END");
+    if (frame == QByteArray(1, 0x02)) return QStringLiteral("ID");
+    if (frame.size() >= 4 && (frame.at(0) == 'R' || frame.at(0) == 'W')) {
+        const int address =
+            static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2));
+        return QString(QLatin1Char(frame.at(0))) + QLatin1Char(' ') + Hex4(address);
+    }
+    if (frame.size() == 7) return QStringLiteral("FACTORY");
+    return QStringLiteral("? ") + QString::fromLatin1(frame.toHex());
+}
+
+class WriteRunTest : public PlannedWriteTest {
+public:
+    RadioSimulator& Radio() { return radio; }
+    SimulatedSerialPort& Port() { return *port; }
+    FakeLinkClock& Clock() { return clock; }
+    int32_t Block(int n) const { return PlannedWriteTest::Block(n); }
+    int32_t MiddleBlock() const { return Block(static_cast<int>(plan.size() / 2)); }
+    const std::vector<int32_t>& Plan() const { return plan; }
+    // A question (text 2003) answered, with something done while it is open. Questions beyond
+    // the list are answered Cancel.
+    struct Press {
+        Press(MsgResult a = MsgResult::Cancel, std::function<void()> action = {})
+            : answer(a), whileOpen(std::move(action)) {}
+        MsgResult answer;
+        std::function<void()> whileOpen;
+    };
+    // Called with every frame the program sends, after it has been recorded.
+    std::function<void(const QByteArray& frame)> alsoOnWrite;
+
+protected:
+    struct Sent {
+        int64_t ns;
+        QString frame;
+    };
+    struct Outcome {
+        bool ended = false;
+        QStringList texts;               // every message, the questions included, in order
+        std::vector<int64_t> textNs;     // when each was shown
+        std::vector<size_t> sentBefore;  // frames sent before each was shown
+        int64_t endNs = 0;
+        QString Result() const { return texts.isEmpty() ? QString() : texts.last(); }
+        int Questions() const { return static_cast<int>(texts.count(T(2003))); }
+    };
+
+    void SetUp() override {
+        PlannedWriteTest::SetUp();
+        PlanAhead();
+        port->onWrite = [this](const QByteArray& frame) {
+            sent.push_back({clock.NowNs(), FrameText(frame)});
+            if (alsoOnWrite) alsoOnWrite(frame);
+        };
+    }
+
+    // The plan of the configuration as it stands, as the write will lay it.
+    void PlanAhead() {
+        InitCommData();
+        PackOk = true;
+        SetCommData();
+        InitWritePlan();
+        plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    }
+
+    // Starts the write; the plan must be the one laid ahead.
+    void Start() {
+        const std::vector<int32_t> ahead = plan;
+        ASSERT_TRUE(StartPlannedWrite());
+        ASSERT_EQ(plan, ahead) << "the write laid another plan";
+    }
+
+    // Runs the write to its end, for at most `limitMs` of simulated time.
+    Outcome RunWrite(std::vector<Press> answers = {}, int limitMs = 600000) {
+        Outcome outcome;
+        size_t questions = 0;
+        SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+            outcome.texts << text;
+            outcome.textNs.push_back(clock.NowNs());
+            outcome.sentBefore.push_back(sent.size());
+            if (text != T(2003)) return MsgResult::OK;
+            if (questions >= answers.size()) {
+                ++questions;
+                return MsgResult::Cancel;
+            }
+            const Press& a = answers[questions++];
+            if (a.whileOpen) a.whileOpen();
+            return a.answer;
+        });
+        outcome.ended = RunEventsUntil([] { return !CommBusy(); }, limitMs);
+        outcome.endNs = clock.NowNs();
+        SetMsgBoxHook([](const QString& text, MsgButtons, MsgIcon) {
+            ADD_FAILURE() << "a message after the write: " << text.toStdString();
+            return MsgResult::Cancel;
+        });
+        return outcome;
+    }
+
+    // PROGRAM, ID, R 0040, a write frame for each block of the plan, a read request for each,
+    // END: a sound line.
+    QStringList QuietTranscript() const {
+        QStringList frames{"PROGRAM", "ID", "R 0040"};
+        for (const int32_t block : plan) frames << "W " + Hex4(block);
+        for (const int32_t block : plan) frames << "R " + Hex4(block);
+        frames << "END";
+        return frames;
+    }
+    int QuietFrames() const { return 3 + 2 * static_cast<int>(plan.size()) + 1; }
+
+    // The frames sent from the `from`th on.
+    QStringList SentFrom(size_t from) const {
+        QStringList frames;
+        for (size_t i = from; i < sent.size(); ++i) frames << sent[i].frame;
+        return frames;
+    }
+
+    // What the write cost, for failure messages: frames by kind, blocks written or read more
+    // than once, the simulated time it took.
+    std::string Cost() const {
+        std::map<QString, int> times;
+        int writes = 0, reads = 0, handshakes = 0, idents = 0, ends = 0;
+        for (const Sent& s : sent) {
+            ++times[s.frame];
+            writes += s.frame.startsWith("W ") ? 1 : 0;
+            reads += s.frame.startsWith("R ") ? 1 : 0;
+            handshakes += s.frame == "PROGRAM" ? 1 : 0;
+            idents += s.frame == "ID" ? 1 : 0;
+            ends += s.frame == "END" ? 1 : 0;
+        }
+        QStringList repeated;
+        int repeatedCount = 0;
+        for (const auto& [frame, n] : times)
+            if (n > 1 && frame != "PROGRAM" && frame != "ID" && frame != "END") {
+                ++repeatedCount;
+                if (repeated.size() < 6) repeated << QStringLiteral("%1 x%2").arg(frame).arg(n);
+            }
+        const double seconds =
+            sent.empty() ? 0.0 : static_cast<double>(sent.back().ns - sent.front().ns) / kSecondNs;
+        return QStringLiteral(
+                   "%1 frames (%2 on a quiet line): %3 W frames for %4 blocks, %5 R frames, %6 "
+                   "PROGRAM, %7 ID, %8 END; %9 frames sent more than once (%10); %11 s")
+            .arg(sent.size())
+            .arg(QuietFrames())
+            .arg(writes)
+            .arg(plan.size())
+            .arg(reads)
+            .arg(handshakes)
+            .arg(idents)
+            .arg(ends)
+            .arg(repeatedCount)
+            .arg(repeated.join(", "))
+            .arg(seconds, 0, 'f', 1)
+            .toStdString();
+    }
+
+    // Where `actual` parts from `expected`, with a few frames around it; "none" when they agree.
+    static std::string FirstDifference(const QStringList& actual, const QStringList& expected) {
+        qsizetype i = 0;
+        while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+        if (i == actual.size() && i == expected.size()) return "none";
+        const qsizetype from = std::max<qsizetype>(i - 2, 0);
+        return QStringLiteral("at frame %1 of %2 (%3 expected): expected [%4], got [%5]")
+            .arg(i)
+            .arg(actual.size())
+            .arg(expected.size())
+            .arg(expected.mid(from, 6).join(", "))
+            .arg(actual.mid(from, 6).join(", "))
+            .toStdString();
+    }
+
+    // The blocks of the frames sent from the `from`th on whose text starts with `kind` ("W ",
+    // "R "); read requests count only after the first write frame, and never the password block.
+    std::set<QString> BlocksSent(const QString& kind, size_t from = 0) const {
+        std::set<QString> blocks;
+        bool written = false;
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const QString& f = sent[i].frame;
+            written = written || f.startsWith("W ");
+            if (i < from || !f.startsWith(kind) || f == "R 0040") continue;
+            if (kind == "R " && !written) continue;
+            blocks.insert(f.mid(2));
+        }
+        return blocks;
+    }
+    std::set<QString> PlanBlocks() const {
+        std::set<QString> blocks;
+        for (const int32_t block : plan) blocks.insert(Hex4(block));
+        return blocks;
+    }
+    static std::string Blocks(const std::set<QString>& blocks) {
+        QStringList names(blocks.begin(), blocks.end());
+        return names.join(' ').toStdString();
+    }
+    // The blocks of `of` missing from `in`.
+    static std::string Missing(const std::set<QString>& of, const std::set<QString>& in) {
+        std::set<QString> missing;
+        std::set_difference(of.begin(), of.end(), in.begin(), in.end(),
+                            std::inserter(missing, missing.end()));
+        return Blocks(missing);
+    }
+
+    // "Complete" only with every block of the plan as packed.
+    void ExpectNoLie(const Outcome& outcome) {
+        if (outcome.Result() == T(2005)) {
+            EXPECT_EQ(Joined(DifferingBlocks()), "")
+                << "\"complete\" with blocks differing; " << Cost();
+        }
+    }
+
+    std::vector<Sent> sent;
+};
+
+}  // namespace meridant::test
