@@ -83,8 +83,13 @@ void LineKeeper::AddGarbage(std::vector<Answer>& out, qsizetype length) {
     // A run of garbage bytes is one piece of garbage.
     if (out.empty() || out.back().kind != AnswerKind::Garbage) out.push_back(Answer{});
     out.back().bytes.append(pending_.left(length));
-    lastGarbageNs_ = pendingNs_[static_cast<size_t>(length - 1)];
+    garbageNs_.insert(garbageNs_.end(), pendingNs_.begin(), pendingNs_.begin() + length);
     TakePending(length);
+}
+
+bool LineKeeper::AmidFlood(int64_t ns) {
+    while (!garbageNs_.empty() && garbageNs_.front() <= ns - kFloodNs) garbageNs_.pop_front();
+    return garbageNs_.size() >= static_cast<size_t>(kFloodBytes);
 }
 
 void LineKeeper::Split(std::vector<Answer>& out) {
@@ -97,8 +102,8 @@ void LineKeeper::Split(std::vector<Answer>& out) {
         }
         const bool oneByte =
             match.kind == AnswerKind::Ack || match.kind == AnswerKind::ResendRequest;
-        if (oneByte && pendingNs_.front() - lastGarbageNs_ < kNoisePauseNs) {
-            AddGarbage(out, 1);  // hard on garbage
+        if (oneByte && AmidFlood(pendingNs_.front())) {
+            AddGarbage(out, 1);
             continue;
         }
         Answer answer;

@@ -13,11 +13,9 @@
 //   answer is garbage and dropped alone, and so is the first byte of bytes that began an answer
 //   and turned out to be none; what follows is split again. An answer begun and never completed
 //   is cut when its frame's time-out runs out (CutIncomplete).
-// - A one-byte answer (06h, 0Ah) that came hard on garbage, with no pause between them, is
-//   garbage too: a line that floods the program with bytes answers nothing. A pause longer
-//   than kNoisePauseNs keeps a stray noise byte from spoiling the answer after it. Seen by when
-//   the program got to the bytes, this errs only towards garbage: a stalled program may lose an
-//   acknowledge to a noise byte before it, and sends its frame once more.
+// - A one-byte answer (06h, 0Ah) amid a flood of garbage (kFloodBytes garbage bytes or more
+//   within kFloodNs before it) is garbage too: a line that floods the program with random bytes
+//   answers nothing. A stray noise byte now and then spoils nothing.
 // - An answer cannot come before its frame has passed the line. An acknowledge or a resend
 //   request is the answer of the frame on the line (Mine) when that frame expects one and at
 //   least half of it could have passed the line since its first send; otherwise it answers an
@@ -28,6 +26,7 @@
 //   identification reply an identification request.
 #include <QByteArray>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "link/exchange/radio_answers.h"
@@ -88,8 +87,10 @@ public:
     // A quiet line: bytes of one answer come back to back (a USB serial adapter may hold them
     // for 16 ms); an answer whose last byte came longer ago than this is no longer arriving.
     static constexpr int64_t kQuietNs = 40'000'000;
-    // Garbage this shortly before a one-byte answer spoils it (a few characters at 9600 baud).
-    static constexpr int64_t kNoisePauseNs = 5'000'000;
+    // So many garbage bytes within so long before a one-byte answer make it garbage: about
+    // half of what a 9600-baud line carries in that time.
+    static constexpr int kFloodBytes = 8;
+    static constexpr int64_t kFloodNs = 20'000'000;
     // An answer has begun to arrive and is not complete, and its last byte came less than the
     // quiet time before `nowNs`.
     bool AnswerArriving(int64_t nowNs) const;
@@ -107,13 +108,15 @@ private:
     void Split(std::vector<Answer>& out);
     void AddGarbage(std::vector<Answer>& out, qsizetype length);
     void TakePending(qsizetype length);
+    // Garbage bytes came so thick shortly before `ns` that a one-byte answer then is none.
+    bool AmidFlood(int64_t ns);
     std::vector<Answer> Judged(std::vector<Answer> answers, int64_t nowNs) const;
 
     int64_t byteNs_ = 0;
     int64_t lastByteNs_ = 0;
-    QByteArray pending_;                     // bytes of an answer not yet complete
-    std::vector<int64_t> pendingNs_;         // when each of them was handed over
-    int64_t lastGarbageNs_ = INT64_MIN / 2;  // when the last garbage byte was handed over
+    QByteArray pending_;              // bytes of an answer not yet complete
+    std::vector<int64_t> pendingNs_;  // when each of them was handed over
+    std::deque<int64_t> garbageNs_;   // when the garbage bytes of the last kFloodNs came
     bool hasFrame_ = false;
     SentFrame kind_ = SentFrame::None;
     QByteArray bytes_;

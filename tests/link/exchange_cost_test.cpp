@@ -59,9 +59,9 @@ const PaceCase kPaces[] = {
     Steady("EveryAnswerAt0ms", Pace::Every(0)),
     Steady("EveryAnswerAt100ms", Pace::Every(100)),
     Steady("EveryAnswerAt200ms", Pace::Every(200)),
-    // 290 ms after the frame has arrived: a write frame's acknowledge reaches the program
-    // 314 ms after it was sent, a read reply 317 ms after.
-    Steady("EveryAnswerAt290ms", Pace::Every(290)),
+    // 250 ms after the frame has arrived: a read reply reaches the program 277 ms after its
+    // request was sent, and within the time-out also when an adapter hands it over 16 ms late.
+    Steady("EveryAnswerAt250ms", Pace::Every(250)),
     // 21 ms quicker from the block in the middle of the plan on.
     {"BecomesQuickerBy21msMidWrite",
      [](WriteRunTest& t) {

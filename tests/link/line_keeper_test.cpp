@@ -149,11 +149,13 @@ const Script kScripts[] = {
      {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{20, Block(0x200).left(21)},
       Send{300, R, ReadRequestFrame(0x200, 16)}, Arrive{330, Block(0x200)}},
      {"garbage", "block for request"}},
-    // An acknowledge hard on garbage is garbage (a line flooding the program answers
-    // nothing); one after a pause is taken.
-    {"AckHardOnGarbageIsGarbageAndOneAfterAPauseIsTaken",
-     {Send{0, W, Write(0x100)}, Arrive{30, QByteArray("\x55\x06", 2)}, Arrive{31, Ack()},
-      Arrive{80, Ack()}},
+    {"GarbageIsDroppedAndAnAckAfterItTaken",
+     {Send{0, W, Write(0x100)}, Arrive{30, QByteArray("\x55\x06", 2)}},
+     {"garbage", "ack mine"}},
+    // An acknowledge amid a flood of random bytes is none; once the flood has passed, one is.
+    {"AckAmidAFloodIsGarbage",
+     {Send{0, W, Write(0x100)}, Arrive{25, QByteArray("\x55\x31\x77\xF3\x00\x9C\x21\xFE", 8)},
+      Arrive{30, Ack()}, Arrive{50, Ack()}},
      {"garbage", "garbage", "ack mine"}},
     {"NoiseByteJustBeforeAnAckSpoilsNothing",
      {Send{0, W, Write(0x100)}, Arrive{0.5, QByteArray(1, char(0xFF))}, Arrive{25, Ack()}},
@@ -165,7 +167,7 @@ const Script kScripts[] = {
      {"garbage"}},
     {"LinkReplyMustBeTO06",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{20, QByteArray("TX\x06", 3)}},
-     {"garbage"}},
+     {"garbage", "ack earlier"}},
     // Judging acknowledges.
     {"AckAfterTheFrameHasPassedIsMine",
      {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}},
