@@ -13,11 +13,15 @@
 // nothing of when they arrived. So after the last block a write reads back every block it sent
 // with ordinary read requests (a read reply names its address and carries a checksum), writes
 // again what differs and reads it back again; END goes out, and "complete" is said, only when
-// every block has read back equal. The line keeper (line_keeper.h) only rides out doubled, late
-// and garbled answers, so that a sound line costs no more than one read of each block.
+// every block has read back equal. A restart of the link during the read-back starts it again
+// from its first block: a radio that reset may have lost what it held. The line keeper
+// (line_keeper.h) only rides out doubled, late and garbled answers, so that a sound line costs
+// no more than one read of each block.
 //
-// Every wait on the line has an end: each frame is sent at most three times before the user is
-// asked, and nothing else holds a step.
+// Every wait on the line has an end on the clock: each frame is sent at most three times for
+// want of an answer, a write frame besides at most kMaxResendRequests times when the radio asks
+// for it (0Ah) within kResendWindowNs of its first send, and no frame waits on answers to
+// earlier frames longer than kFrameWaitLimitNs from its first send. Then the user is asked.
 #include <QObject>
 #include <QString>
 #include <cstdint>
