@@ -1,49 +1,106 @@
 // Seeded runs of many faulty writes and reads against the radio simulator on an emulated
 // 9600-baud line, with the program's own 300 ms response time-out, in simulated time (the
 // link's clock is a fake one, so a session of minutes runs in moments and the same way every
-// time). Each session draws from its seed a configuration (which memory channels, FM entries
-// and 5-tone entries are in use, so that the plans differ), whether the radio drops a frame
-// that arrives while it is still answering, whether the line hands bytes over every 16 ms (a
-// USB adapter), and, frame by frame, the radio's faults: a doubled acknowledge 06h 06h
-// delivered byte by byte for a frame it did not take, the same "not understood" in two parts
-// 20..120 ms apart, a reply later than the time-out (310..450 ms), silence, garbage, a resend
-// request, a stray 06h besides the reply, a refusal (0Ah) that comes 2..5 ms after a stray
-// 06h, one after the other and on every frame, the read-back and END included; a slow radio
-// in one session of four (every answer 20..250 ms late, what arrives meanwhile dropped); and
-// stalls of the program (5..60 ms without running, right after it sent a frame). In
-// some sessions one block meets the same fault several sends in a row, or for ever. The
-// question after a frame that stays unanswered is answered Retry up to three times, then
-// Cancel.
+// time). Each session draws from its seed:
+// - a configuration (which memory channels, FM entries and 5-tone entries are in use, so that
+//   the plans differ);
+// - the radio: busy (it drops a frame that arrives while it is still answering) or not (it takes
+//   every frame and answers in order); its pace: in one session of four slow (every answer
+//   20..250 ms after its frame), in one of four a pace of its own for each kind of frame
+//   (0..250 ms), which in half of those changes once or twice at a chosen frame; else at once;
+// - whether the line hands bytes over every 16 ms (a USB adapter);
+// - frame by frame, the radio's faults: a doubled acknowledge 06h 06h for a frame it did not
+//   take, the same in two parts 20..120 ms apart, a reply later than the time-out (310..450 ms
+//   after its pace), silence, garbage, 0Ah at the radio's pace (0..250 ms after it), a stray 06h
+//   besides the reply, a refusal (0Ah) 2..5 ms after a stray 06h, a reply in 2..4 pieces with
+//   the program stalled from the first for up to 400 ms; one after the other and on every
+//   frame, the read-back and END included;
+// - stalls of the program (5..60 ms without running, right after it sent a frame);
+// - in one session of four, one block that meets the same fault (silence, a doubled
+//   acknowledge, a late reply, 0Ah at the radio's pace) several sends in a row, or for ever;
+// - in one session of eight, noise on the line: one FFh at a fixed period (70..300 ms, periods
+//   that divide the time-out among them, or any of 40..400 ms) over a stretch of frames;
+// - in one write of eight, a reset during the read-back: the radio acknowledges and loses the
+//   first write of one block, the read-back writes that block again, and a few read requests
+//   later the radio resets, leaves its session and loses the last 1..8 blocks it took, the one
+//   written again among them.
+// One session of eight has no fault, stall or noise at all: only its pace, busy or not, with an
+// adapter or not. The question after a frame that stays unanswered is answered Retry up to
+// three times, then Cancel.
 //
 // Every session must either report failure, or end with the radio's memory equal, byte for
 // byte, to what SetCommData packed in every block of the write plan (a read: the image equal
 // to the radio's memory in every block of the read plan); the radio must never get a write it
-// must not get. One line per session, then a summary; the exit code is 1 when a session broke
-// the rule or did not end.
+// must not get. Besides, it counts, from every frame the program sent (its time on the fake
+// clock, whether the radio took it, dropped it or applied a fault to it) and a model of the
+// radio's answers: the radio takes a frame up once it has passed the line and the answer before
+// has gone out, and its answer is complete the radio's pace, the fault's delays and the reply's
+// wire time later (so a radio that takes every frame may fall behind the program):
+// - Repeats: frames the radio took more than once since the last handshake it took (the same
+//   kind and address; a PROGRAM right after a PROGRAM; the password request is no read of
+//   0040h, nor a read-back request a repeat of its block's write frame). A repeat is needless
+//   (sent again with no fault that asked for it) when nothing disturbed the span from the first
+//   earlier send of that frame to the repeat: no fault the radio applied, no stall of the
+//   program, no noise byte and no frame dropped by a busy radio whose reach meets that span. A
+//   fault reaches from the send of its frame until all it makes the radio send has arrived (the
+//   answer as modelled, later by a stray's, a held byte's or a stall's time, and a 16 ms
+//   hand-over), plus two time-outs; a reset that leaves the session reaches to the next
+//   handshake; a stall over its length plus two time-outs; a noise byte two time-outs. A drop
+//   counts only within the reach of one of those (it then reaches two time-outs): outside, the
+//   program sent into a busy radio on its own. A write frame sent again since the handshake is
+//   needless as any repeat; the first since the handshake of a block written before it was
+//   asked for when a send of that block met a fault before, or a reset lost blocks; a read-back
+//   request sent again after its block was written again is needless exactly when that write
+//   frame was. So in a session with no fault, stall or noise every repeat is needless.
+// - Late questions: the Retry/Cancel question, or a failure message, more than 10 s after the
+//   last progress, the latest of: a change of the progress bar's value, the moment the modelled
+//   answer to a frame the radio took and answered with no fault and no noise byte meanwhile was
+//   complete, the answer to the question before, the start of the session.
+// - Needless failures: failed sessions whose faults each stood alone within their sends: no
+//   block stuck, and no question or failure message for which every send of the frame on the
+//   line since the last handshake was hit (a PROGRAM: its sends in a row; a read-back request:
+//   its sends since its block was last written, or else every write frame of that block since
+//   the handshake). A send is hit when the radio applied a fault to it, dropped it within the
+//   reach of a fault, stall or noise, when a stall of the program followed it, a noise byte came
+//   before its answer was complete, something a fault made the radio send was still to come
+//   when it went out (an answer the radio held back behind a faulty one included), or the radio,
+//   out of its session after a reset, answered nothing. A reset that leaves the session is
+//   allowed once: the sends it leaves unanswered until the link restarts cost one question,
+//   answered Retry. Such a session must complete. Questions for which a send of the frame on the
+//   line was not hit are counted too (questions no fault asked for).
+// Targets: no session reported complete with data that differ, none without end, no late
+// question, no needless failure. One line per session, then a summary; the exit code is 1 when
+// a target is missed or a session broke the rule.
 //
 //   QT_QPA_PLATFORM=offscreen bin/bench_write_faults [--writes 300] [--reads 60] [--seed 1]
-//                                                    [--jobs N]
+//                                                    [--jobs N] [--trace]
 //
-// Each exchange uses the program's process-wide link state, so sessions run one after the
-// other in each of N worker processes (the executable started again with --worker).
+// Write sessions take the seeds from --seed on, reads from --seed + 100000 on; `--writes 1
+// --reads 0 --seed S --trace` runs write session S alone and prints every frame it sent, with
+// its time and what met it. Each exchange uses the program's process-wide link state, so
+// sessions run one after the other in each of N worker processes (the executable started again
+// with --worker).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <utility>
 
 #include "bench/exchange_bench_support.h"
-#include "link/dialogs/progress_window.h"
 #include "link/dialogs/exchange_start.h"
+#include "link/dialogs/progress_window.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
@@ -70,10 +127,25 @@ using meridant::test::SimulatedSerialPort;
 
 namespace {
 
+using Fault = RadioSimulator::Fault;
+using Kind = RadioSimulator::FrameKind;
+using Pace = RadioSimulator::Pace;
+using Rule = RadioSimulator::FaultRule;
+
 constexpr int kRetries = 3;              // Retry answers before Cancel
 constexpr int kSessionLimitMs = 600000;  // a session that runs longer did not end
+constexpr int64_t kMsNs = 1000000;
+constexpr int64_t kTimeOutNs = int64_t{kWaitTimerInterval} * kMsNs;
+constexpr int64_t kLateQuestionNs = int64_t{10000} * kMsNs;
+constexpr int kMaxPaceMs = 250;  // every answer of a sound radio reaches the program in time
+constexpr int64_t kHandOverNs = 16 * kMsNs;
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max() / 4;
 
 int64_t NowMs() { return NowNs() / 1000000; }
+
+// The name of the password request among the frames sent (the read of 0040h in the password
+// step).
+const QString kPasswordRequest = QStringLiteral("PASSWORD");
 
 // A configuration drawn from the generator: some memory channels, FM entries and 5-tone
 // entries in use.
@@ -107,6 +179,188 @@ void DrawConfiguration(std::mt19937& rng) {
     }
 }
 
+QString Hex4(int value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// "12" when every kind of frame is answered alike, else "h12/i12/r40/w0/e0" (handshake,
+// identification, read, write, END).
+QString PaceText(const Pace& p) {
+    if (p.handshakeMs == p.identMs && p.identMs == p.readMs && p.readMs == p.writeMs &&
+        p.writeMs == p.endMs)
+        return QString::number(p.handshakeMs);
+    return QStringLiteral("h%1/i%2/r%3/w%4/e%5")
+        .arg(p.handshakeMs)
+        .arg(p.identMs)
+        .arg(p.readMs)
+        .arg(p.writeMs)
+        .arg(p.endMs);
+}
+
+// A frame the program sent, as the radio's transcript names it.
+QString FrameText(const QByteArray& frame) {
+    if (frame == "PROGRAM") return QStringLiteral("PROGRAM");
+    if (frame == "END") return QStringLiteral("END");
+    if (frame == QByteArray(1, 0x02)) return QStringLiteral("ID");
+    if (frame.size() >= 4 && (frame.at(0) == 'R' || frame.at(0) == 'W')) {
+        const int address =
+            static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2));
+        return QString(QLatin1Char(frame.at(0))) + QLatin1Char(' ') + Hex4(address);
+    }
+    return QStringLiteral("? ") + QString::fromLatin1(frame.toHex());
+}
+
+// The bytes of the radio's answer to a frame, and its pace for it.
+int ReplyBytes(const QString& frame) {
+    if (frame == "PROGRAM") return 3;
+    if (frame == "ID") return 16;
+    if (frame.startsWith("R ") || frame == kPasswordRequest) return 22;
+    return 1;
+}
+
+Kind KindOf(const QString& frame) {
+    if (frame == "PROGRAM") return Kind::Handshake;
+    if (frame == "ID") return Kind::Ident;
+    if (frame == "END") return Kind::End;
+    if (frame.startsWith("R ") || frame == kPasswordRequest) return Kind::Read;
+    if (frame.startsWith("W ")) return Kind::Write;
+    return Kind::Garbage;
+}
+
+// What a session is made of, drawn from its seed before it starts.
+struct Plan {
+    bool clean = false;  // no fault, stall or noise
+    bool busy = false;
+    bool adapter = false;
+    int slowMs = 0;  // every answer so late (0: see `pace`)
+    Pace pace;
+    struct Change {
+        Pace next;
+        int afterFrames = 0;
+    };
+    std::vector<Change> changes;
+    // One block that meets the same fault `stuck.times` sends (-1: for ever); picked from the
+    // plan by `stuckPick`.
+    Rule stuck{Kind::Any, -1, Fault::Silence, 0};
+    size_t stuckPick = 0;
+    int noisePeriodMs = 0;  // 0: no noise
+    int noiseFrom = 0;      // noise from the program's send number `noiseFrom` to `noiseTo`
+    int noiseTo = 0;
+    bool reset = false;  // a reset during the read-back (writes)
+    size_t resetPick = 0;
+    int resetAfterReads = 0;
+    int resetLost = 0;
+};
+
+Pace DrawPace(std::mt19937& rng) {
+    auto ms = [&] { return std::uniform_int_distribution<int>(0, kMaxPaceMs)(rng); };
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+        const int replies = ms();
+        return Pace::RepliesAndAcks(replies, ms());
+    }
+    Pace p;
+    p.handshakeMs = ms();
+    p.identMs = ms();
+    p.readMs = ms();
+    p.writeMs = ms();
+    p.endMs = ms();
+    return p;
+}
+
+Plan DrawPlan(std::mt19937& rng, bool write) {
+    Plan plan;
+    auto oneIn = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng) == 0; };
+    auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    plan.busy = oneIn(2);
+    plan.adapter = oneIn(4);
+    const int pace = between(0, 3);
+    if (pace == 0) {
+        plan.slowMs = between(20, kMaxPaceMs);
+        plan.pace = Pace::Every(plan.slowMs);
+    } else if (pace == 1) {
+        plan.pace = DrawPace(rng);
+        if (oneIn(2)) {
+            const int changes = between(1, 2);
+            for (int i = 0; i < changes; ++i)
+                plan.changes.push_back({DrawPace(rng), between(0, 700)});
+        }
+    }
+    plan.clean = oneIn(8);
+    if (plan.clean) return plan;
+    if (oneIn(4)) {
+        const Fault stuckFaults[] = {Fault::Silence, Fault::DoubledAck, Fault::Delay,
+                                     Fault::ResendRequest};
+        plan.stuck.kind = write ? Kind::Write : Kind::Read;
+        plan.stuck.fault = stuckFaults[between(0, 3)];
+        plan.stuck.times = oneIn(2) ? -1 : between(3, 7);
+        plan.stuck.delayMs =
+            plan.stuck.fault == Fault::ResendRequest ? between(0, kMaxPaceMs) : 450;
+        plan.stuckPick = static_cast<size_t>(between(0, 1 << 20));
+    }
+    if (oneIn(8)) {
+        const int periods[] = {70, 100, 110, 150, 160, 250, 300};
+        plan.noisePeriodMs = oneIn(2) ? periods[between(0, 6)] : between(40, 400);
+        plan.noiseFrom = between(0, 600);
+        plan.noiseTo = plan.noiseFrom + between(20, 600);
+    }
+    if (write && oneIn(8)) {
+        plan.reset = true;
+        plan.resetPick = static_cast<size_t>(between(0, 1 << 20));
+        plan.resetAfterReads = between(1, 30);
+        plan.resetLost = between(1, 8);
+    }
+    return plan;
+}
+
+// One frame the program sent, and what met it.
+struct Send {
+    int64_t ns = 0;
+    QString frame;
+    bool taken = false;         // the radio took it
+    bool dropped = false;       // the busy radio dropped it
+    bool faulted = false;       // the radio applied a fault to it
+    int64_t tightNs = 0;        // faulted: when all the fault makes the radio send has arrived
+    int64_t reachNs = 0;        // faulted: until when the fault reaches (two time-outs more)
+    int64_t waitedNs = 0;       // how long the radio held it before taking it up
+    bool leftSession = false;   // its fault was a reset that left the session
+    bool unanswered = false;    // the radio, out of its session, answered nothing
+    int64_t stallNs = 0;        // the program stalled so long right after it
+    int64_t answerNs = 0;       // when its answer is complete (the radio's pace, the wire)
+    bool noised = false;        // a noise byte came before its answer was complete
+    bool pendingFault = false;  // something a fault made the radio send was still to come
+    bool Hit(bool dropCovered) const {
+        return faulted || stallNs > 0 || noised || unanswered || pendingFault ||
+               (dropped && dropCovered) || (!taken && !dropped);
+    }
+};
+
+// Everything a session recorded, for the counts.
+struct Watch {
+    int64_t startNs = 0;
+    int64_t endNs = 0;
+    std::vector<Send> sends;
+    std::vector<int64_t> progressNs;  // changes of the progress bar
+    int barValue = -1;
+    struct Message {
+        int64_t ns;
+        QString text;
+        size_t sentBefore;  // frames sent before it was shown
+    };
+    std::vector<Message> messages;
+    int64_t noiseStartNs = -1;
+    int64_t noiseStopNs = -1;
+    int noisePeriodMs = 0;
+    // The fault the radio applied to the frame it is taking, for the send that follows.
+    std::optional<Rule> pending;
+    // The radio answers one frame after the other: it is busy until then.
+    int64_t radioBusyUntilNs = 0;
+    size_t framesSeen = 0;
+    int droppedSeen = 0;
+    size_t faultsSeen = 0;
+};
+
 struct Outcome {
     uint32_t seed = 0;
     bool write = true;
@@ -125,17 +379,254 @@ struct Outcome {
     int slowMs = 0;     // the radio takes so long to answer every frame (0: at once)
     int violations = 0;
     int64_t ms = 0;
-    std::map<RadioSimulator::Fault, int> faults;
+    std::map<Fault, int> faults;
+    // The counts of the header.
+    int repeats = 0;
+    int needless = 0;
+    int needlessQuestions = 0;  // questions while the frame on the line had a send no fault hit
+    int late = 0;
+    int64_t maxWaitMs = 0;  // the longest from the last progress to a question or a failure
+    bool alone = false;     // the faults each stood alone within their sends
+    bool clean = false;     // no fault, stall or noise
+    int mostSends = 0;      // the most sends of one frame in a row
+    int64_t backlogMs = 0;  // the longest a radio taking every frame held a frame
+    QString pace = "0";
+    QString noise = "-";
+    QString reset = "-";
+    bool resetApplied = false;
 
-    bool Sound() const { return ended && violations == 0 && (!complete || differing == 0); }
+    bool Lie() const { return complete && differing > 0; }
+    bool Sound() const { return ended && violations == 0 && !Lie(); }
+    bool NeedlessFailure() const { return alone && ended && !complete; }
+    bool MissedTarget() const { return !Sound() || late > 0 || NeedlessFailure(); }
 };
 
-Outcome RunSession(uint32_t seed, bool write) {
+// A span of simulated time something disturbed.
+struct Span {
+    int64_t from;
+    int64_t to;
+};
+
+bool Meets(const std::vector<Span>& spans, int64_t from, int64_t to) {
+    return std::any_of(spans.begin(), spans.end(),
+                       [&](const Span& s) { return s.from < to && s.to >= from; });
+}
+
+// The counts of the header, from what the session recorded.
+void Count(const Watch& w, Outcome& o, QStringList* notes) {
+    auto at = [&](int64_t ns) {
+        return QStringLiteral("%1 s").arg(static_cast<double>(ns - w.startNs) / 1e9, 0, 'f', 3);
+    };
+    const std::vector<Send>& sends = w.sends;
+    std::vector<Span> spans;
+    // The noise bytes: the first a period after the noise started, until it stopped.
+    std::vector<int64_t> noise;
+    if (w.noiseStartNs >= 0) {
+        const int64_t stop = w.noiseStopNs >= 0 ? w.noiseStopNs : w.endNs;
+        const int64_t period = int64_t{w.noisePeriodMs} * kMsNs;
+        for (int64_t n = w.noiseStartNs + period; n < stop; n += period) noise.push_back(n);
+    }
+    for (size_t i = 0; i < sends.size(); ++i) {
+        const Send& s = sends[i];
+        if (s.faulted) {
+            int64_t to = s.reachNs;
+            if (s.leftSession) {
+                // Until the next handshake.
+                to = kNever;
+                for (size_t k = i + 1; k < sends.size(); ++k)
+                    if (sends[k].frame == "PROGRAM") {
+                        to = sends[k].ns + 2 * kTimeOutNs;
+                        break;
+                    }
+            }
+            spans.push_back({s.ns, to});
+        }
+        if (s.stallNs > 0) spans.push_back({s.ns, s.ns + s.stallNs + 2 * kTimeOutNs});
+    }
+    for (const int64_t n : noise) spans.push_back({n, n + 2 * kTimeOutNs});
+    // A drop within the reach of something else reaches on; in time order.
+    std::vector<bool> dropCovered(sends.size(), false);
+    for (size_t i = 0; i < sends.size(); ++i) {
+        if (!sends[i].dropped || !Meets(spans, sends[i].ns, sends[i].ns + 1)) continue;
+        dropCovered[i] = true;
+        spans.push_back({sends[i].ns, sends[i].ns + 2 * kTimeOutNs});
+    }
+
+    // Noise before an answer was complete, a fault's answer still to come, how far behind the
+    // radio was.
+    // A fault's answer still to come.
+    std::vector<Send> marked = sends;
+    int64_t faultPendingUntil = 0;
+    for (Send& s : marked) {
+        const int64_t until = s.answerNs > 0 ? s.answerNs + kHandOverNs : s.ns;
+        const auto n = std::lower_bound(noise.begin(), noise.end(), s.ns);
+        s.noised = n != noise.end() && *n <= until;
+        s.pendingFault = faultPendingUntil > s.ns;
+        if (s.faulted) faultPendingUntil = std::max(faultPendingUntil, s.tightNs);
+        o.backlogMs = std::max<int64_t>(o.backlogMs, s.waitedNs / kMsNs);
+    }
+
+    // Repeats.
+    std::map<QString, size_t> first, last;
+    // Whether the last write frame of a block was asked for: a repeat since the handshake that
+    // something disturbed, or the first since then of a block whose write frames met a fault
+    // before, or after a reset that lost blocks.
+    std::map<QString, bool> rewriteAsked;
+    std::set<QString> everHit;  // write frames one send of which was hit
+    bool resetSeen = false;
+    size_t lastTaken = sends.size();
+    for (size_t j = 0; j < sends.size(); ++j) {
+        const Send& s = marked[j];
+        resetSeen = resetSeen || s.leftSession;
+        const bool writeFrame = s.frame.startsWith("W ");
+        if (writeFrame && s.Hit(dropCovered[j])) everHit.insert(s.frame);
+        if (!s.taken) continue;
+        if (s.frame == "PROGRAM") {
+            if (lastTaken < sends.size() && sends[lastTaken].frame == "PROGRAM") {
+                ++o.repeats;
+                if (!Meets(spans, sends[lastTaken].ns, s.ns)) {
+                    ++o.needless;
+                    if (notes) *notes << "needless repeat: PROGRAM at " + at(s.ns);
+                }
+            }
+            first.clear();
+            last.clear();
+            lastTaken = j;
+            continue;
+        }
+        if (writeFrame && first.count(s.frame) == 0)
+            rewriteAsked[s.frame] = everHit.count(s.frame) != 0 || resetSeen;
+        const auto earlier = first.find(s.frame);
+        if (earlier != first.end()) {
+            ++o.repeats;
+            bool asked = Meets(spans, sends[earlier->second].ns, s.ns);
+            if (s.frame.startsWith("R ")) {
+                // A read-back request after its block was written again.
+                const QString write = "W " + s.frame.mid(2);
+                const auto written = last.find(write);
+                if (!asked && written != last.end() && written->second > last[s.frame])
+                    asked = rewriteAsked.count(write) != 0 && rewriteAsked[write];
+            }
+            if (s.frame.startsWith("W ")) rewriteAsked[s.frame] = asked;
+            if (!asked) {
+                ++o.needless;
+                if (notes)
+                    *notes << QStringLiteral("needless repeat: %1 at %2, first at %3")
+                                  .arg(s.frame, at(s.ns), at(sends[earlier->second].ns));
+            }
+        } else {
+            first[s.frame] = j;
+        }
+        last[s.frame] = j;
+        lastTaken = j;
+    }
+
+    // Late questions: every message but the result of a sound exchange.
+    std::vector<int64_t> progress = w.progressNs;
+    for (const Send& s : marked)
+        if (s.answerNs > 0 && !s.noised) progress.push_back(s.answerNs);
+    progress.push_back(w.startNs);
+    std::sort(progress.begin(), progress.end());
+    int64_t answeredNs = w.startNs;  // the last question answered
+    for (const Watch::Message& m : w.messages) {
+        if (m.text == LangText(2004) || m.text == LangText(2005)) continue;
+        const auto after = std::upper_bound(progress.begin(), progress.end(), m.ns);
+        const int64_t lastProgress =
+            std::max(after == progress.begin() ? w.startNs : *(after - 1), answeredNs);
+        const int64_t wait = m.ns - lastProgress;
+        o.maxWaitMs = std::max(o.maxWaitMs, wait / kMsNs);
+        if (wait > kLateQuestionNs) ++o.late;
+        if (m.text == LangText(2003)) answeredNs = m.ns;
+    }
+
+    // What each question or failure was asked for by: the sends of the frame on the line since
+    // the last handshake (a PROGRAM: in a row; a read-back request: since its block was last
+    // written), and of a block read back, its write frames since the handshake too.
+    struct Group {
+        int clean = 0;
+        bool resetOnly = true;  // every hit came of a reset that left the session
+    };
+    std::map<QString, Group> groups;
+    int asked = 0, askedByReset = 0;
+    size_t next = 0;
+    auto take = [&](size_t upTo) {
+        for (; next < upTo; ++next) {
+            const Send& s = marked[next];
+            const QString previous = next > 0 ? marked[next - 1].frame : QString();
+            if (s.frame == "PROGRAM" && previous != "PROGRAM") groups.clear();
+            if (s.frame != "PROGRAM" && previous == "PROGRAM") groups.erase("PROGRAM");
+            // A block written again is read back within fresh sends.
+            if (s.frame.startsWith("W ")) groups.erase("R " + s.frame.mid(2));
+            Group& g = groups[s.frame];
+            if (!s.Hit(dropCovered[next]))
+                ++g.clean;
+            else if (!s.leftSession && !s.unanswered)
+                g.resetOnly = false;
+        }
+    };
+    for (const Watch::Message& m : w.messages) {
+        take(m.sentBefore);
+        if (m.text == LangText(2004) || m.text == LangText(2005) || m.sentBefore == 0) continue;
+        const QString frame = marked[m.sentBefore - 1].frame;
+        const Group g = groups[frame];
+        Group written{1, false};
+        if (frame.startsWith("R ") && groups.count("W " + frame.mid(2)) != 0)
+            written = groups["W " + frame.mid(2)];
+        const Group& hit = g.clean == 0 ? g : written;
+        const bool byFaults = hit.clean == 0;
+        if (byFaults && hit.resetOnly)
+            ++askedByReset;
+        else if (byFaults)
+            ++asked;
+        else if (m.text == LangText(2003))
+            ++o.needlessQuestions;
+        if (notes)
+            *notes << QStringLiteral("%1 at %2 on %3: %4")
+                          .arg(m.text == LangText(2003) ? "question" : "message", at(m.ns), frame,
+                               byFaults
+                                   ? (hit.resetOnly ? "every send met the reset" : "every send hit")
+                                   : "no fault asked for it");
+    }
+    o.alone = o.stuck == 0 && asked == 0 && askedByReset <= 1;
+
+    int run = 0;
+    for (size_t i = 0; i < sends.size(); ++i) {
+        run = i > 0 && sends[i].frame == sends[i - 1].frame ? run + 1 : 1;
+        o.mostSends = std::max(o.mostSends, run);
+    }
+}
+
+void Trace(uint32_t seed, const Watch& w) {
+    for (const Send& s : w.sends) {
+        std::fprintf(
+            stderr, "seed %u: %10.3f %-8s%s%s%s%s%s%s\n", seed,
+            static_cast<double>(s.ns - w.startNs) / 1e9, s.frame.toLatin1().constData(),
+            s.taken     ? ""
+            : s.dropped ? " dropped"
+                        : " lost",
+            s.faulted ? " fault" : "", s.leftSession ? " (left the session)" : "",
+            s.unanswered ? " unanswered" : "",
+            s.stallNs > 0
+                ? QStringLiteral(" stall %1 ms").arg(s.stallNs / kMsNs).toLatin1().constData()
+                : "",
+            s.answerNs > 0 ? "" : " -");
+    }
+    for (const Watch::Message& m : w.messages)
+        std::fprintf(stderr, "seed %u: %10.3f message: %s\n", seed,
+                     static_cast<double>(m.ns - w.startNs) / 1e9,
+                     m.text.left(60).toLocal8Bit().constData());
+    for (const int64_t ns : w.progressNs)
+        std::fprintf(stderr, "seed %u: %10.3f progress\n", seed,
+                     static_cast<double>(ns - w.startNs) / 1e9);
+}
+
+Outcome RunSession(uint32_t seed, bool write, bool trace) {
     Outcome o;
     o.seed = seed;
     o.write = write;
     std::mt19937 rng(seed);
     DrawConfiguration(rng);
+    const Plan plan = DrawPlan(rng, write);
 
     RadioSimulator radio;
     InitCommData();
@@ -152,8 +643,23 @@ Outcome RunSession(uint32_t seed, bool write) {
             radio.memory[static_cast<size_t>(a)] = static_cast<uint8_t>(a * 5 + seed);
         radio.SetPassword({});
     }
-    o.busy = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
-    radio.dropWhileAnswering = o.busy;
+    o.busy = plan.busy;
+    o.slowMs = plan.slowMs;
+    o.clean = plan.clean;
+    o.stuck = plan.stuck.times;
+    radio.dropWhileAnswering = plan.busy;
+    radio.pace = plan.pace;
+    o.pace = PaceText(plan.pace);
+    for (const Plan::Change& change : plan.changes) {
+        radio.ChangePace(change.next, change.afterFrames);
+        o.pace += QStringLiteral(">@%1:%2").arg(change.afterFrames).arg(PaceText(change.next));
+    }
+    if (plan.noisePeriodMs > 0)
+        o.noise = QStringLiteral("%1@%2-%3")
+                      .arg(plan.noisePeriodMs)
+                      .arg(plan.noiseFrom)
+                      .arg(plan.noiseTo);
+
     test::RandomFaultMix mix;
     mix.doubledAck = 0.03;
     mix.late = 0.015;
@@ -170,75 +676,187 @@ Outcome RunSession(uint32_t seed, bool write) {
     auto* port = new SimulatedSerialPort(&radio);
     port->SetWireBaud(kBaud);
     port->UseClock(&clock);
-    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) port->SetHandOverEveryNs(16000000);
+    if (plan.adapter) port->SetHandOverEveryNs(kHandOverNs);
+    Watch w;
+    // Traced: every hand-over of bytes to the program, before the link takes them.
+    QStringList received;
+    if (trace)
+        QObject::connect(port, &SerialPort::OnComm, port, [&] {
+            received << QStringLiteral("%1 received %2 bytes")
+                            .arg(static_cast<double>(clock.NowNs() - w.startNs) / 1e9, 10, 'f', 3)
+                            .arg(port->InBufferCount());
+        });
     RadioLink link(port, nullptr, &clock);
+    w.noisePeriodMs = plan.noisePeriodMs;
+    auto pollProgress = [&] {
+        // The window goes when the exchange ends: that is no progress.
+        const FrmProgress* window = LoadedProgressWindow();
+        if (window == nullptr) return;
+        const int value = window->ProgressBar1->value();
+        if (value == w.barValue) return;
+        w.barValue = value;
+        w.progressNs.push_back(clock.NowNs());
+    };
     // The program stalls now and then, right after it sent a frame, so that what arrives
     // meanwhile is handled late.
     std::mt19937 stallRng(seed * 104729u + 3u);
-    port->onWrite = [&](const QByteArray&) {
-        if (std::uniform_real_distribution<double>(0, 1)(stallRng) >= 0.02) return;
-        ++o.stalls;
-        const int ms = std::uniform_int_distribution<int>(5, 60)(stallRng);
-        clock.StallUntil(clock.NowNs() + int64_t{ms} * 1000000);
+    port->onWrite = [&](const QByteArray& bytes) {
+        Send s;
+        s.ns = clock.NowNs();
+        s.frame = FrameText(bytes);
+        // The password request is no read of block 0040h.
+        if (s.frame == "R 0040" && TheExchange().step == CommStep::Password)
+            s.frame = kPasswordRequest;
+        s.taken = radio.Frames().size() > w.framesSeen;
+        s.dropped = radio.DroppedFrames() > w.droppedSeen;
+        s.faulted = radio.AppliedFaults().size() > w.faultsSeen;
+        w.framesSeen = radio.Frames().size();
+        w.droppedSeen = radio.DroppedFrames();
+        w.faultsSeen = radio.AppliedFaults().size();
+        // The fault met (Silence with no delays when none).
+        const bool faultRule = s.faulted && w.pending.has_value();
+        const Rule rule = faultRule ? *w.pending : Rule{Kind::Any, -1, Fault::Silence, 0};
+        w.pending.reset();
+        s.leftSession = faultRule && rule.fault == Fault::Reset && rule.leaveSession;
+        const Kind kind = KindOf(s.frame);
+        s.unanswered = s.taken && !s.faulted &&
+                       (kind == Kind::Ident || kind == Kind::Read || kind == Kind::Write) &&
+                       !radio.InSession();
+        if (s.taken) {
+            // When the radio's answer is complete: it takes the frame up once the frame has
+            // passed the line and its answer to the frame before has gone out, and answers at its
+            // pace, later by the fault's delays.
+            const int64_t start = std::max<int64_t>(s.ns + bytes.size() * RadioSimulator::kByteNs,
+                                                    w.radioBusyUntilNs);
+            const bool silent =
+                s.unanswered || s.leftSession || (faultRule && rule.fault == Fault::Silence);
+            int64_t laterMs = 0, heldMs = 0;
+            if (faultRule) {
+                laterMs = rule.delayMs;
+                if (rule.fault == Fault::Split)
+                    laterMs = int64_t{rule.gapMs > 0 ? rule.gapMs : 5} * (rule.pieces - 1);
+                if (rule.fault == Fault::DoubledAck) heldMs = rule.gapMs;
+                heldMs = std::max<int64_t>(heldMs, rule.strayMs) + rule.stallMs;
+            }
+            const int64_t end = silent ? start
+                                       : start + (radio.pace.For(kind) + laterMs) * kMsNs +
+                                             ReplyBytes(s.frame) * RadioSimulator::kByteNs;
+            w.radioBusyUntilNs = std::max(w.radioBusyUntilNs, end);
+            if (!s.faulted && !s.unanswered) s.answerNs = end;
+            s.waitedNs = start - (s.ns + bytes.size() * RadioSimulator::kByteNs);
+            if (s.faulted) {
+                s.tightNs = end + heldMs * kMsNs + kHandOverNs;
+                s.reachNs = s.tightNs + 2 * kTimeOutNs;
+            }
+        }
+        const int number = static_cast<int>(w.sends.size());
+        if (plan.noisePeriodMs > 0 && number == plan.noiseFrom) {
+            port->StartNoise(int64_t{plan.noisePeriodMs} * kMsNs);
+            w.noiseStartNs = s.ns;
+        }
+        if (plan.noisePeriodMs > 0 && number == plan.noiseTo && w.noiseStartNs >= 0) {
+            port->StopNoise();
+            w.noiseStopNs = s.ns;
+        }
+        if (!plan.clean && std::uniform_real_distribution<double>(0, 1)(stallRng) < 0.02) {
+            ++o.stalls;
+            const int ms = std::uniform_int_distribution<int>(5, 60)(stallRng);
+            s.stallNs = int64_t{ms} * kMsNs;
+            clock.StallUntil(s.ns + s.stallNs);
+        }
+        pollProgress();
+        w.sends.push_back(s);
     };
     QString result;
     SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+        pollProgress();
+        w.messages.push_back({clock.NowNs(), text, w.sends.size()});
         if (text == LangText(2003))
             return ++o.questions <= kRetries ? MsgResult::Retry : MsgResult::Cancel;
         if (result.isEmpty()) result = text;
         return MsgResult::OK;
     });
 
-    const int64_t start = clock.NowNs() / 1000000;
+    w.startNs = clock.NowNs();
     const int32_t op = write ? kCommWrite : kCommRead;
     if (!StartExchange(op)) return o;
     const std::array<uint8_t, kRadioImageSize> packed = RadioImage;
-    std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
-    // In one session of four, one block of the plan meets the same fault several sends in a
-    // row (the question comes, Retry restarts the link), in one of eight for ever.
-    RadioSimulator::FaultRule stuck{RadioSimulator::FrameKind::Any, -1,
-                                    RadioSimulator::Fault::Silence, 0};
-    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0 && !plan.empty()) {
-        const RadioSimulator::Fault stuckFaults[] = {RadioSimulator::Fault::Silence,
-                                                     RadioSimulator::Fault::DoubledAck,
-                                                     RadioSimulator::Fault::Delay};
-        stuck.kind = write ? RadioSimulator::FrameKind::Write : RadioSimulator::FrameKind::Read;
-        stuck.address = plan[std::uniform_int_distribution<size_t>(0, plan.size() - 1)(rng)];
-        stuck.fault = stuckFaults[std::uniform_int_distribution<int>(0, 2)(rng)];
-        stuck.times = std::uniform_int_distribution<int>(0, 1)(rng) == 0
-                          ? -1
-                          : std::uniform_int_distribution<int>(3, 7)(rng);
-        stuck.delayMs = mix.lateMaxMs;
-        o.stuck = stuck.times;
+    std::vector<int32_t> blocks = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    Rule stuck = plan.stuck;
+    if (stuck.times != 0 && !blocks.empty()) stuck.address = blocks[plan.stuckPick % blocks.size()];
+    if (blocks.empty()) stuck.times = 0;
+    o.stuck = stuck.times;
+    // The reset: the first write of `resetBlock` is acknowledged and lost, the read-back writes
+    // it again, and `resetAfterReads` read requests after that the radio resets.
+    struct ResetState {
+        int block = -1;
+        bool lost = false;
+        bool readingBack = false;
+        bool rewritten = false;
+        int reads = 0;
+        bool done = false;
+    } reset;
+    if (plan.reset && !blocks.empty()) {
+        reset.block = blocks[plan.resetPick % blocks.size()];
+        o.reset = QStringLiteral("%1x%2@%3")
+                      .arg(Hex4(reset.block))
+                      .arg(plan.resetLost)
+                      .arg(plan.resetAfterReads);
     }
-    // In one session of four the radio is slow: it answers every frame 20..250 ms after it came
-    // (inside the time-out) and drops what arrives meanwhile.
-    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
-        o.slowMs = std::uniform_int_distribution<int>(20, 250)(rng);
-        radio.dropWhileAnswering = o.busy = true;
-    }
-    // Faults may follow each other, and strike every frame: the read-back and END among them.
-    // The stuck block meets its fault on every send of its kind.
-    radio.chooseFault = [stuck, slowMs = o.slowMs,
-                         random = test::RandomFaults(seed * 7919u + 17u, mix)](
-                            const RadioSimulator::Frame& frame) mutable
-        -> std::optional<RadioSimulator::FaultRule> {
+
+    // The radio's faults, frame by frame; each notes how far it reaches.
+    auto random = test::RandomFaults(seed * 7919u + 17u, mix);
+    std::mt19937 faultRng(seed * 6151u + 5u);
+    auto choose = [&](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
+        if (plan.clean) return std::nullopt;
+        if (reset.block >= 0) {
+            if (frame.kind == Kind::Read && frame.address >= kWriteFirstBlock)
+                reset.readingBack = true;
+            if (frame.kind == Kind::Write && frame.address == reset.block) {
+                if (!reset.lost) {
+                    reset.lost = true;
+                    return Rule{Kind::Write, frame.address, Fault::LostWrite};
+                }
+                if (reset.readingBack) reset.rewritten = true;
+            }
+            if (frame.kind == Kind::Read && reset.rewritten && !reset.done &&
+                ++reset.reads >= plan.resetAfterReads) {
+                reset.done = true;
+                Rule rule{Kind::Read, frame.address, Fault::Reset};
+                rule.lostBlocks = plan.resetLost;
+                rule.leaveSession = true;
+                return rule;
+            }
+        }
         if (stuck.times != 0 && frame.kind == stuck.kind && frame.address == stuck.address) {
             if (stuck.times > 0) --stuck.times;
             return stuck;
         }
-        if (std::optional<RadioSimulator::FaultRule> rule = random(frame)) {
-            if (rule->fault != RadioSimulator::Fault::Delay)
-                rule->delayMs = std::max(rule->delayMs, slowMs);
+        std::uniform_real_distribution<double> chance(0, 1);
+        if (chance(faultRng) < 0.005) {
+            Rule rule{frame.kind, -1, Fault::Split};
+            rule.pieces = std::uniform_int_distribution<int>(2, 4)(faultRng);
+            rule.gapMs = std::uniform_int_distribution<int>(0, 20)(faultRng);
+            const int stall = std::uniform_int_distribution<int>(0, 2)(faultRng);
+            rule.stallMs = stall == 0   ? 0
+                           : stall == 1 ? std::uniform_int_distribution<int>(1, 299)(faultRng)
+                                        : std::uniform_int_distribution<int>(300, 400)(faultRng);
             return rule;
         }
-        if (slowMs == 0) return std::nullopt;
-        RadioSimulator::FaultRule slow{frame.kind, -1, RadioSimulator::Fault::Delay};
-        slow.delayMs = slowMs;
-        return slow;
+        std::optional<Rule> rule = random(frame);
+        // 0Ah comes at the radio's pace, and up to 250 ms after it.
+        if (rule && rule->fault == Fault::ResendRequest)
+            rule->delayMs = std::uniform_int_distribution<int>(0, kMaxPaceMs)(faultRng);
+        return rule;
     };
+    radio.chooseFault = [&](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
+        w.pending = choose(frame);
+        return w.pending;
+    };
+
     clock.RunUntil([] { return !CommBusy(); }, int64_t{kSessionLimitMs} * 1000000);
-    o.ms = clock.NowNs() / 1000000 - start;
+    w.endNs = clock.NowNs();
+    o.ms = (w.endNs - w.startNs) / 1000000;
     o.ended = !CommBusy();
     if (!o.ended) AbandonComm();
     o.readBacks = TheExchange().blocksReadBack;
@@ -249,20 +867,20 @@ Outcome RunSession(uint32_t seed, bool write) {
     } else {
         o.complete = result == LangText(2004);
         // The read plan: 0010h..0390h, then the data blocks the radio's bitmaps leave.
-        plan.clear();
-        for (int32_t a = kReadFirstBlock; a <= kReadBitmapsLastBlock; a += 16) plan.push_back(a);
+        blocks.clear();
+        for (int32_t a = kReadFirstBlock; a <= kReadBitmapsLastBlock; a += 16) blocks.push_back(a);
         InitReadPlan(1);
-        for (int32_t a : PlannedBlocks(kReadDataFirstBlock, kLastBlock)) plan.push_back(a);
+        for (int32_t a : PlannedBlocks(kReadDataFirstBlock, kLastBlock)) blocks.push_back(a);
     }
-    o.blocks = static_cast<int>(plan.size());
+    o.blocks = static_cast<int>(blocks.size());
     QStringList differing;
-    for (const int32_t block : plan) {
+    for (const int32_t block : blocks) {
         for (int i = 0; i < 16; ++i) {
             const uint8_t want = write ? packed[block + i] : radio.memory[block + i];
             const uint8_t have = write ? radio.memory[block + i] : RadioImage[block + i];
             if (want != have) {
                 ++o.differing;
-                differing << QStringLiteral("%1").arg(block, 4, 16, QLatin1Char('0')).toUpper();
+                differing << Hex4(block);
                 break;
             }
         }
@@ -271,9 +889,15 @@ Outcome RunSession(uint32_t seed, bool write) {
     o.dropped = radio.DroppedFrames();
     o.violations = static_cast<int>(radio.Violations().size());
     for (const RadioSimulator::AppliedFault& f : radio.AppliedFaults()) ++o.faults[f.fault];
+    o.resetApplied = o.faults.count(Fault::Reset) != 0;
+    if (o.resetApplied) o.reset += QStringLiteral(":met");
     SetMsgBoxHook({});
-    if (!o.Sound()) {
-        // What the radio saw and met, for the session that broke the rule.
+    QStringList notes;
+    Count(w, o, trace ? &notes : nullptr);
+    for (const QString& note : notes)
+        std::fprintf(stderr, "seed %u: %s\n", seed, note.toLatin1().constData());
+    if (o.MissedTarget() || trace) {
+        // What the radio saw and met, for the session that missed a target.
         std::fprintf(stderr, "seed %u: blocks that differ: %s\n", seed,
                      differing.join(' ').toLatin1().constData());
         QStringList faults;
@@ -283,21 +907,28 @@ Outcome RunSession(uint32_t seed, bool write) {
                      faults.join(' ').toLatin1().constData(), seed,
                      radio.Transcript().join(' ').toLatin1().constData());
     }
+    if (trace) {
+        Trace(seed, w);
+        for (const QString& line : received)
+            std::fprintf(stderr, "seed %u: %s\n", seed, line.toLatin1().constData());
+    }
     return o;
 }
 
-const RadioSimulator::Fault kFaultOrder[] = {
-    RadioSimulator::Fault::DoubledAck,    RadioSimulator::Fault::Delay,
-    RadioSimulator::Fault::Silence,       RadioSimulator::Fault::Garbage,
-    RadioSimulator::Fault::ResendRequest, RadioSimulator::Fault::StrayAck};
+const Fault kFaultOrder[] = {Fault::DoubledAck, Fault::Delay,         Fault::Silence,
+                             Fault::Garbage,    Fault::ResendRequest, Fault::StrayAck,
+                             Fault::Split,      Fault::LostWrite,     Fault::Reset};
 constexpr int kFaultKinds = static_cast<int>(std::size(kFaultOrder));
+constexpr int kLeadFields = 18;  // "S" and the fields before the faults
 
 // One line per session, read back by the parent:
-// seed op ended complete blocks differing frames dropped questions busy stuck stalls read-backs
-// violations ms rewrites slow-ms, then the count of each fault of kFaultOrder.
+// S seed op ended complete blocks differing frames dropped questions busy stuck stalls
+// read-backs violations ms rewrites slow-ms, the count of each fault of kFaultOrder, "|", then
+// repeats needless-repeats needless-questions late-questions longest-wait-ms alone clean
+// most-sends-in-a-row backlog-ms pace noise reset.
 QString Line(const Outcome& o) {
     QStringList f;
-    for (const RadioSimulator::Fault fault : kFaultOrder)
+    for (const Fault fault : kFaultOrder)
         f << QString::number(o.faults.count(fault) != 0 ? o.faults.at(fault) : 0);
     return QStringLiteral("S %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 ")
                .arg(o.seed)
@@ -317,13 +948,27 @@ QString Line(const Outcome& o) {
                .arg(o.ms)
                .arg(o.rewrites)
                .arg(o.slowMs) +
-           f.join(' ');
+           f.join(' ') +
+           QStringLiteral(" | %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
+               .arg(o.repeats)
+               .arg(o.needless)
+               .arg(o.needlessQuestions)
+               .arg(o.late)
+               .arg(o.maxWaitMs)
+               .arg(int(o.alone))
+               .arg(int(o.clean))
+               .arg(o.mostSends)
+               .arg(o.backlogMs)
+               .arg(o.pace, o.noise, o.reset);
 }
 
 Outcome Parse(const QString& line) {
     const QStringList p = line.split(' ', Qt::SkipEmptyParts);
     Outcome o;
-    if (p.size() < 18 + kFaultKinds || p[0] != "S") return o;
+    constexpr int kTail = 12;
+    if (p.size() != kLeadFields + kFaultKinds + 1 + kTail || p[0] != "S" ||
+        p[kLeadFields + kFaultKinds] != "|")
+        return o;
     o.seed = p[1].toUInt();
     o.write = p[2] == "write";
     o.ended = p[3] == "1";
@@ -341,11 +986,25 @@ Outcome Parse(const QString& line) {
     o.ms = p[15].toLongLong();
     o.rewrites = p[16].toInt();
     o.slowMs = p[17].toInt();
-    for (int i = 0; i < kFaultKinds; ++i) o.faults[kFaultOrder[i]] = p[18 + i].toInt();
+    for (int i = 0; i < kFaultKinds; ++i) o.faults[kFaultOrder[i]] = p[kLeadFields + i].toInt();
+    const int t = kLeadFields + kFaultKinds + 1;
+    o.repeats = p[t].toInt();
+    o.needless = p[t + 1].toInt();
+    o.needlessQuestions = p[t + 2].toInt();
+    o.late = p[t + 3].toInt();
+    o.maxWaitMs = p[t + 4].toLongLong();
+    o.alone = p[t + 5] == "1";
+    o.clean = p[t + 6] == "1";
+    o.mostSends = p[t + 7].toInt();
+    o.backlogMs = p[t + 8].toLongLong();
+    o.pace = p[t + 9];
+    o.noise = p[t + 10];
+    o.reset = p[t + 11];
+    o.resetApplied = o.reset.endsWith(":met");
     return o;
 }
 
-int Worker(int argc, char* argv[], uint32_t first, int count, bool write) {
+int Worker(int argc, char* argv[], uint32_t first, int count, bool write, bool trace) {
     meridant::test::PrepareTestEnvironment();
     QApplication app(argc, argv);
     TempProgramFolder folder(true);
@@ -353,7 +1012,7 @@ int Worker(int argc, char* argv[], uint32_t first, int count, bool write) {
     // The progress window is loaded (its load sends the first frame) but not shown.
     SetModalHook([](QDialog*) { return 0; });
     for (int i = 0; i < count; ++i) {
-        const Outcome o = RunSession(first + static_cast<uint32_t>(i), write);
+        const Outcome o = RunSession(first + static_cast<uint32_t>(i), write, trace);
         std::printf("%s\n", Line(o).toLatin1().constData());
         std::fflush(stdout);
     }
@@ -364,12 +1023,21 @@ int Worker(int argc, char* argv[], uint32_t first, int count, bool write) {
 struct Totals {
     int sessions = 0, complete = 0, failed = 0, unsound = 0, notEnded = 0, falseSuccess = 0;
     int violations = 0, busy = 0, dropped = 0, questions = 0, frames = 0;
-    int stalls = 0, readBacks = 0, readingBack = 0, rewrites = 0, rewriting = 0, slow = 0;
-    int stuck = 0, stuckForEver = 0;
+    int stalls = 0, readBacks = 0, readingBack = 0, rewrites = 0, rewriting = 0;
+    int slow = 0, slowTakingAll = 0, perKind = 0, paceChanging = 0;
+    int stuck = 0, stuckForEver = 0, noisy = 0, resets = 0, resetsComplete = 0;
     int64_t ms = 0;
     int64_t maxMs = 0;
-    std::map<RadioSimulator::Fault, int> faults;
+    std::map<Fault, int> faults;
     int failedIntact = 0;  // failed writes whose radio nevertheless holds every block
+    int repeats = 0, needless = 0, needlessSessions = 0, needlessQuestions = 0;
+    int clean = 0, cleanRepeats = 0, cleanWithRepeats = 0;
+    int late = 0, lateSessions = 0;
+    int64_t maxWaitMs = 0;
+    int alone = 0, aloneComplete = 0, needlessFailures = 0;
+    int mostSends = 0;
+    int64_t backlogMs = 0;
+    int behind = 0;  // sessions whose radio fell more than a second behind
 };
 
 void Add(Totals& t, const Outcome& o) {
@@ -377,7 +1045,7 @@ void Add(Totals& t, const Outcome& o) {
     t.complete += o.complete ? 1 : 0;
     t.failed += o.ended && !o.complete ? 1 : 0;
     t.notEnded += o.ended ? 0 : 1;
-    t.falseSuccess += o.complete && o.differing > 0 ? 1 : 0;
+    t.falseSuccess += o.Lie() ? 1 : 0;
     t.unsound += o.Sound() ? 0 : 1;
     t.violations += o.violations;
     t.stalls += o.stalls;
@@ -385,10 +1053,16 @@ void Add(Totals& t, const Outcome& o) {
     t.rewrites += o.rewrites;
     t.rewriting += o.rewrites > 0 ? 1 : 0;
     t.slow += o.slowMs > 0 ? 1 : 0;
+    t.slowTakingAll += o.slowMs > 0 && !o.busy ? 1 : 0;
+    t.perKind += o.pace.contains('/') || o.pace.contains('>') ? 1 : 0;
+    t.paceChanging += o.pace.contains('>') ? 1 : 0;
     t.readingBack += o.readBacks > 0 ? 1 : 0;
     t.busy += o.busy ? 1 : 0;
     t.stuck += o.stuck > 0 ? 1 : 0;
     t.stuckForEver += o.stuck < 0 ? 1 : 0;
+    t.noisy += o.noise != "-" ? 1 : 0;
+    t.resets += o.resetApplied ? 1 : 0;
+    t.resetsComplete += o.resetApplied && o.complete ? 1 : 0;
     t.dropped += o.dropped;
     t.questions += o.questions;
     t.frames += o.frames;
@@ -396,6 +1070,22 @@ void Add(Totals& t, const Outcome& o) {
     t.maxMs = std::max(t.maxMs, o.ms);
     t.failedIntact += o.ended && !o.complete && o.differing == 0 ? 1 : 0;
     for (const auto& [fault, n] : o.faults) t.faults[fault] += n;
+    t.repeats += o.repeats;
+    t.needless += o.needless;
+    t.needlessSessions += o.needless > 0 ? 1 : 0;
+    t.needlessQuestions += o.needlessQuestions;
+    t.clean += o.clean ? 1 : 0;
+    t.cleanRepeats += o.clean ? o.repeats : 0;
+    t.cleanWithRepeats += o.clean && o.repeats > 0 ? 1 : 0;
+    t.late += o.late;
+    t.lateSessions += o.late > 0 ? 1 : 0;
+    t.maxWaitMs = std::max(t.maxWaitMs, o.maxWaitMs);
+    t.alone += o.alone ? 1 : 0;
+    t.aloneComplete += o.alone && o.complete ? 1 : 0;
+    t.needlessFailures += o.NeedlessFailure() ? 1 : 0;
+    t.mostSends = std::max(t.mostSends, o.mostSends);
+    t.backlogMs = std::max(t.backlogMs, o.backlogMs);
+    t.behind += o.backlogMs > 1000 ? 1 : 0;
 }
 
 void Print(const char* what, const Totals& t) {
@@ -403,23 +1093,38 @@ void Print(const char* what, const Totals& t) {
     std::printf(
         "%-6s %d sessions (%d with a busy radio; %d with one block stuck for 3..7 sends, %d "
         "with one stuck for ever), %d frames taken by the radio\n"
+        "       radio: %d slow (%d of them taking every frame), %d with a pace per frame kind "
+        "(%d changing it mid-session); %d with noise on the line; %d without any fault\n"
         "       faults:",
-        what, t.sessions, t.busy, t.stuck, t.stuckForEver, t.frames);
-    for (const RadioSimulator::Fault fault : kFaultOrder)
+        what, t.sessions, t.busy, t.stuck, t.stuckForEver, t.frames, t.slow, t.slowTakingAll,
+        t.perKind, t.paceChanging, t.noisy, t.clean);
+    for (const Fault fault : kFaultOrder)
         std::printf(" %s %d,", test::FaultName(fault),
                     t.faults.count(fault) != 0 ? t.faults.at(fault) : 0);
     std::printf(
         " frames dropped by the busy radio %d; %d stalls of the program\n"
-        "       %d blocks read back in %d sessions, %d written again in %d sessions; %d sessions "
-        "with a slow radio; %d Retry/Cancel questions\n"
+        "       %d blocks read back in %d sessions, %d written again in %d sessions; %d "
+        "Retry/Cancel questions; a reset during the read-back in %d sessions (%d complete)\n"
+        "       repeats: %d frames the radio took more than once, %d of them with no fault that "
+        "asked for it (in %d sessions); in the %d sessions without faults %d repeats (in %d "
+        "sessions); at most %d sends of one frame in a row; a radio taking every frame held one "
+        "up to %.1f s before taking it up (more than 1 s in %d sessions)\n"
+        "       questions no fault asked for (the frame on the line had a send no fault hit): "
+        "%d; questions or failures later than 10 s after the last progress: %d (in %d "
+        "sessions); the longest wait %.1f s\n"
         "       outcome: %d complete with the data whole, %d reported failed (%d of them with "
         "the data whole all the same), %d reported complete with data that differ, %d did not "
         "end, %d writes the radio must not get\n"
+        "       %d sessions whose faults each stood alone within their sends: %d complete, %d "
+        "failed (needless failures)\n"
         "       simulated time: %.1f s per session on average, %.1f s at most\n",
-        t.dropped, t.stalls, t.readBacks, t.readingBack, t.rewrites, t.rewriting, t.slow,
-        t.questions, t.complete - t.falseSuccess,
-        t.failed, t.failedIntact, t.falseSuccess, t.notEnded, t.violations,
-        t.ms / 1000.0 / t.sessions, t.maxMs / 1000.0);
+        t.dropped, t.stalls, t.readBacks, t.readingBack, t.rewrites, t.rewriting, t.questions,
+        t.resets, t.resetsComplete, t.repeats, t.needless, t.needlessSessions, t.clean,
+        t.cleanRepeats, t.cleanWithRepeats, t.mostSends, t.backlogMs / 1000.0, t.behind,
+        t.needlessQuestions, t.late, t.lateSessions, t.maxWaitMs / 1000.0,
+        t.complete - t.falseSuccess, t.failed, t.failedIntact, t.falseSuccess, t.notEnded,
+        t.violations, t.alone, t.aloneComplete, t.needlessFailures, t.ms / 1000.0 / t.sessions,
+        t.maxMs / 1000.0);
 }
 
 }  // namespace
@@ -429,21 +1134,24 @@ int main(int argc, char* argv[]) {
     int writes = 300;
     int reads = 60;
     uint32_t seed = 1;
+    bool trace = false;
     // The sessions mostly wait for the emulated line: twice as many workers as processors.
     int jobs = std::max(1, 2 * QThread::idealThreadCount());
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         auto next = [&]() -> QByteArray { return i + 1 < argc ? QByteArray(argv[++i]) : ""; };
-        if (a == "--worker" && i + 3 < argc) {
+        if (a == "--worker" && i + 4 < argc) {
             const uint32_t first = QByteArray(argv[i + 1]).toUInt();
             const int count = QByteArray(argv[i + 2]).toInt();
             const bool write = QByteArray(argv[i + 3]) == "write";
-            return Worker(argc, argv, first, count, write);
+            const bool traced = QByteArray(argv[i + 4]) == "trace";
+            return Worker(argc, argv, first, count, write, traced);
         }
         if (a == "--writes") writes = next().toInt();
         if (a == "--reads") reads = next().toInt();
         if (a == "--seed") seed = next().toUInt();
         if (a == "--jobs") jobs = std::max(1, next().toInt());
+        if (a == "--trace") trace = true;
     }
 
     QCoreApplication app(argc, argv);
@@ -462,7 +1170,7 @@ int main(int argc, char* argv[]) {
             {seed + 100000u + static_cast<uint32_t>(i), std::min(per, reads - i), "read"});
 
     Totals writeTotals, readTotals;
-    std::vector<Outcome> unsound;
+    std::vector<Outcome> missed;
     size_t nextSlice = 0;
     int running = 0;
     QEventLoop loop;
@@ -479,7 +1187,7 @@ int main(int argc, char* argv[]) {
                     std::printf("%s\n", line.toLatin1().constData());
                     std::fflush(stdout);
                     Add(o.write ? writeTotals : readTotals, o);
-                    if (!o.Sound()) unsound.push_back(o);
+                    if (o.MissedTarget()) missed.push_back(o);
                 }
             });
             QObject::connect(process, &QProcess::finished, process,
@@ -492,12 +1200,14 @@ int main(int argc, char* argv[]) {
             ++running;
             process->start(QCoreApplication::applicationFilePath(),
                            {"--worker", QString::number(s.first), QString::number(s.count),
-                            QString::fromLatin1(s.kind)});
+                            QString::fromLatin1(s.kind), trace ? "trace" : "-"});
         }
     };
     std::printf(
-        "# seed op ended complete blocks differing frames dropped questions busy "
-        "stuck stalls read-backs violations ms | doubled late silence garbage resend stray\n");
+        "# seed op ended complete blocks differing frames dropped questions busy stuck stalls "
+        "read-backs violations ms rewrites slow-ms | doubled late silence garbage resend stray "
+        "split lost-write reset | repeats needless needless-questions late-questions "
+        "longest-wait-ms alone clean most-sends backlog-ms pace noise reset\n");
     const int64_t start = NowMs();
     startMore();
     if (running > 0) loop.exec();
@@ -506,11 +1216,28 @@ int main(int argc, char* argv[]) {
     Print("writes", writeTotals);
     Print("reads", readTotals);
     std::printf("wall clock %.0f s with %d jobs\n", (NowMs() - start) / 1000.0, jobs);
-    const bool pass =
-        unsound.empty() && writeTotals.sessions + readTotals.sessions == writes + reads;
-    for (const Outcome& o : unsound)
-        std::printf("UNSOUND: %s seed %u\n", o.write ? "write" : "read", o.seed);
-    std::printf("%s\n",
-                pass ? "PASS: every session reported failure or left the data whole" : "FAIL");
+    const int lies = writeTotals.falseSuccess + readTotals.falseSuccess;
+    const int endless = writeTotals.notEnded + readTotals.notEnded;
+    const int late = writeTotals.late + readTotals.late;
+    const int needlessFailures = writeTotals.needlessFailures + readTotals.needlessFailures;
+    const bool allRan = writeTotals.sessions + readTotals.sessions == writes + reads;
+    for (const Outcome& o : missed) {
+        QStringList what;
+        if (o.Lie()) what << "complete with data that differ";
+        if (!o.ended) what << "did not end";
+        if (o.violations > 0) what << "a write the radio must not get";
+        if (o.late > 0) what << QStringLiteral("%1 late questions").arg(o.late);
+        if (o.NeedlessFailure()) what << "needless failure";
+        std::printf("MISSED: %s seed %u: %s\n", o.write ? "write" : "read", o.seed,
+                    what.join(", ").toLatin1().constData());
+    }
+    const bool pass = missed.empty() && allRan;
+    std::printf(
+        "targets: 0 reported complete with data that differ (%d), 0 without end (%d), 0 late "
+        "questions (%d), 0 needless failures (%d)%s\n%s\n",
+        lies, endless, late, needlessFailures, allRan ? "" : "; sessions are missing",
+        pass ? "PASS: every session reported failure or left the data whole, and every target "
+               "was met"
+             : "FAIL");
     return pass ? 0 : 1;
 }
