@@ -15,7 +15,19 @@
 // document. A write reads back every block it sent: over the clean line and over the lossy one
 // it may take at most 2.0 times as long as a read of the same radio.
 //
-//   QT_QPA_PLATFORM=offscreen bin/bench_exchange
+// Last, the same comparisons in real time through the program's real serial port class: the
+// radio simulator on the far side of a pseudo-terminal whose line it emulates at 9600 baud,
+// answering the handshake, the identification and read requests 40 ms later than it
+// acknowledges a write frame or END. A clean line and one that drops every fifth frame, for
+// every list in use and for a new document: each write at most 2.0 times the read of the same
+// radio. The radio the write goes to holds other data first, and the write must leave what was
+// packed in every block of its plan. A question after an unanswered frame is answered Retry
+// (three times at most, then Cancel); it counts as a failed run. Each comparison prints the
+// frames the radio took, the seconds from the command to the result and the ratio; `--runs N`
+// repeats them N times (a run of both configurations and both lines takes about 12 minutes) and
+// sums up each comparison over the runs.
+//
+//   QT_QPA_PLATFORM=offscreen bin/bench_exchange [--runs 1]
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -29,6 +41,7 @@
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
 #include "link/image/radio_image.h"
+#include "link/transport/serial_port.h"
 #include "model/band_checks.h"
 #include "model/channel_table.h"
 #include "model/language.h"
@@ -159,10 +172,113 @@ bool ReportLossy(const char* what, const RadioSimulator& radio) {
     return ok;
 }
 
+// ---- Through the real serial port over a pseudo-terminal, in real time ----------------------
+
+constexpr int kPtyPort = 9;  // the port the pseudo-terminal is listed as
+constexpr int kRepliesLaterMs = 40;
+constexpr int kPtyRunLimitS = 1800;  // a transfer that runs longer did not end
+
+struct PtyResult {
+    bool ok = false;
+    int frames = 0;
+    int questions = 0;
+    double seconds = 0;
+};
+
+// One read or write of the configuration packed now, through the real serial port on the slave
+// of a pseudo-terminal with the radio simulator on its master.
+PtyResult PtyRun(int32_t op, const RadioSimulator& source, bool lossy) {
+    PtyResult r;
+    RadioSimulator radio;
+    radio.memory = source.memory;
+    if (op == kCommWrite) radio.FillPattern(0x5A);  // what the write must replace
+    radio.pace = RadioSimulator::Pace::RepliesAndAcks(kRepliesLaterMs, 0);
+    if (lossy) radio.chooseFault = test::FaultsByTurn({.dropEvery = 5});
+    test::PtyRadio pty(&radio);
+    if (!pty.IsOk()) {
+        std::fprintf(stderr, "no pseudo-terminal: %s\n", pty.ErrorText().toLocal8Bit().constData());
+        return r;
+    }
+    pty.SetWireBaud(kBaud);
+    test::SerialPortsOverride ports(kPtyPort, pty.SlavePath());
+    const int savedPort = ComPort;
+    ComPort = kPtyPort;
+    QString resultText;
+    int64_t resultNs = 0;
+    {
+        RadioLink link;  // the real serial port
+        SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
+            if (text == LangText(2003))
+                return ++r.questions <= 3 ? MsgResult::Retry : MsgResult::Cancel;
+            if (resultNs == 0) resultNs = NowNs();
+            if (resultText.isEmpty()) resultText = text;
+            return MsgResult::OK;
+        });
+        const int64_t startNs = NowNs();
+        if (StartExchange(op)) {
+            RunUntilIdle(startNs + int64_t{kPtyRunLimitS} * 1000000000);
+            if (CommBusy()) AbandonComm();
+        }
+        r.seconds = resultNs > 0 ? static_cast<double>(resultNs - startNs) / 1e9 : 0;
+        SetMsgBoxHook({});
+    }
+    ComPort = savedPort;
+    r.frames = static_cast<int>(radio.Frames().size());
+    r.ok = resultText == LangText(op == kCommRead ? 2004 : 2005) && r.questions == 0 &&
+           radio.Violations().isEmpty();
+    if (r.ok && op == kCommWrite) {
+        for (const int32_t block : PlannedBlocks(kWriteFirstBlock, kLastBlock))
+            for (int i = 0; i < 16; ++i)
+                if (radio.memory[static_cast<size_t>(block + i)] != RadioImage[block + i])
+                    r.ok = false;
+    } else if (r.ok) {
+        for (const int a : radio.ReadAddresses())
+            for (int i = 0; i < 16 && a + i < kRadioImageSize; ++i)
+                if (RadioImage[a + i] != radio.memory[static_cast<size_t>(a + i)]) r.ok = false;
+    }
+    return r;
+}
+
+// The ratios of one comparison over the runs.
+struct PtyComparison {
+    const char* what = "";
+    int runs = 0;
+    int within = 0;
+    double lowest = 1e9;
+    double highest = 0;
+};
+
+bool ReportPty(PtyComparison& c, int run, const RadioSimulator& radio, bool lossy) {
+    const PtyResult read = PtyRun(kCommRead, radio, lossy);
+    // The write packs the configuration again: the plan and the image are those of this document.
+    const PtyResult write = PtyRun(kCommWrite, radio, lossy);
+    const double ratio = read.seconds > 0 ? write.seconds / read.seconds : 0;
+    const bool ok = read.ok && write.ok && ratio > 0 && ratio <= kLossyRatioLimit;
+    ++c.runs;
+    c.within += ok ? 1 : 0;
+    if (read.ok && write.ok) {
+        c.lowest = std::min(c.lowest, ratio);
+        c.highest = std::max(c.highest, ratio);
+    }
+    std::printf(
+        "pty run %d, %s: read %.1f s (%d frames%s), write %.1f s (%d frames%s): write/read %.2f "
+        "(limit %.1f) %s\n",
+        run, c.what, read.seconds, read.frames, read.ok ? "" : ", FAILED", write.seconds,
+        write.frames, write.ok ? "" : ", FAILED", ratio, kLossyRatioLimit, ok ? "ok" : "FAILED");
+    if (read.questions + write.questions > 0)
+        std::printf("      questions: %d in the read, %d in the write\n", read.questions,
+                    write.questions);
+    std::fflush(stdout);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int runs = 1;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
     meridant::test::PrepareTestEnvironment();
     QApplication app(argc, argv);
     TempProgramFolder folder(true);
@@ -198,9 +314,32 @@ int main(int argc, char* argv[]) {
     NewData();
     if (!LoadPackedConfiguration(radio)) return 2;
     pass = ReportLossy("a new document", radio) && pass;
+
+    // Through the real serial port, in real time.
+    PtyComparison comparisons[] = {{"every list in use, clean line"},
+                                   {"every list in use, every fifth frame dropped"},
+                                   {"a new document, clean line"},
+                                   {"a new document, every fifth frame dropped"}};
+    bool ptyPass = true;
+    for (int run = 1; run <= runs; ++run) {
+        for (int document = 0; document < 2; ++document) {
+            NewData();
+            if (document == 0) FillConfiguration();
+            if (!LoadPackedConfiguration(radio)) return 2;
+            for (int lossy = 0; lossy < 2; ++lossy)
+                ptyPass =
+                    ReportPty(comparisons[document * 2 + lossy], run, radio, lossy == 1) && ptyPass;
+        }
+    }
+    for (const PtyComparison& c : comparisons)
+        std::printf("pty, %s: %d of %d runs within %.1f x (write/read %.2f..%.2f)\n", c.what,
+                    c.within, c.runs, kLossyRatioLimit, c.lowest > c.highest ? 0.0 : c.lowest,
+                    c.highest);
+    pass = ptyPass && pass;
     SetModalHook({});
     std::printf("%s\n", pass ? "PASS: the program adds less than 0.5% to the wire time, and over "
-                               "a clean or a lossy line a write takes at most 2.0 times a read"
+                               "a clean or a lossy line, in process and through the real serial "
+                               "port, a write takes at most 2.0 times a read"
                              : "FAIL");
     return pass ? 0 : 1;
 }
