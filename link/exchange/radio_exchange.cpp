@@ -164,6 +164,7 @@ void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
 // ---- The read-back of a write ------------------------------------------------------------
 
 void ReadBackNext();
+int32_t ReadBackAddress();
 
 // Every block of the write plan has been written: each block sent is read back before END,
 // from the first; also after the link was restarted during the read-back, since a radio that
@@ -171,6 +172,9 @@ void ReadBackNext();
 void StartVerify() {
     ex.verifying = true;
     ex.verifyIndex = 0;
+    ex.blockAskedAgain = false;
+    ex.lastReplyMayBeLate = false;
+    ex.confirmingSession = false;
     // The blocks are written again within fresh sends.
     std::fill(ex.BlockRetries.begin(), ex.BlockRetries.end(), kFrameSends);
     Questions().ShowProgress(0);
@@ -183,11 +187,23 @@ void ReadBackNext() {
     ex.step = CommStep::Verify;
     ex.rewriting = false;
     if (ex.verifyIndex >= ex.writtenBlocks.size()) {
-        SendEndAndFinish();
-        return;
+        if (!ex.lastReplyMayBeLate || ex.confirmingSession) {
+            SendEndAndFinish();
+            return;
+        }
+        // The last block was asked for more than once, so the reply taken may be the late one
+        // to an earlier request, and a radio that reset at the last request (losing what it
+        // held) would have answered nothing since. One more read, of a block whose reply
+        // cannot be a late one, shows that the radio still listens; the password block is
+        // never written.
+        ex.confirmingSession = true;
     }
     ex.readBackSends = kFrameSends;
-    SendReadRequest(ex.writtenBlocks[ex.verifyIndex]);
+    SendReadRequest(ReadBackAddress());
+}
+
+int32_t ReadBackAddress() {
+    return ex.confirmingSession ? kPasswordBlockAddress : ex.writtenBlocks[ex.verifyIndex];
 }
 
 void ReadBackArrived(const QByteArray& data) {
@@ -196,6 +212,8 @@ void ReadBackArrived(const QByteArray& data) {
     for (int i = 0; i < ReadBlockSize && equal; ++i)
         equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
     if (equal) {
+        ex.lastReplyMayBeLate = ex.blockAskedAgain || ex.readBackSends < kFrameSends;
+        ex.blockAskedAgain = false;
         ++ex.blocksReadBack;
         ++ex.verifyIndex;
         // The bar runs again, from 0 to 100, over the read-back.
@@ -216,6 +234,7 @@ void ReadBackArrived(const QByteArray& data) {
     }
     ++ex.blocksRewritten;
     ex.rewriting = true;
+    ex.blockAskedAgain = true;
     SendWriteFrame(block);
 }
 
@@ -374,7 +393,7 @@ void DoVerify(const LinkEvent& e) {
             return;
         }
         RepeatOrGiveUp(
-            ex.readBackSends, [] { SendReadRequest(ex.writtenBlocks[ex.verifyIndex]); },
+            ex.readBackSends, [] { SendReadRequest(ReadBackAddress()); },
             [] { GiveUpLaterStep(false); });
         return;
     }
@@ -388,7 +407,11 @@ void DoVerify(const LinkEvent& e) {
     }
     if (a.kind != AnswerKind::BlockReply || !a.forRequest) return;
     const std::optional<ReadReply> reply = ParseReadReply(a.bytes);
-    if (reply && reply->address == ex.writtenBlocks[ex.verifyIndex]) ReadBackArrived(reply->data);
+    if (!reply || reply->address != ReadBackAddress()) return;
+    if (ex.confirmingSession)
+        SendEndAndFinish();
+    else
+        ReadBackArrived(reply->data);
 }
 
 // Step 31: the radio's test data, read before the test-data write of a factory write and read

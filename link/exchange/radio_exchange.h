@@ -14,7 +14,10 @@
 // with ordinary read requests (a read reply names its address and carries a checksum), writes
 // again what differs and reads it back again; END goes out, and "complete" is said, only when
 // every block has read back equal. A restart of the link during the read-back starts it again
-// from its first block: a radio that reset may have lost what it held. The line keeper
+// from its first block: a radio that reset may have lost what it held. When the last block
+// read back had to be asked for more than once, its reply may be the late one to an earlier
+// request, heard from a radio that reset since; one read of the password block before END
+// shows that the radio still listens. The line keeper
 // (line_keeper.h) only rides out doubled, late and garbled answers, so that a sound line costs
 // no more than one read of each block.
 //
@@ -106,6 +109,12 @@ public:
     size_t verifyIndex = 0;
     bool rewriting = false;
     int16_t readBackSends = kFrameSends;
+    // The block being read back was asked for more than once (sent again, or written again);
+    // so was the last block read back; the read that shows the radio still listens is on the
+    // line.
+    bool blockAskedAgain = false;
+    bool lastReplyMayBeLate = false;
+    bool confirmingSession = false;
     int blocksReadBack = 0;
     int blocksRewritten = 0;
 

@@ -113,8 +113,11 @@ INSTANTIATE_TEST_SUITE_P(CableOff, BoundedWaitTest,
 // loses the last eight writes it took, that block's among them.
 struct ReadBackResetCase {
     const char* name;
-    int writtenAgain;  // the plan index of that block; -1: none
+    int writtenAgain;  // the plan index of that block; -1: none; counted from the end when < -1
     std::function<Rule(WriteRunTest&)> reset;
+    // When not 0, the request the reset meets is a repeat: the reply to its first send comes so
+    // late, after the time-out, and arrives after the repeat went out, as if it answered it.
+    int lateReplyMs = 0;
 };
 
 void PrintTo(const ReadBackResetCase& c, std::ostream* os) { *os << c.name; }
@@ -133,7 +136,15 @@ class ReadBackResetTest : public WriteRunTest,
 // completes.
 TEST_P(ReadBackResetTest, RetryReadsBackEveryBlockAgain) {
     const ReadBackResetCase& c = GetParam();
-    if (c.writtenAgain >= 0) radio.AddFault({Kind::Write, Block(c.writtenAgain), Fault::LostWrite});
+    const int writtenAgain =
+        c.writtenAgain < -1 ? static_cast<int>(Plan().size()) + c.writtenAgain : c.writtenAgain;
+    if (writtenAgain >= 0) radio.AddFault({Kind::Write, Block(writtenAgain), Fault::LostWrite});
+    if (c.lateReplyMs != 0) {
+        Rule late = c.reset(*this);
+        late.fault = Fault::Delay;
+        late.delayMs = c.lateReplyMs;
+        radio.AddFault(late);
+    }
     Rule reset = c.reset(*this);
     reset.fault = Fault::Reset;
     reset.lostBlocks = 8;
@@ -143,10 +154,11 @@ TEST_P(ReadBackResetTest, RetryReadsBackEveryBlockAgain) {
     const Outcome outcome = RunWrite({{MsgResult::Retry}});
     ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
     ExpectNoLie(outcome);
-    ASSERT_EQ(radio.AppliedFaults().size(), c.writtenAgain >= 0 ? 2u : 1u)
+    ASSERT_EQ(radio.AppliedFaults().size(),
+              1u + (writtenAgain >= 0 ? 1u : 0u) + (c.lateReplyMs != 0 ? 1u : 0u))
         << "the faults never met the write";
-    if (c.writtenAgain >= 0) {
-        EXPECT_GE(Count("W " + Hex4(Block(c.writtenAgain))), 2)
+    if (writtenAgain >= 0) {
+        EXPECT_GE(Count("W " + Hex4(Block(writtenAgain))), 2)
             << "the block was not written again in the read-back";
     }
     ASSERT_EQ(Joined(outcome.texts), Joined({T(2003), T(2005)})) << Cost();
@@ -177,6 +189,11 @@ const ReadBackResetCase kReadBackResets[] = {
     {"AtAMiddleReadBackRequest", 5,
      [](WriteRunTest& t) { return ResetAtTheReadBackOf(t.MiddleBlock()); }},
     {"AtTheLastReadBackRequest", 5, [](WriteRunTest&) { return ResetAtTheReadBackOf(kLastBlock); }},
+    // The last request sent again meets the reset; the late reply to its first send arrives
+    // after the repeat and reads back equal, after the block written again just before it had
+    // read back equal: nothing more of the radio may be heard before END.
+    {"AtTheLastReadBackRequestSentAgainWithALateReply", -3,
+     [](WriteRunTest&) { return ResetAtTheReadBackOf(kLastBlock); }, 350},
 };
 
 INSTANTIATE_TEST_SUITE_P(Resets, ReadBackResetTest, ::testing::ValuesIn(kReadBackResets),
