@@ -6,7 +6,6 @@
 #include "app/startup.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/main_window.h"
-#include "platform/app_services.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,9 +14,6 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(meridant::ProgramIcon());
 
     std::unique_ptr<QWidget> window(meridant::Main([] { return new meridant::frmMain(); }));
-    if (meridant::ProgramExitRequested()) return meridant::ProgramExitCode();
     if (!window) return 1;
-    const int result = QApplication::exec();
-    if (meridant::ProgramExitRequested()) return meridant::ProgramExitCode();
-    return result;
+    return QApplication::exec();
 }

@@ -103,7 +103,7 @@ Result Run(int32_t op, SimulatedSerialPort* port, RadioSimulator* radio) {
     const SimulatedSerialPort::Timing& t = port->Timings();
     // A radio that answers every frame once and in time: nothing is ever in doubt.
     r.ok = resultText == LangText(op == kCommRead ? 2004 : 2005) && radio->Violations().isEmpty() &&
-           TheExchange().blocksRewritten == 0;
+           TheExchange().BlocksRewritten() == 0;
     r.frames = t.frames + 1;  // the first frame has no reply before it
     r.wireBytes = t.wireBytes;
     r.wireMs = static_cast<double>(t.wireBytes) * 10 * 1000 / kBaud;
@@ -154,7 +154,7 @@ double LossyRun(int32_t op, const RadioSimulator& source, int* frames, int* read
         resultText == LangText(op == kCommRead ? 2004 : 2005))
         ms = static_cast<double>(clock.NowNs() - start) / 1e6;
     *frames = static_cast<int>(radio.Frames().size());
-    *readBacks = TheExchange().blocksRewritten;
+    *readBacks = TheExchange().BlocksRewritten();
     SetMsgBoxHook({});
     return ms;
 }

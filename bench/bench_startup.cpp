@@ -71,7 +71,7 @@ int RunChild(int argc, char** argv) {
         main->installEventFilter(&watcher);
         return main;
     }));
-    if (!window || meridant::ProgramExitRequested()) return 2;
+    if (!window) return 2;
     const int result = QApplication::exec();
     window.reset();
     return result;

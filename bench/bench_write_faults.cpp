@@ -705,7 +705,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
         s.ns = clock.NowNs();
         s.frame = FrameText(bytes);
         // The password request is no read of block 0040h.
-        if (s.frame == "R 0040" && TheExchange().step == CommStep::Password)
+        if (s.frame == "R 0040" && TheExchange().Step() == CommStep::Password)
             s.frame = kPasswordRequest;
         s.taken = radio.Frames().size() > w.framesSeen;
         s.dropped = radio.DroppedFrames() > w.droppedSeen;
@@ -859,8 +859,8 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
     o.ms = (w.endNs - w.startNs) / 1000000;
     o.ended = !CommBusy();
     if (!o.ended) AbandonComm();
-    o.readBacks = TheExchange().blocksReadBack;
-    o.rewrites = TheExchange().blocksRewritten;
+    o.readBacks = TheExchange().BlocksReadBack();
+    o.rewrites = TheExchange().BlocksRewritten();
 
     if (write) {
         o.complete = result == LangText(2005);

@@ -12,6 +12,7 @@
 #include "link/dialogs/progress_window.h"
 #include "link/dialogs/exchange_start.h"
 #include "link/exchange/radio_exchange.h"
+#include "link/exchange/radio_link.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
 #include "link/image/radio_image.h"

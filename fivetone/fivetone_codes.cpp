@@ -138,8 +138,7 @@ std::vector<int> InfoCodeProblems(const std::array<FiveToneSpecial, kFiveToneSpe
 
 QString MessageToHex(const QString& message) {
     QString hex;
-    for (const QChar c : message)
-        hex += QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    for (const QChar c : message) hex += ByteToHex(static_cast<uint8_t>(c.unicode() & 0xFF));
     return hex;
 }
 

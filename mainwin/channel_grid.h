@@ -72,7 +72,6 @@ public:
     // ComboDCS, which the printed report reads as well). Until they are given, the controller
     // uses lists of its own, filled as the window fills its lists at load.
     void SetLookupLists(QComboBox* ctcss, QComboBox* dcs);
-    QComboBox* LookupCtcss() const { return ComboCTCSS; }
 
     // The FM and AM grids, refreshed and prepared together with this grid by ShowListByData
     // and InitShowListContent.
@@ -87,7 +86,6 @@ public:
     void SetFormLoaded(bool loaded);
     bool FormLoaded() const { return formLoaded_; }
     bool ListFilling() const { return listFilling_; }
-    bool ComboSettingOn() const { return ComboSetting; }
 
     // --- Public methods of the main window ------------------------------------------------
     // InitShowListContent, ReShowListByData, then the FM and AM lists.

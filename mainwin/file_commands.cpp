@@ -1,7 +1,7 @@
 // The main window's commands on the document and on the radio: New, Initialise, Open, Save,
 // Save As, Exit, Read, Write, the radio-information read and Help.
-#include "link/dialogs/progress_window.h"
 #include "link/dialogs/exchange_start.h"
+#include "link/dialogs/progress_window.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
@@ -36,7 +36,7 @@ CommandServices DefaultCommandServices() {
     s.InitComm = [] { return InitComm(); };
     s.AbandonComm = [] { AbandonComm(); };
     s.PrepareExchange = [] { return PrepareExchange(); };
-    s.RunExchange = [] { RunExchange(); };
+    s.RunExchange = [](ExchangeQuestions& questions) { RunExchange(questions); };
     s.AbortExchange = [] {
         if (CommBusy()) AbandonComm();
     };

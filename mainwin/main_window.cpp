@@ -23,12 +23,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "link/exchange/radio_exchange.h"
+#include "link/exchange/radio_link.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/grid_host.h"
 #include "model/data_files.h"
 #include "model/language.h"
-#include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "platform/app_services.h"
 #include "platform/modal_service.h"
@@ -306,10 +305,6 @@ void frmMain::FillLookupLists() {
 void frmMain::SetupGrids() { grids_->SetupColumns(); }
 
 bool frmMain::TestModeIsOn() const { return TestModeOn; }
-
-QString frmMain::CtcssText(int index) const { return ComboList(ComboCTCSS, index); }
-
-QString frmMain::DcsText(int index) const { return ComboList(ComboDCS, index); }
 
 void frmMain::closeEvent(QCloseEvent* event) {
     Form_Unload();

@@ -52,9 +52,9 @@ struct CommandServices {
     // After the user agreed: the image's start pattern, the packing of a write, the plan;
     // false when the packing failed (the operation is given up).
     std::function<bool()> PrepareExchange;
-    // Sends the first frame: the progress window of a read or a write runs the exchange; the
-    // radio-information read starts at once.
-    std::function<void()> RunExchange;
+    // Starts the exchange with the questions it is given: the progress window of a read or a
+    // write shows while it runs; the radio-information read starts at once.
+    std::function<void(ExchangeQuestions& questions)> RunExchange;
     // Ends a running exchange at once when the window closes.
     std::function<void()> AbortExchange;
     std::function<bool(const QString& path)> OpenHelp;
@@ -92,11 +92,6 @@ public:
     void SaveOldGridData(int gridIndex);
     // Shows grid 0 (channels), 2 (FM list) or 3 (AM list).
     void ShowGridType(int gridIndex);
-
-    // Text of a CTCSS tone index and of a DCS code in the look-up lists; an empty text for an
-    // index outside the list.
-    QString CtcssText(int index) const;
-    QString DcsText(int index) const;
 
     // --- Commands (menus, toolbar, tree) ------------------------------------------------
     void mnuFileNew_Click();

@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "link/exchange/radio_exchange.h"
+#include "link/exchange/exchange_end.h"
 #include "mainwin/about_dialog.h"
 #include "mainwin/grid_host.h"
 #include "mainwin/main_window.h"

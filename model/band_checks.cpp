@@ -42,11 +42,12 @@ double SnapToStep(double freq, double bandLow) {
     return static_cast<double>(v) / kUnitsPerMHz;
 }
 
-double Clamp(double freq, bool warn, const BandTables& tables, int kind) {
+// A frequency within a band of `tables` snapped to that band's step (`snap`), else the nearest
+// band edge.
+double Clamp(double freq, bool warn, const BandTables& tables, int kind,
+             double (*snap)(double freq, int band)) {
     for (int band = 0; band < 2; ++band) {
-        if (freq >= tables.low[band] && freq <= tables.high[band]) {
-            return SnapToStep(freq, tables.low[band]);
-        }
+        if (freq >= tables.low[band] && freq <= tables.high[band]) return snap(freq, band);
     }
     return FallbackBandEdge(freq, warn, kind);
 }
@@ -116,9 +117,13 @@ QString CheckFreqText(const QString& text, int kind, bool warn) {
     return kind != 0 ? CheckFreqInBands(text, warn) : CheckFreqInLimits(text, warn);
 }
 
-double ClampToBands(double freq, bool warn) { return Clamp(freq, warn, BandTablesOf(), 0); }
+double ClampToBands(double freq, bool warn) {
+    return Clamp(freq, warn, BandTablesOf(), 0, SnapFreqToBandStep);
+}
 
-double ClampToLimits(double freq, bool warn) { return Clamp(freq, warn, LimitTablesOf(), 1); }
+double ClampToLimits(double freq, bool warn) {
+    return Clamp(freq, warn, LimitTablesOf(), 1, SnapFreqToLimitStep);
+}
 
 double SnapFreqToBandStep(double freq, int band) {
     return SnapToStep(freq, BandLow[band == 1 ? 1 : 0]);

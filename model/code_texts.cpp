@@ -108,7 +108,9 @@ QString FiveToneToDisplay(const QString& code, const QString& ownId) {
 }
 
 QString ByteToHex(uint8_t value) {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    static const char kDigits[] = "0123456789ABCDEF";
+    const char digits[2] = {kDigits[value >> 4], kDigits[value & 0x0F]};
+    return QString::fromLatin1(digits, 2);
 }
 
 QString ToOctalText(int16_t value, int width) {

@@ -33,10 +33,6 @@ extern QString RadioVersion;
 // transmit frequencies against the limit tables; the two pairs are always equal.
 extern double BandLow[2], BandHigh[2], LimitLow[2], LimitHigh[2];
 
-// The data length of a read request and of a write frame: the radio moves 16-byte blocks.
-inline constexpr int32_t ReadBlockSize = 16;
-inline constexpr int32_t WriteBlockSize = 16;
-
 extern bool IsOsVersion60;  // never true on this platform
 extern bool FirstRunFlag;
 extern int ComPort;  // serial port number the link opens, 0 for none

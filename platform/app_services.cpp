@@ -1,6 +1,5 @@
 #include "platform/app_services.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QSettings>
@@ -27,24 +26,8 @@ bool StoreUsable(const QString& path) {
     return true;
 }
 
-struct ExitState {
-    bool requested = false;
-    int code = 0;
-    ProgramExitHook hook;
-};
-
-ExitState& Exit() {
-    static ExitState state;
-    return state;
-}
-
 HelpFileHook& HelpHook() {
     static HelpFileHook hook;
-    return hook;
-}
-
-SystemInfoLookupHook& LookupHook() {
-    static SystemInfoLookupHook hook;
     return hook;
 }
 
@@ -55,29 +38,6 @@ StartProgramHook& StartHook() {
 
 }  // namespace
 
-void RequestProgramExit(int exitCode) {
-    ExitState& state = Exit();
-    state.requested = true;
-    state.code = exitCode;
-    if (state.hook) {
-        const ProgramExitHook hook = state.hook;
-        hook(exitCode);
-        return;
-    }
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(exitCode);
-}
-
-bool ProgramExitRequested() { return Exit().requested; }
-
-int ProgramExitCode() { return Exit().code; }
-
-void ResetProgramExitRequest() {
-    Exit().requested = false;
-    Exit().code = 0;
-}
-
-void SetProgramExitHook(ProgramExitHook hook) { Exit().hook = std::move(hook); }
-
 bool OpenHelpFile(const QString& path) {
     if (HelpHook()) {
         const HelpFileHook hook = HelpHook();
@@ -87,17 +47,6 @@ bool OpenHelpFile(const QString& path) {
 }
 
 void SetHelpFileHook(HelpFileHook hook) { HelpHook() = std::move(hook); }
-
-QString FindSystemInfoProgram() {
-    if (LookupHook()) {
-        const SystemInfoLookupHook hook = LookupHook();
-        return hook();
-    }
-    // The system information program is a part of another platform: none is found here.
-    return QString();
-}
-
-void SetSystemInfoLookupHook(SystemInfoLookupHook hook) { LookupHook() = std::move(hook); }
 
 bool StartProgram(const QString& path) {
     if (StartHook()) {

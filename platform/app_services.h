@@ -1,34 +1,16 @@
 #pragma once
-// Program-wide services: ending the program, the help file, the system information program
-// and the per-user settings store that keeps the window placement. Each has a test hook.
+// Program-wide services: the help file, the system information program and the per-user
+// settings store that keeps the window placement. Each has a test hook.
 #include <QString>
 #include <functional>
 
 namespace meridant {
-
-// Ends the program with `exitCode`: the event loop is asked to quit (a caller returns at once
-// and does nothing more). Before the event loop runs, the start-up code tests
-// ProgramExitRequested() and does not start it.
-void RequestProgramExit(int exitCode = 0);
-bool ProgramExitRequested();
-int ProgramExitCode();
-// Forgets an earlier request (tests).
-void ResetProgramExitRequest();
-// A hook that runs in place of quitting the event loop (tests); the request is still recorded.
-using ProgramExitHook = std::function<void(int exitCode)>;
-void SetProgramExitHook(ProgramExitHook hook);
 
 // Opens the help file `path` with the system's viewer for it; false when that fails. The file
 // is not tested for existence first.
 bool OpenHelpFile(const QString& path);
 using HelpFileHook = std::function<bool(const QString& path)>;
 void SetHelpFileHook(HelpFileHook hook);
-
-// The full path of the system information program, or an empty text when the system has none
-// (always empty on this platform).
-QString FindSystemInfoProgram();
-using SystemInfoLookupHook = std::function<QString()>;
-void SetSystemInfoLookupHook(SystemInfoLookupHook hook);
 
 // Starts the program `path` as a separate process with a normal window; false when it cannot
 // be started.

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QValidator>
@@ -151,36 +150,6 @@ int WidenListColumn(const QList<QComboBox*>& lists) {
     }
     for (QComboBox* list : lists) list->resize(width, list->height());
     return std::max(width - before, 0);
-}
-
-int ButtonWidthFor(const QAbstractButton* button) {
-    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
-        // The style's margins and frame around the caption, without the least width it gives
-        // every button with a caption.
-        QStyleOptionButton option;
-        option.initFrom(push);
-        option.features = QStyleOptionButton::None;
-        if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
-        if (push->autoDefault() || push->isDefault()) {
-            option.features |= QStyleOptionButton::AutoDefaultButton;
-        }
-        QSize contents = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
-        if (!push->icon().isNull()) {
-            option.icon = push->icon();
-            option.iconSize = push->iconSize();
-            contents.rwidth() += push->iconSize().width() + 4;
-        }
-        return push->style()
-            ->sizeFromContents(QStyle::CT_PushButton, &option, contents, push)
-            .width();
-    }
-    return button->sizeHint().width();
-}
-
-int WidenButtonToCaption(QAbstractButton* button) {
-    const int grow = std::max(ButtonWidthFor(button) - button->width(), 0);
-    if (grow > 0) button->resize(button->width() + grow, button->height());
-    return grow;
 }
 
 void PushRightFrom(QWidget* parent, int fromX, int dx) {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -60,12 +59,6 @@ int WidenListToItems(QComboBox* list, const QStringList& laterTexts = {});
 // Gives every list of `lists` the width of the widest one after each has been widened to its
 // items, so that a column of lists keeps one right edge; returns how many pixels they grew.
 int WidenListColumn(const QList<QComboBox*>& lists);
-
-// The width a button, check box or option button needs to show its caption whole (indicator,
-// style margins and frame included).
-int ButtonWidthFor(const QAbstractButton* button);
-// Widens `button` to ButtonWidthFor; returns how many pixels it grew.
-int WidenButtonToCaption(QAbstractButton* button);
 
 // Moves every child of `parent` whose left edge stands at `fromX` pixels or further right by
 // `dx` pixels (a control that grew pushes what stands right of it).

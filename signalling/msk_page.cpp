@@ -236,7 +236,7 @@ void FrmMSK::ShowMskEntry() {
     // The call type is shown before the enabling rules run, so that they follow the shown
     // entry's call type and not the one shown before it.
     SelectIndexOr(Combo1[1], e.CallType, 0);
-    const int valid = e.Valid > 0 ? 1 : 0;
+    const int valid = IsPositive(e.Valid);
     Check2->setChecked(valid == 1);
     EnableMskEntryFields(valid);
     EnableMskIdFields(Combo1[1]->currentIndex(), Combo1[1]->isEnabled());

@@ -1,10 +1,11 @@
 #include "link/dialogs/exchange_start.h"
 
+#include <QPointer>
+
 #include "link/dialogs/password_dialog.h"
 #include "link/dialogs/progress_window.h"
 #include "link/exchange/exchange_questions.h"
 #include "link/exchange/radio_exchange.h"
-#include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
 #include "link/image/radio_image.h"
 
@@ -12,8 +13,7 @@ namespace meridant {
 
 namespace {
 
-// The exchange's questions through the program's dialogs.
-class DialogQuestions : public ExchangeQuestions {
+class ProgramDialogQuestions : public ExchangeQuestions {
 public:
     bool AskPassword() override { return ShowPasswordDialog(); }
     void ShowProgress(int percent) override {
@@ -22,14 +22,14 @@ public:
     void CloseProgress() override { UnloadProgressWindow(); }
 };
 
-DialogQuestions dialogQuestions;
-
 }  // namespace
 
-void UseDialogQuestions() { SetExchangeQuestions(&dialogQuestions); }
+ExchangeQuestions& DialogQuestions() {
+    static ProgramDialogQuestions questions;
+    return questions;
+}
 
 bool PrepareExchange() {
-    UseDialogQuestions();
     InitCommData();
     if (CommOperation == kCommRead) {
         InitReadPlan(0);
@@ -45,12 +45,16 @@ bool PrepareExchange() {
     return true;
 }
 
-void RunExchange() {
-    UseDialogQuestions();
-    if (CommOperation == kCommInfo)
-        WriteLink();
-    else
-        ShowProgressWindow();
+void RunExchange(ExchangeQuestions& questions) {
+    if (CommOperation == kCommInfo) {
+        TheExchange().Start(questions);
+        return;
+    }
+    // The first frame goes out once the window is up; the window is then shown until the end
+    // of the exchange unloads it, unless the first frame ended the exchange already.
+    const QPointer<FrmProgress> window = LoadProgressWindow();
+    TheExchange().Start(questions);
+    ShowProgressWindow(window);
 }
 
 ExchangeStartSteps LinkExchangeStartSteps() {
@@ -58,7 +62,7 @@ ExchangeStartSteps LinkExchangeStartSteps() {
 }
 
 bool StartExchange(int32_t op, const std::function<bool()>& confirm,
-                   const ExchangeStartSteps& steps) {
+                   const ExchangeStartSteps& steps, ExchangeQuestions& questions) {
     if (!steps.begin(op)) return false;
     if (!steps.initComm() || (confirm && !confirm())) {
         steps.abandon();
@@ -66,7 +70,7 @@ bool StartExchange(int32_t op, const std::function<bool()>& confirm,
     }
     // A failed packing has given the operation up and said why.
     if (!steps.prepare()) return false;
-    steps.run();
+    steps.run(questions);
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "link/dialogs/exchange_start.h"
-#include "link/exchange/radio_exchange.h"
+#include "link/exchange/comm_operation.h"
+#include "link/exchange/link_prompt.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/controls.h"
@@ -53,7 +53,6 @@ void FrmProgress::Form_Load() {
     Label1->setGeometry(Label2->x() - width - Px(10), Label2->y(), width, Label2->height());
     ProgressBar1->setValue(0);
     Label2->setText(QStringLiteral("0%"));
-    if (op != 0) SendFirstFrame();
 }
 
 void FrmProgress::SetProgressValue(int32_t rValue) {
@@ -86,14 +85,16 @@ void FrmProgress::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void ShowProgressWindow() {
-    UseDialogQuestions();
+FrmProgress* LoadProgressWindow() {
     if (FrmProgress* old = Loaded()) old->Unload();
-    QPointer<FrmProgress> window = new FrmProgress(ModalParent());
+    auto* window = new FrmProgress(ModalParent());
     Loaded() = window;
     window->Form_Load();
-    // The load ended the exchange already (the first frame could not be sent).
-    if (window.isNull() || Loaded() != window) return;
+    return window;
+}
+
+void ShowProgressWindow(FrmProgress* window) {
+    if (window == nullptr || Loaded() != window) return;
     RunModal(window);
 }
 

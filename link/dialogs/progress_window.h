@@ -1,7 +1,7 @@
 #pragma once
 // The progress window of a read or a write: a bar from 0 to 100 and the percentage, no
-// buttons. Loading it sends the first frame of the transfer; it stays open (the close box and
-// Escape do nothing) until the end of the exchange unloads it.
+// buttons. The exchange sends its first frame once the window is loaded; the window stays open
+// (the close box and Escape do nothing) until the end of the exchange unloads it.
 #include <QDialog>
 #include <cstdint>
 
@@ -20,7 +20,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
 
-    // Captions by operation and language, the bar at 0, then the first frame of the transfer.
+    // Captions by operation and language, the bar at 0.
     void Form_Load();
     // Shows `rValue` percent on the bar and as "<rValue>%".
     void SetProgressValue(int32_t rValue);
@@ -37,10 +37,11 @@ private:
     bool unloading_ = false;
 };
 
-// Loads the progress window (its load sends the first frame) and shows it modally through
-// RunModal until the end of the exchange unloads it. When the load has already ended the
-// exchange (the port could not be opened), the window is not shown.
-void ShowProgressWindow();
+// Loads a new progress window (one still loaded is unloaded first).
+FrmProgress* LoadProgressWindow();
+// Shows the loaded `window` modally through RunModal until the end of the exchange unloads it.
+// A window unloaded already (the exchange ended at its first frame) is not shown.
+void ShowProgressWindow(FrmProgress* window);
 // The loaded progress window, or nullptr.
 FrmProgress* LoadedProgressWindow();
 // Unloads the progress window when one is loaded (ends its modal display).

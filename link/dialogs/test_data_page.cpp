@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <optional>
 
+#include "model/code_texts.h"
 #include "model/list_helpers.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
@@ -54,10 +55,6 @@ const TestLabel kLabels[kTestDataSize] = {
 
 // Bytes carried by the page but not shown.
 bool IsHiddenByte(int index) { return index == 0 || index == 1 || index == 15; }
-
-QString HexByteText(uint8_t value) {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
 
 }  // namespace
 
@@ -150,7 +147,7 @@ void FrmTestData::SetCaptions() {
 
 void FrmTestData::ShowCopy() {
     for (int i = 0; i < kTestDataSize; ++i)
-        Text1[static_cast<size_t>(i)]->setText(HexByteText(copy_[static_cast<size_t>(i)]));
+        Text1[static_cast<size_t>(i)]->setText(ByteToHex(copy_[static_cast<size_t>(i)]));
 }
 
 namespace {
@@ -175,7 +172,7 @@ void FrmTestData::TakeCopyFromBoxes() {
 void FrmTestData::ShowKeptValues() {
     for (int i = 0; i < kTestDataSize; ++i) {
         TextBox* box = Text1[static_cast<size_t>(i)];
-        if (!BoxByte(box)) box->setText(HexByteText(copy_[static_cast<size_t>(i)]));
+        if (!BoxByte(box)) box->setText(ByteToHex(copy_[static_cast<size_t>(i)]));
     }
 }
 

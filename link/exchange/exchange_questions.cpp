@@ -7,7 +7,6 @@ namespace meridant {
 namespace {
 
 ExchangeQuestions plainQuestions;
-ExchangeQuestions* installed = nullptr;
 
 }  // namespace
 
@@ -19,10 +18,6 @@ void ExchangeQuestions::Tell(const QString& text, MsgIcon icon) {
     MsgBox(text, MsgButtons::OK, icon);
 }
 
-void SetExchangeQuestions(ExchangeQuestions* questions) { installed = questions; }
-
-ExchangeQuestions& CurrentExchangeQuestions() {
-    return installed != nullptr ? *installed : plainQuestions;
-}
+ExchangeQuestions& PlainQuestions() { return plainQuestions; }
 
 }  // namespace meridant

@@ -1,8 +1,8 @@
 #pragma once
 // What an exchange with the radio asks and tells the user, and the progress it shows. The
-// window layer fills it in (the password dialog, the progress window); the exchange itself opens
-// no window. The plain questions here ask through message boxes, know no password dialog and
-// show no progress.
+// window layer fills it in (the password dialog, the progress window) and gives it to the
+// exchange when it starts one; the exchange itself opens no window. The plain questions here ask
+// through message boxes, know no password dialog and show no progress.
 #include <QString>
 
 #include "platform/message_box.h"
@@ -25,8 +25,7 @@ public:
     virtual void CloseProgress() {}
 };
 
-// The questions the exchanges ask from now on (not owned; null: the plain ones).
-void SetExchangeQuestions(ExchangeQuestions* questions);
-ExchangeQuestions& CurrentExchangeQuestions();
+// The plain questions: those of an exchange that was given none.
+ExchangeQuestions& PlainQuestions();
 
 }  // namespace meridant

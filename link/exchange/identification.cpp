@@ -1,7 +1,7 @@
 #include "link/exchange/identification.h"
 
-#include "link/exchange/exchange_questions.h"
-#include "link/exchange/radio_exchange.h"
+#include "link/exchange/comm_operation.h"
+#include "model/band_checks.h"
 #include "model/fixed_text.h"
 #include "model/language.h"
 #include "model/message_tables.h"
@@ -22,7 +22,31 @@ uint8_t ByteAt(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_
 
 bool IsEndByte(uint8_t b) { return b == 0x00 || b == 0xFF; }
 
+// Where the password lies in the data of block 0040h (radio addresses 004Ch..004Fh).
+constexpr int kPasswordFirst = 12;
+constexpr int kPasswordLength = 4;
+
 }  // namespace
+
+std::optional<RadioIdent> ParseIdentReply(const RadioAnswer& reply) {
+    if (reply.kind != AnswerKind::IdentReply) return std::nullopt;
+    const QByteArray& bytes = reply.bytes;
+    RadioIdent ident;
+    // Model code: bytes 1..7 up to the first 00h or FFh.
+    QByteArray model;
+    for (int i = 1; i <= 7 && !IsEndByte(ByteAt(bytes, i)); ++i) model.append(bytes.at(i));
+    ident.modelCode = NormalizeModelCode(QString::fromLatin1(model));
+    ident.bandCode = ByteAt(bytes, 8);
+    // Version: bytes 9..12 without any 00h or FFh (later bytes still count).
+    QByteArray version;
+    for (int i = 9; i <= 12; ++i)
+        if (!IsEndByte(ByteAt(bytes, i))) version.append(bytes.at(i));
+    ident.version = QString::fromLatin1(version);
+    const uint8_t flags = ByteAt(bytes, 14);
+    ident.killed = (flags & 0x01) != 0;
+    ident.stunned = (flags & 0x02) != 0;
+    return ident;
+}
 
 QString NormalizeModelCode(const QString& code) {
     const QString trimmed = TrimFixed(code);
@@ -45,13 +69,6 @@ void StoreIdentFields(const RadioIdent& ident) {
     RadioStunned = ident.stunned;
 }
 
-bool StoreIdentFields(const QByteArray& reply) {
-    const std::optional<RadioIdent> ident = ParseIdentReply(reply);
-    if (!ident) return false;
-    StoreIdentFields(*ident);
-    return true;
-}
-
 std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op) {
     std::vector<IdentRefusal> refusals;
 
@@ -59,8 +76,8 @@ std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op) {
     const QString programVersion = QString::fromLatin1(kProgramVersion);
     if (!sameModel || !IsSameVersion(programVersion, ident.version)) {
         if (!sameModel)
-            refusals.push_back({CurrentMsg(MsgTables.ModelWrongText) + QStringLiteral("\r\nPC is ") +
-                                    ModelDisplayNameOf(ModelName) +
+            refusals.push_back({CurrentMsg(MsgTables.ModelWrongText) +
+                                    QStringLiteral("\r\nPC is ") + ModelDisplayNameOf(ModelName) +
                                     QStringLiteral("\r\nRadio is ") +
                                     ModelDisplayNameOf(ident.modelCode),
                                 MsgIcon::None});
@@ -87,30 +104,36 @@ std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op) {
     return refusals;
 }
 
-bool CheckRadioIdent(const RadioIdent& ident) {
-    StoreIdentFields(ident);
-    const std::vector<IdentRefusal> refusals = IdentRefusals(ident, CommOperation);
-    for (const IdentRefusal& refusal : refusals)
-        CurrentExchangeQuestions().Tell(refusal.text, refusal.icon);
-    return refusals.empty();
-}
-
-QString RadioPasswordOf(const QByteArray& reply) {
-    // Data bytes 12..15 of the block (radio addresses 004Ch..004Fh) are frame bytes 16..19.
+QString RadioPasswordOf(const ReadReply& reply) {
     // A reply too short to hold the whole password gives no password at all.
     QByteArray bytes;
-    if (reply.size() < 20) return QString();
-    for (int i = 16; i <= 19; ++i) {
-        if (IsEndByte(ByteAt(reply, i))) break;
-        bytes.append(reply.at(i));
+    if (reply.data.size() < kPasswordFirst + kPasswordLength) return QString();
+    for (int i = kPasswordFirst; i < kPasswordFirst + kPasswordLength; ++i) {
+        if (IsEndByte(ByteAt(reply.data, i))) break;
+        bytes.append(reply.data.at(i));
     }
     return TrimFixed(AnsiText(bytes));
 }
 
-bool IsPasswordOk(const QByteArray& reply) {
+bool IsPasswordOk(const ReadReply& reply) {
     const QString password = RadioPasswordOf(reply);
     if (password.isEmpty()) return true;
     return password == ProgrammingPassword;
+}
+
+bool AdoptRadioIdent() {
+    // A band code that names no band variant would leave the configuration without band
+    // limits: such a radio is refused like one of another band.
+    if (RadioBandCode < 0 || RadioBandCode >= kBandVariantCount) {
+        MsgBox(CurrentMsg(MsgTables.BandWrongText), MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    ModelName = RadioModelCode;
+    ModelDisplayName = ModelDisplayNameOf(ModelName);
+    BandText = RadioBandText;
+    BandIndex = RadioBandCode;
+    ParseBandLimits();
+    return true;
 }
 
 }  // namespace meridant

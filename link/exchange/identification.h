@@ -1,10 +1,12 @@
 #pragma once
 // The radio's identification (model, band variant, firmware version, killed and stunned flags)
 // as its identification reply reports it, the checks that decide whether the program may talk
-// to the radio, and the programming password read from the radio's information area.
+// to the radio, the programming password read from the radio's information area, and the
+// identification taken over by the configuration after a read.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "link/exchange/radio_answers.h"
@@ -26,6 +28,18 @@ extern bool RadioStunned;      // flag byte bit 1
 // and whether the dialog was last closed with OK.
 extern bool PasswordEntered;
 
+// What an identification reply reports.
+struct RadioIdent {
+    QString modelCode;  // bytes 1..7 up to the first 00h or FFh, normalised
+    int16_t bandCode = 0;
+    QString version;  // bytes 9..12 without any 00h or FFh
+    bool killed = false;
+    bool stunned = false;
+};
+// The fields of an identification reply as the line keeper parsed it; nothing for another
+// answer.
+std::optional<RadioIdent> ParseIdentReply(const RadioAnswer& reply);
+
 // The model code with trailing blanks removed and cut at a NUL; "REREZAR" reads as "ZIRIRE".
 QString NormalizeModelCode(const QString& code);
 bool IsSameModel(const QString& a, const QString& b);
@@ -33,9 +47,6 @@ bool IsSameVersion(const QString& text, const QString& version);
 
 // Stores what an identification reply reported as the fields above.
 void StoreIdentFields(const RadioIdent& ident);
-// The same from the bytes of an identification reply; false, storing nothing, for any other
-// array.
-bool StoreIdentFields(const QByteArray& reply);
 
 // One message refusing the radio.
 struct IdentRefusal {
@@ -46,15 +57,16 @@ struct IdentRefusal {
 // messages that refuse it; none when the program may talk to the radio.
 std::vector<IdentRefusal> IdentRefusals(const RadioIdent& ident, int32_t op);
 
-// Stores what the radio reported and makes the checks of the running operation, telling their
-// messages through the exchange's questions; false ends the exchange.
-bool CheckRadioIdent(const RadioIdent& ident);
-
-// The radio's programming password taken from a recognised reply for block 0040h: data bytes
+// The radio's programming password taken from the read reply for block 0040h: data bytes
 // 12..15 up to the first 00h or FFh, read in the code page of the program's language, trailing
 // blanks removed. Empty: the radio has none.
-QString RadioPasswordOf(const QByteArray& reply);
+QString RadioPasswordOf(const ReadReply& reply);
 // True when the radio has no password or it equals ProgrammingPassword (case-sensitive).
-bool IsPasswordOk(const QByteArray& reply);
+bool IsPasswordOk(const ReadReply& reply);
+
+// Takes over the model code and band variant the radio reported, before GetCommData. A band
+// code outside 0..7 is not taken over: the band-wrong message is shown, nothing changes and
+// the result is false, upon which the read must end as failed without unpacking.
+bool AdoptRadioIdent();
 
 }  // namespace meridant

@@ -107,9 +107,7 @@ void LineKeeper::Split(std::vector<Answer>& out) {
             continue;
         }
         Answer answer;
-        answer.kind = match.kind;
-        answer.bytes = pending_.left(match.length);
-        if (answer.kind == AnswerKind::BlockReply) answer.address = AddressOf(answer.bytes);
+        static_cast<RadioAnswer&>(answer) = ParseAnswer(pending_.left(match.length));
         TakePending(match.length);
         out.push_back(std::move(answer));
     }
@@ -137,7 +135,7 @@ void LineKeeper::Judge(Answer& answer, int64_t nowNs) const {
         case AnswerKind::BlockReply:
             answer.forRequest =
                 (kind_ == SentFrame::ReadRequest || kind_ == SentFrame::TestDataRead) &&
-                bytes_.size() >= 3 && answer.address == AddressOf(bytes_);
+                bytes_.size() >= 3 && answer.read && answer.read->address == AddressOf(bytes_);
             return;
         case AnswerKind::Garbage:
             return;

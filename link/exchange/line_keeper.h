@@ -52,10 +52,9 @@ enum class AnswerFit {
     Earlier  // an earlier frame, or nothing sent: too soon for the frame on the line
 };
 
-struct Answer {
-    AnswerKind kind = AnswerKind::Garbage;
-    QByteArray bytes;
-    int32_t address = -1;                // BlockReply: the address it names
+// An answer as the keeper took it: parsed once (kind, bytes, a read reply's address and data),
+// and judged against the frame on the line.
+struct Answer : RadioAnswer {
     bool forRequest = false;             // the reply the frame on the line asked for
     AnswerFit fit = AnswerFit::Earlier;  // Ack and ResendRequest
     uint64_t frame = 0;                  // the frame on the line it was judged against

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-#include "link/exchange/identification.h"
-
 namespace meridant {
 
 namespace {
 
 uint8_t At(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); }
-
-bool IsEndByte(uint8_t b) { return b == 0x00 || b == 0xFF; }
 
 AnswerMatch Complete(AnswerKind kind, qsizetype length) {
     return {AnswerMatch::Status::Complete, kind, length};
@@ -43,20 +39,12 @@ AnswerMatch MatchAnswer(const QByteArray& bytes) {
             const qsizetype total = At(bytes, 3) + kBlockFrameOverhead;
             if (bytes.size() < total) return Incomplete(AnswerKind::BlockReply);
             const QByteArray frame = bytes.left(total);
-            const std::optional<uint8_t> sum = FrameChecksum(frame, 1);
-            if (At(frame, total - 1) != kAck || !sum || At(frame, total - 2) != *sum)
-                return NoAnswer();
+            if (At(frame, total - 1) != kAck || !IsFrameChecksumOk(frame, 1)) return NoAnswer();
             return Complete(AnswerKind::BlockReply, total);
         }
         default:
             return NoAnswer();
     }
-}
-
-bool IsWholeAnswer(const QByteArray& bytes, AnswerKind kind) {
-    const AnswerMatch match = MatchAnswer(bytes);
-    return match.status == AnswerMatch::Status::Complete && match.kind == kind &&
-           match.length == bytes.size();
 }
 
 std::optional<uint8_t> FrameChecksum(const QByteArray& frame, int first) {
@@ -67,31 +55,27 @@ std::optional<uint8_t> FrameChecksum(const QByteArray& frame, int first) {
     return static_cast<uint8_t>(sum & 0xFF);
 }
 
-std::optional<ReadReply> ParseReadReply(const QByteArray& bytes) {
-    if (!IsWholeAnswer(bytes, AnswerKind::BlockReply)) return std::nullopt;
-    ReadReply reply;
-    reply.address = At(bytes, 1) * 256 + At(bytes, 2);
-    reply.data = bytes.mid(kBlockFrameHeader, At(bytes, 3));
-    return reply;
+void SetFrameChecksum(QByteArray& frame, int first) {
+    if (const std::optional<uint8_t> sum = FrameChecksum(frame, first))
+        frame[frame.size() - 2] = static_cast<char>(*sum);
 }
 
-std::optional<RadioIdent> ParseIdentReply(const QByteArray& bytes) {
-    if (!IsWholeAnswer(bytes, AnswerKind::IdentReply)) return std::nullopt;
-    RadioIdent ident;
-    // Model code: bytes 1..7 up to the first 00h or FFh.
-    QByteArray model;
-    for (int i = 1; i <= 7 && !IsEndByte(At(bytes, i)); ++i) model.append(bytes.at(i));
-    ident.modelCode = NormalizeModelCode(QString::fromLatin1(model));
-    ident.bandCode = At(bytes, 8);
-    // Version: bytes 9..12 without any 00h or FFh (later bytes still count).
-    QByteArray version;
-    for (int i = 9; i <= 12; ++i)
-        if (!IsEndByte(At(bytes, i))) version.append(bytes.at(i));
-    ident.version = QString::fromLatin1(version);
-    const uint8_t flags = At(bytes, 14);
-    ident.killed = (flags & 0x01) != 0;
-    ident.stunned = (flags & 0x02) != 0;
-    return ident;
+bool IsFrameChecksumOk(const QByteArray& frame, int first) {
+    const std::optional<uint8_t> sum = FrameChecksum(frame, first);
+    return sum && At(frame, frame.size() - 2) == *sum;
+}
+
+RadioAnswer ParseAnswer(const QByteArray& bytes) {
+    RadioAnswer answer;
+    answer.bytes = bytes;
+    const AnswerMatch match = MatchAnswer(bytes);
+    if (match.status != AnswerMatch::Status::Complete || match.length != bytes.size())
+        return answer;
+    answer.kind = match.kind;
+    if (answer.kind == AnswerKind::BlockReply)
+        answer.read = ReadReply{At(bytes, 1) * 256 + At(bytes, 2),
+                                bytes.mid(kBlockFrameHeader, At(bytes, 3))};
+    return answer;
 }
 
 }  // namespace meridant

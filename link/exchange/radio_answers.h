@@ -1,7 +1,7 @@
 #pragma once
 // The radio's answers, described once: their bytes, how they are told apart in what arrives,
-// and what each carries. The line keeper splits the bytes from the radio with MatchAnswer; the
-// reply tests of the exchange and the identification read the answers with the parsers here.
+// and what each carries. The line keeper splits the bytes from the radio with MatchAnswer and
+// takes each answer with ParseAnswer, once; everything after it reads the parsed answer.
 //
 // Answers:
 // - acknowledge: 06h;
@@ -10,7 +10,6 @@
 // - identification reply: "I", 14 bytes of fields, 06h (16 bytes; no checksum);
 // - read reply: "W", address high, address low, length n, n data bytes, checksum, 06h.
 #include <QByteArray>
-#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +26,13 @@ inline constexpr int kLinkReplyLength = 3;
 inline constexpr int kBlockFrameHeader = 4;    // command, address (2), length
 inline constexpr int kBlockFrameOverhead = 6;  // command, address (2), length, checksum, 06h
 
+// The radio moves its memory in blocks of 16 bytes: the data length of every read request, read
+// reply and write frame of the exchange.
+inline constexpr int32_t kBlockSize = 16;
+// The block size where a read or a write names it.
+inline constexpr int32_t ReadBlockSize = kBlockSize;
+inline constexpr int32_t WriteBlockSize = kBlockSize;
+
 enum class AnswerKind { Ack, ResendRequest, LinkReply, IdentReply, BlockReply, Garbage };
 
 // How the bytes at the start of a buffer form an answer.
@@ -42,30 +48,27 @@ struct AnswerMatch {
 };
 AnswerMatch MatchAnswer(const QByteArray& bytes);
 
-// `bytes` is exactly one answer of `kind`.
-bool IsWholeAnswer(const QByteArray& bytes, AnswerKind kind);
-
 // Checksum: the low eight bits of the sum of frame bytes `first` .. length - 3; nothing for a
 // frame shorter than first + 2 bytes.
 std::optional<uint8_t> FrameChecksum(const QByteArray& frame, int first);
+// The checksum written into byte length - 2; frames shorter than first + 2 bytes are left alone
+// (and never pass IsFrameChecksumOk).
+void SetFrameChecksum(QByteArray& frame, int first);
+bool IsFrameChecksumOk(const QByteArray& frame, int first);
 
-// A read reply: the address it names and its data bytes.
+// What a read reply carries: the address it names and its data bytes.
 struct ReadReply {
     int32_t address = 0;
     QByteArray data;
 };
-// `bytes` as exactly one read reply (layout, closing 06h and checksum right); nothing otherwise.
-std::optional<ReadReply> ParseReadReply(const QByteArray& bytes);
 
-// What an identification reply reports.
-struct RadioIdent {
-    QString modelCode;  // bytes 1..7 up to the first 00h or FFh, normalised
-    int16_t bandCode = 0;
-    QString version;  // bytes 9..12 without any 00h or FFh
-    bool killed = false;
-    bool stunned = false;
+// One answer of the radio, parsed.
+struct RadioAnswer {
+    AnswerKind kind = AnswerKind::Garbage;
+    QByteArray bytes;
+    std::optional<ReadReply> read;  // a read reply's address and data
 };
-// `bytes` as exactly one identification reply; nothing otherwise.
-std::optional<RadioIdent> ParseIdentReply(const QByteArray& bytes);
+// `bytes` taken as exactly one answer; an answer of kind Garbage when they are not one.
+RadioAnswer ParseAnswer(const QByteArray& bytes);
 
 }  // namespace meridant

@@ -1,114 +1,768 @@
+// The step machine. Every event reaches DoLoop, which hands it to the handler of the state the
+// exchange stands in; the handler decides what follows and sets the next state. A handler takes
+// three kinds of event:
+// - the time-out of its frame: the frame is sent again while its counter allows, else the user
+//   is asked (or the radio-information read ends);
+// - an answer: the reply tests decide whether it is the reply the step waits for, which is then
+//   accepted (NextCommStep);
+// - the acceptance: the next step, its state set and its frame sent.
+//
+// The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, TestDataRead,
+// TestDataWrite; 31 RadioTestData, TestDataReadBack; 5 ReadBack, Rewrite, SessionCheck (the
+// read-back of a write); 45 EndRestart; 69 EndFinish. The normal path of a read or a write is 1, 2, 3, 4 for
+// every block (a write then 5 for every block read back), 69; a factory write runs 1, 2, 3, 31,
+// 4, 31, then 1, 2, 3, 4 ... with the ordinary handshake; a restart runs any step, 45, 1.
 #include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
-#include <functional>
-#include <optional>
-#include <utility>
 
-#include "link/exchange/exchange_questions.h"
+#include "link/exchange/exchange_end.h"
 #include "link/exchange/identification.h"
+#include "link/exchange/link_prompt.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/test_data.h"
 #include "link/exchange/transfer_plan.h"
 #include "link/image/radio_image.h"
-#include "link/transport/link_clock.h"
 #include "link/transport/serial_port.h"
 #include "model/data_files.h"
-#include "model/language.h"
-#include "model/new_document.h"
 #include "model/program_settings.h"
-#include "platform/main_window_api.h"
 
 namespace meridant {
 
-int32_t CommOperation = kCommNone;
-
 namespace {
 
-RadioLink* currentLink = nullptr;
-RadioInfoPageService infoPageService;
-Exchange ex;
+bool IsOperation(int32_t op) { return op == kCommRead || op == kCommWrite || op == kCommInfo; }
 
-// The prompts the link shows from its handlers, and the end of an exchange.
-struct PromptState {
-    int depth = 0;                    // prompts open
-    uint64_t exchangeSerial = 0;      // counts the ends of exchanges
-    bool portFailurePending = false;  // the port failed while a prompt was open
-    QString portFailureReason;
-    bool ending = false;  // EndComm is running (its messages and pages are open)
-};
-PromptState prompts;
+bool IsMyAck(const Answer& a) { return IsAck(a) && a.fit == AnswerFit::Mine; }
 
-LinkTimer* Timer() { return currentLink != nullptr ? currentLink->WaitTimer() : nullptr; }
-SerialPort* Port() { return currentLink != nullptr ? currentLink->MSComm1() : nullptr; }
-ExchangeQuestions& Questions() { return CurrentExchangeQuestions(); }
+bool IsMyResendRequest(const Answer& a) { return IsResendRequest(a) && a.fit == AnswerFit::Mine; }
 
-void StopWaitTimer() {
-    if (LinkTimer* timer = Timer()) timer->Stop();
+}  // namespace
+
+Exchange& TheExchange() {
+    static Exchange exchange;
+    return exchange;
 }
 
-void ClosePort() {
-    if (SerialPort* port = Port(); port != nullptr && port->PortOpen()) port->SetPortOpen(false);
+bool BeginCommOperation(int32_t op) { return TheExchange().Begin(op); }
+
+bool InitComm() { return TheExchange().InitComm(); }
+
+void AbandonComm() { TheExchange().Abandon(); }
+
+// ---- The start and the end ---------------------------------------------------------------
+
+bool Exchange::Running() const { return IsOperation(CommOperation); }
+
+bool Exchange::Begin(int32_t op) {
+    if (CommBusy() || !IsOperation(op)) return false;
+    CommOperation = op;
+    questions_ = &PlainQuestions();
+    return true;
 }
 
-bool IsRunningOperation(int32_t op) {
-    return op == kCommRead || op == kCommWrite || op == kCommInfo;
+bool Exchange::InitComm() {
+    switch (CommOperation) {
+        case kCommRead:
+            CommStartAddress = kReadFirstBlock;
+            CommEndAddress = kLastBlock;
+            break;
+        case kCommWrite:
+            CommStartAddress = kWriteFirstBlock;
+            CommEndAddress = kLastBlock;
+            break;
+        case kCommInfo:
+            CommStartAddress = kReadFirstBlock;
+            CommEndAddress = image_map::kInfoEnd;
+            break;
+        default:
+            return false;
+    }
+    CommAddress = CommStartAddress - (CommOperation == kCommWrite ? WriteBlockSize : ReadBlockSize);
+
+    if (port_ == nullptr) {
+        ShowPortOpenFailed(nullptr);
+        return false;
+    }
+    StopWaitTimer();
+    state_ = State::Idle;
+    SerialPort* port = Port();
+    if (port->PortOpen()) port->SetPortOpen(false);
+    port->SetCommPort(ComPort);
+    port->SetHandshaking(0);
+    port->SetSettings(QStringLiteral("9600,N,8,1"));
+    port->SetRThreshold(1);
+    if (!port->SetPortOpen(true)) {
+        ShowPortOpenFailed(port);
+        return false;
+    }
+    ResetState();
+    port_->ResetLine();
+    ResetCommRetries();
+    LastProgressPercent = 0;
+    return true;
 }
 
-constexpr int BlockSizeOfOperation() { return WriteBlockSize; }
-
-// The retry counter (sends left) of the block at `address`; nullptr for an address outside the
-// operation's blocks (the test-data frames are sent while CommAddress still lies before the
-// first block).
-int16_t* BlockRetriesOf(int32_t address) {
-    const int32_t offset = address - CommStartAddress;
-    const int size = BlockSizeOfOperation();
-    if (offset < 0 || offset / size >= static_cast<int32_t>(ex.BlockRetries.size())) return nullptr;
-    return &ex.BlockRetries[static_cast<size_t>(offset / size)];
+void Exchange::ResetState() {
+    state_ = State::Idle;
+    afterOpening_ = AfterOpening::Blocks;
+    HandshakeRetries = kFrameSends;
+    IdentRetries = kFrameSends;
+    PasswordRetries = kFrameSends;
+    BlockRetries.clear();
+    resendRequests_ = 0;
+    resendFrame_ = 0;
+    refusedIdent_.clear();
+    writtenBlocks_.clear();
+    verifyIndex_ = 0;
+    readBackSends_ = kFrameSends;
+    blocksReadBack_ = 0;
+    blocksRewritten_ = 0;
+    testDataWritten_ = false;
 }
 
-// One character on the line at the port's settings (start bit, data, parity, stop bits); 0 on
-// a line that takes no time.
-int64_t ByteNsOfPort() {
-    const SerialPort* port = Port();
-    if (port != nullptr && port->LineTakesNoTime()) return 0;
-    LineSettings line = ParseLineSettings(port != nullptr ? port->Settings() : QString());
-    if (!line.ok) line = ParseLineSettings(QStringLiteral("9600,N,8,1"));
-    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
-    return int64_t{bits} * 1000000000 / line.baud;
+void Exchange::Start(ExchangeQuestions& questions) {
+    if (!Running()) return;
+    questions_ = &questions;
+    testDataWritten_ = false;
+    // A write in the factory test-data mode opens with the factory handshake.
+    EnterHandshake(CommOperation == kCommWrite && TestModeOn ? Opening::Factory
+                                                             : Opening::Ordinary);
 }
 
-QString PortFailedText(const QString& reason) {
-    if (LangSlot() == 2)
-        return QStringLiteral("串口在通信中出错：%1\r\n请检查编程线和串口适配器。").arg(reason);
-    return QStringLiteral(
-               "The serial port failed during the transfer: %1\r\n"
-               "Check the programming cable and the serial adapter.")
-        .arg(reason);
+void Exchange::Abandon() {
+    StopWaitTimer();
+    ClosePort();
+    questions_->CloseProgress();
+    portFailure_.reset();
+    state_ = State::Idle;
+    CommOperation = kCommNone;
 }
 
-void HandlePortFailure() {
-    prompts.portFailurePending = false;
+void Exchange::EndComm(bool ok) {
+    if (ending_) return;
+    ending_ = true;
+    const ExchangeEnd end{.op = CommOperation, .ok = ok, .testDataWritten = testDataWritten_};
+    ExchangeQuestions& questions = *questions_;
+
+    questions.CloseProgress();
+    StopWaitTimer();
+    ClosePort();
+    // Prompts still open from before belong to the exchange that ends here.
+    ++ends_;
+    portFailure_.reset();
+    {
+        LinkPrompt prompt;
+        ConcludeExchange(end, questions);
+    }
+
+    state_ = State::Idle;
+    CommOperation = kCommNone;
+    ending_ = false;
+}
+
+void Exchange::EndOnPortFailure() {
+    const QString reason = portFailure_.value_or(QString());
+    portFailure_.reset();
     StopWaitTimer();
     ClosePort();
     {
         LinkPrompt prompt;
-        Questions().Tell(PortFailedText(prompts.portFailureReason), MsgIcon::Exclamation);
+        questions_->Tell(PortFailedText(reason), MsgIcon::Exclamation);
     }
     EndComm(false);
 }
 
-// The question after a frame went unanswered (text 2003, Retry and Cancel). Cancel ends the
-// exchange as failed. True for Retry while the exchange goes on.
-bool AskRetry() {
-    bool retry = false;
-    bool goesOn = true;
+// ---- The transition function ---------------------------------------------------------------
+
+void Exchange::DoLoop(const LinkEvent& event) {
+    if (event.kind != LinkEvent::Kind::Accepted) {
+        if (!Running() || ending_) return;
+        if (event.kind == LinkEvent::Kind::PortFailed) portFailure_ = event.reason;
+        // A failure of the port ends the exchange; while a prompt is open, once it has closed.
+        if (portFailure_) {
+            if (!LinkPrompt::Open()) EndOnPortFailure();
+            return;
+        }
+    }
+    switch (state_) {
+        case State::Handshake:
+            DoHandshake(event);
+            break;
+        case State::Ident:
+            DoIdent(event);
+            break;
+        case State::Password:
+            DoPassword(event);
+            break;
+        case State::ReadBlock:
+            DoReadBlock(event);
+            break;
+        case State::WriteBlock:
+            DoWriteBlock(event);
+            break;
+        case State::TestDataRead:
+            DoTestDataRead(event);
+            break;
+        case State::TestDataWrite:
+            DoTestDataWrite(event);
+            break;
+        case State::RadioTestData:
+            DoRadioTestData(event);
+            break;
+        case State::TestDataReadBack:
+            DoTestDataReadBack(event);
+            break;
+        case State::ReadBack:
+            DoReadBack(event);
+            break;
+        case State::Rewrite:
+            DoRewrite(event);
+            break;
+        case State::SessionCheck:
+            DoSessionCheck(event);
+            break;
+        case State::EndRestart:
+            DoEndRestart(event);
+            break;
+        case State::EndFinish:
+            DoEndFinish(event);
+            break;
+        case State::Idle:
+            break;
+    }
+}
+
+void Exchange::NextCommStep() {
+    StopWaitTimer();
+    if (!Running()) return;
+    DoLoop(LinkEvent::Accepted());
+}
+
+CommStep Exchange::Step() const {
+    switch (state_) {
+        case State::Idle:
+            return CommStep::Idle;
+        case State::Handshake:
+            return CommStep::Handshake;
+        case State::Ident:
+            return CommStep::Ident;
+        case State::Password:
+            return CommStep::Password;
+        case State::ReadBlock:
+        case State::WriteBlock:
+        case State::TestDataRead:
+        case State::TestDataWrite:
+            return CommStep::Blocks;
+        case State::RadioTestData:
+        case State::TestDataReadBack:
+            return CommStep::TestDataRead;
+        case State::ReadBack:
+        case State::Rewrite:
+        case State::SessionCheck:
+            return CommStep::Verify;
+        case State::EndRestart:
+            return CommStep::EndRestart;
+        case State::EndFinish:
+            return CommStep::EndFinish;
+    }
+    return CommStep::Idle;
+}
+
+bool Exchange::IsPasswordBlockReply(const RadioAnswer& reply) const {
+    return Step() == CommStep::Password && IsPasswordReply(reply);
+}
+
+// ---- The handlers --------------------------------------------------------------------------
+
+// Step 1: the handshake. Its repeats are ordinary handshakes, also after a factory handshake.
+void Exchange::DoHandshake(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatOrGiveUp(
+            HandshakeRetries, [this] { EnterHandshake(Opening::Ordinary); },
+            [this] { GiveUpLinkStep(); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (IsLink(*e.answer) && e.answer->forRequest) NextCommStep();
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        // Step 2: the identification request.
+        state_ = State::Ident;
+        refusedIdent_.clear();
+        if (CommOperation != kCommInfo) questions_->ShowProgress(0);
+        SendIdentRequest();
+    }
+}
+
+// Step 2. A reply that would refuse the radio is asked for again: an identification reply has
+// no checksum, and one damaged byte must not refuse a radio. It is refused when the same reply
+// comes twice.
+void Exchange::DoIdent(const LinkEvent& e) {
+    const auto repeatOrGiveUp = [this] {
+        RepeatOrGiveUp(
+            IdentRetries, [this] { SendIdentRequest(); }, [this] { GiveUpLinkStep(); });
+    };
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        repeatOrGiveUp();
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (!IsIdentReply(*e.answer) || !e.answer->forRequest) return;
+        const std::optional<RadioIdent> ident = ParseIdentReply(*e.answer);
+        if (!ident) return;
+        StopWaitTimer();
+        if (!IdentRefusals(*ident, CommOperation).empty() && e.answer->bytes != refusedIdent_) {
+            refusedIdent_ = e.answer->bytes;
+            repeatOrGiveUp();
+            return;
+        }
+        bool passed = false;
+        if (!Ask([&] { passed = CheckRadioIdent(*ident); })) return;
+        if (passed)
+            NextCommStep();
+        else
+            EndComm(false);
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        // Step 3: the password block.
+        state_ = State::Password;
+        SendPasswordRequest();
+    }
+}
+
+// Step 3. A radio password that differs from the one typed asks for it; the exchange then starts
+// again from the handshake when it matches, and ends as failed when it does not.
+void Exchange::DoPassword(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatOrGiveUp(
+            PasswordRetries, [this] { SendPasswordRequest(); }, [this] { GiveUpLaterStep(); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (!e.answer->forRequest || !IsPasswordBlockReply(*e.answer)) return;
+        const ReadReply reply = *e.answer->read;
+        if (IsPasswordOk(reply)) {
+            NextCommStep();
+            return;
+        }
+        StopWaitTimer();
+        bool entered = false;
+        if (!Ask([&] { entered = questions_->AskPassword(); })) return;
+        if (entered && IsPasswordOk(reply))
+            Restart();
+        else
+            EndComm(false);
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        // Step 4; in the factory test-data mode the test data first: a read reads them in step
+        // 4 before the first block, a write that opened with the factory handshake in step 31.
+        if (CommOperation == kCommWrite) {
+            switch (afterOpening_) {
+                case AfterOpening::RadioTestData:
+                    state_ = State::RadioTestData;
+                    SendTestDataReadRequest();
+                    break;
+                case AfterOpening::ReadBack:
+                    StartVerify();  // the link was opened again during the read-back
+                    break;
+                case AfterOpening::Blocks:
+                    WriteNextBlock();
+                    break;
+            }
+        } else if (CommOperation == kCommRead && TestModeOn) {
+            state_ = State::TestDataRead;
+            SendTestDataReadRequest();
+        } else {
+            ReadNextBlock();
+        }
+    }
+}
+
+// Step 4 of a read and of the radio-information read: the read request of a block.
+void Exchange::DoReadBlock(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatBlockOrGiveUp([this] { ResendReadBlock(); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (!e.answer->forRequest || !IsReadBlockReply(*e.answer)) return;
+        StoreReadBlock(*e.answer->read);
+        NextCommStep();
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        ReadNextBlock();
+    }
+}
+
+// Step 4 of a write: the write frame of a block.
+void Exchange::DoWriteBlock(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatBlockOrGiveUp([this] { ResendWriteBlock(); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        TakeWriteAnswer(*e.answer);
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        WriteNextBlock();
+    }
+}
+
+// Step 4 of a read in the factory test-data mode: the test bytes at 0000h, all 16 taken. An
+// unanswered test-data frame ends the transfer as failed.
+void Exchange::DoTestDataRead(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        EndComm(false);
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
+        StoreTestDataReply(*e.answer->read);
+        NextCommStep();
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        ReadNextBlock();
+    }
+}
+
+// Step 4 of a factory write: the test-data write, read back (step 31) once acknowledged. An
+// unanswered test-data frame ends the transfer as failed.
+void Exchange::DoTestDataWrite(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        EndComm(false);
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        TakeWriteAnswer(*e.answer);
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        state_ = State::TestDataReadBack;
+        SendTestDataReadRequest();
+    }
+}
+
+// Step 31 of a factory write: the radio's own test data, of which only bytes 0, 1 and 15 are
+// taken over; then the test-data write (step 4).
+void Exchange::DoRadioTestData(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        GiveUpLinkStep();
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
+        StoreTestDataReplyPartial(*e.answer->read);
+        NextCommStep();
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        readBackSends_ = kFrameSends;
+        state_ = State::TestDataWrite;
+        SendTestDataWrite();
+    }
+}
+
+// Step 31 after the test-data write: the test data read back. Equal, or different after the
+// frame's sends (the write then goes on without the test data, and its result says so), the
+// link starts again with the ordinary handshake before the configuration is written.
+void Exchange::DoTestDataReadBack(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        // The test data were written but cannot be read back: the write ends as failed, as it
+        // does when their write goes unanswered.
+        RepeatOrGiveUp(
+            readBackSends_, [this] { SendTestDataReadRequest(); }, [this] { EndComm(false); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
+        if (IsTestDataReadBackEqual(*e.answer->read)) {
+            testDataWritten_ = true;
+            NextCommStep();
+        } else if (--readBackSends_ <= 0) {
+            NextCommStep();
+        } else {
+            state_ = State::TestDataWrite;
+            SendTestDataWrite();
+        }
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        ResetCommRetries();
+        EnterHandshake(Opening::Ordinary);
+    }
+}
+
+// Step 5: the read request of a block of the read-back.
+void Exchange::DoReadBack(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatOrGiveUp(
+            readBackSends_, [this] { SendReadRequest(writtenBlocks_[verifyIndex_]); },
+            [this] { GiveUpLaterStep(); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        const std::optional<ReadReply>& reply = e.answer->read;
+        if (e.answer->forRequest && reply && reply->address == writtenBlocks_[verifyIndex_])
+            ReadBackArrived(reply->data);
+    }
+}
+
+// Step 5: a block written again because it read back different. Acknowledged or not, its
+// read-back tells whether it was taken.
+void Exchange::DoRewrite(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::Answer)
+        TakeWriteAnswer(*e.answer);
+    else
+        ReadBackNext();
+}
+
+// Step 5: the password block read once more after the read-back, when the last block's reply
+// may have been a late one. Any reply of the password block will do; a radio that reset since
+// answers nothing, and Retry reads back again from the first block.
+void Exchange::DoSessionCheck(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatOrGiveUp(
+            readBackSends_, [this] { SendReadRequest(kPasswordBlockAddress); },
+            [this] { GiveUpLaterStep(); });
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        const std::optional<ReadReply>& reply = e.answer->read;
+        if (e.answer->forRequest && reply && reply->address == kPasswordBlockAddress)
+            SendEndAndFinish();
+    }
+}
+
+// Step 45. An END that goes unanswered is no reason to ask again: a radio that reset has left
+// its session and answers nothing but the handshake, which follows as after an acknowledge.
+void Exchange::DoEndRestart(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        NextCommStep();
+    } else if (e.kind == LinkEvent::Kind::Answer) {
+        if (IsMyAck(*e.answer)) NextCommStep();
+    } else if (e.kind == LinkEvent::Kind::Accepted) {
+        EnterHandshake(Opening::Ordinary);
+    }
+}
+
+// Step 69. An END that is not acknowledged still ends the exchange as successful: a write has
+// read back every block before it.
+void Exchange::DoEndFinish(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut || (e.answer != nullptr && IsMyAck(*e.answer)))
+        EndComm(true);
+}
+
+// An acknowledge of the write frame on the line accepts it; a resend request sends it again.
+void Exchange::TakeWriteAnswer(const Answer& answer) {
+    if (IsMyAck(answer))
+        NextCommStep();
+    else if (IsMyResendRequest(answer))
+        ResendOnRequest();
+}
+
+// The block of the walk went unanswered: `resend` it while its counter allows, else ask. A
+// frame sent while the address still lies before the first block has no counter: the exchange
+// ends.
+void Exchange::RepeatBlockOrGiveUp(const std::function<void()>& resend) {
+    int16_t* sends = BlockRetriesOf(CommAddress);
+    if (sends == nullptr) {
+        EndComm(false);
+        return;
+    }
+    RepeatOrGiveUp(*sends, resend, [this] { GiveUpBlock(); });
+}
+
+// ---- The steps -----------------------------------------------------------------------------
+
+void Exchange::EnterHandshake(Opening opening) {
+    // The port is opened first when it is closed. Nothing can be sent when that fails: the
+    // exchange ends rather than wait for a reply that cannot come.
+    if (!EnsurePortOpen()) {
+        EndComm(false);
+        return;
+    }
+    LastProgressPercent = 0;
+    state_ = State::Handshake;
+    if (opening == Opening::Factory) {
+        afterOpening_ = AfterOpening::RadioTestData;
+        SendFactoryHandshake();
+    } else {
+        // An ordinary handshake clears FactoryHandshakeSent: the write goes on without the
+        // test data.
+        if (afterOpening_ == AfterOpening::RadioTestData) afterOpening_ = AfterOpening::Blocks;
+        WriteLink();
+    }
+}
+
+void Exchange::ReadNextBlock() {
+    CommAddress += ReadBlockSize;
+    if (CommAddress == kReadDataFirstBlock) InitReadPlan(1);
+    CommAddress = SkipEmptyBlocks(CommAddress);
+    if (CommAddress > CommEndAddress) {
+        SendEndAndFinish();
+        return;
+    }
+    if (CommOperation != kCommInfo) UpdateCommProgress();
+    state_ = State::ReadBlock;
+    SendReadRequest(CommAddress);
+}
+
+void Exchange::WriteNextBlock() {
+    CommAddress += WriteBlockSize;
+    CommAddress = SkipEmptyBlocks(CommAddress);
+    // Counted before the end test, so that the step past the last block shows 100 percent.
+    UpdateCommProgress();
+    if (CommAddress > CommEndAddress) {
+        StartVerify();
+        return;
+    }
+    // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
+    // sends the block that timed out once more.
+    if (writtenBlocks_.empty() || writtenBlocks_.back() < CommAddress)
+        writtenBlocks_.push_back(CommAddress);
+    state_ = State::WriteBlock;
+    SendWriteFrame(CommAddress);
+}
+
+void Exchange::ResetCommRetries() {
+    HandshakeRetries = kFrameSends;
+    IdentRetries = kFrameSends;
+    PasswordRetries = kFrameSends;
+    // One counter for every block from the first block of the operation's plan to the last
+    // (a radio-information read counts those of a read): 15600 / 16 + 1 = 976 for a read,
+    // 15360 / 16 + 1 = 961 for a write.
+    const int32_t first = CommOperation == kCommWrite ? kWriteFirstBlock : kReadFirstBlock;
+    BlockRetries.assign(static_cast<size_t>((kLastBlock - first) / kBlockSize + 1), kFrameSends);
+}
+
+int16_t* Exchange::BlockRetriesOf(int32_t address) {
+    // The test-data frames are sent while CommAddress still lies before the first block.
+    const int32_t offset = address - CommStartAddress;
+    if (offset < 0 || offset / kBlockSize >= static_cast<int32_t>(BlockRetries.size()))
+        return nullptr;
+    return &BlockRetries[static_cast<size_t>(offset / kBlockSize)];
+}
+
+void Exchange::UpdateCommProgress() {
+    if (const std::optional<int> percent = CountProgressBlock()) questions_->ShowProgress(*percent);
+}
+
+void Exchange::SendEndAndFinish() {
+    state_ = State::EndFinish;
+    SendEndCommand();
+}
+
+void Exchange::SendEndAndRestart() {
+    state_ = State::EndRestart;
+    SendEndCommand();
+}
+
+void Exchange::Restart() {
+    ResetCommRetries();
+    SendEndAndRestart();
+}
+
+bool Exchange::CheckRadioIdent(const RadioIdent& ident) {
+    StoreIdentFields(ident);
+    const std::vector<IdentRefusal> refusals = IdentRefusals(ident, CommOperation);
+    for (const IdentRefusal& refusal : refusals) questions_->Tell(refusal.text, refusal.icon);
+    return refusals.empty();
+}
+
+// A resend request for the write frame on the line sends it again at once, so often and so
+// long after its first send; a further one leaves the frame to its time-out.
+void Exchange::ResendOnRequest() {
+    if (port_ == nullptr) return;
+    const LineKeeper& line = port_->Line();
+    if (resendFrame_ != line.FrameOnLine()) {
+        resendFrame_ = line.FrameOnLine();
+        resendRequests_ = 0;
+    }
+    const int64_t onLineNs = port_->NowNs() - line.FrameOnLineSinceNs();
+    if (resendRequests_ >= kMaxResendRequests || onLineNs >= kResendWindowNs) return;
+    ++resendRequests_;
+    StopWaitTimer();
+    switch (state_) {
+        case State::TestDataWrite:
+            SendTestDataWrite();
+            break;
+        case State::Rewrite:
+            SendWriteFrame(writtenBlocks_[verifyIndex_]);
+            break;
+        default:
+            ResendWriteBlock();
+            break;
+    }
+}
+
+// ---- The read-back of a write --------------------------------------------------------------
+
+// Every block of the write plan has been written: each block sent is read back before END,
+// from the first; also after the link was restarted during the read-back, since a radio that
+// reset may have lost what it held.
+void Exchange::StartVerify() {
+    afterOpening_ = AfterOpening::ReadBack;
+    verifyIndex_ = 0;
+    blockAskedAgain_ = false;
+    lastReplyMayBeLate_ = false;
+    // The blocks are written again within fresh sends.
+    std::fill(BlockRetries.begin(), BlockRetries.end(), kFrameSends);
+    questions_->ShowProgress(0);
+    ReadBackNext();
+}
+
+// The read request for the block the read-back stands at (again, after it was written again),
+// or END when every block read back equal.
+void Exchange::ReadBackNext() {
+    state_ = State::ReadBack;
+    if (verifyIndex_ >= writtenBlocks_.size()) {
+        if (!lastReplyMayBeLate_) {
+            SendEndAndFinish();
+            return;
+        }
+        // The last block was asked for more than once, so the reply taken may be the late one
+        // to an earlier request, and a radio that reset at the last request (losing what it
+        // held) would have answered nothing since. One more read, of a block whose reply
+        // cannot be a late one, shows that the radio still listens; the password block is
+        // never written.
+        state_ = State::SessionCheck;
+        readBackSends_ = kFrameSends;
+        SendReadRequest(kPasswordBlockAddress);
+        return;
+    }
+    readBackSends_ = kFrameSends;
+    SendReadRequest(writtenBlocks_[verifyIndex_]);
+}
+
+void Exchange::ReadBackArrived(const QByteArray& data) {
+    const int32_t block = writtenBlocks_[verifyIndex_];
+    bool equal = data.size() == ReadBlockSize;
+    for (int i = 0; i < ReadBlockSize && equal; ++i)
+        equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
+    if (equal) {
+        lastReplyMayBeLate_ = blockAskedAgain_ || readBackSends_ < kFrameSends;
+        blockAskedAgain_ = false;
+        ++blocksReadBack_;
+        ++verifyIndex_;
+        // The bar runs again, from 0 to 100, over the read-back.
+        questions_->ShowProgress(static_cast<int>(verifyIndex_ * 100 / writtenBlocks_.size()));
+        ReadBackNext();
+        return;
+    }
+    // Written again within the block's sends; when they are used up the user is asked, and
+    // Retry goes on with this block.
+    int16_t* sends = BlockRetriesOf(block);
+    if (sends == nullptr) {
+        EndComm(false);
+        return;
+    }
+    if (--*sends <= 0) {
+        GiveUpLaterStep();
+        return;
+    }
+    ++blocksRewritten_;
+    blockAskedAgain_ = true;
+    state_ = State::Rewrite;
+    SendWriteFrame(block);
+}
+
+// ---- Repeats and questions -----------------------------------------------------------------
+
+// Sends the frame again while its counter allows it, else gives up.
+void Exchange::RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
+                              const std::function<void()>& giveUp) {
+    if (--sendsLeft > 0)
+        repeat();
+    else
+        giveUp();
+}
+
+bool Exchange::Ask(const std::function<void()>& question) {
+    const uint64_t ends = ends_;
     {
         LinkPrompt prompt;
-        retry = Questions().AskRetry();
-        goesOn = prompt.ExchangeGoesOn();
+        question();
     }
-    if (!goesOn) return false;
+    if (ends != ends_ || !Running()) return false;
+    if (portFailure_) {
+        EndOnPortFailure();
+        return false;
+    }
+    return true;
+}
+
+// The question after a frame went unanswered (text 2003, Retry and Cancel). Cancel ends the
+// exchange as failed. True for Retry while the exchange goes on.
+bool Exchange::AskRetry() {
+    bool retry = false;
+    if (!Ask([&] { retry = questions_->AskRetry(); })) return false;
     if (!retry) {
         EndComm(false);
         return false;
@@ -116,15 +770,11 @@ bool AskRetry() {
     return true;
 }
 
-void Restart() {
-    ResetCommRetries();
-    SendEndAndRestart();
-}
-
 // No reply in the handshake, identification or test-data step after the last send: the port
-// is closed while the user is asked; Retry opens it again and restarts the link.
-void GiveUpLinkStep(bool infoReadEnds) {
-    if (infoReadEnds && CommOperation == kCommInfo) {
+// is closed while the user is asked; Retry opens it again and restarts the link. The
+// radio-information read ends at once.
+void Exchange::GiveUpLinkStep() {
+    if (CommOperation == kCommInfo) {
         EndComm(false);
         return;
     }
@@ -140,721 +790,84 @@ void GiveUpLinkStep(bool infoReadEnds) {
 }
 
 // No reply in the password, a block or a read-back step after the last send: the user is asked
-// with the port left open; Retry restarts the link and goes on where it stood (`setBack`: with
-// the block of the walk that timed out).
-void GiveUpLaterStep(bool setBack) {
+// with the port left open; true for Retry. The radio-information read ends at once.
+bool Exchange::AskRetryWithPortOpen() {
     if (CommOperation == kCommInfo) {
         EndComm(false);
-        return;
+        return false;
     }
-    if (!AskRetry()) return;
-    if (setBack) CommAddress -= BlockSizeOfOperation();
+    return AskRetry();
+}
+
+// Retry restarts the link and goes on where it stood.
+void Exchange::GiveUpLaterStep() {
+    if (AskRetryWithPortOpen()) Restart();
+}
+
+// Retry restarts the link and goes on with the block of the walk that timed out.
+void Exchange::GiveUpBlock() {
+    if (!AskRetryWithPortOpen()) return;
+    CommAddress -= kBlockSize;
     Restart();
 }
 
-// Sends the frame again while its counter allows it, else gives up.
-void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
-                    const std::function<void()>& giveUp) {
-    if (--sendsLeft > 0)
-        repeat();
-    else
-        giveUp();
+// ---- The senders ---------------------------------------------------------------------------
+
+void Exchange::Send(const QByteArray& frame, SentFrame kind) {
+    if (port_ != nullptr) port_->Transmit(frame, kind);
 }
 
-// ---- The read-back of a write ------------------------------------------------------------
+void Exchange::WriteLink() { Send(HandshakeFrame(), SentFrame::Handshake); }
 
-void ReadBackNext();
-int32_t ReadBackAddress();
-
-// Every block of the write plan has been written: each block sent is read back before END,
-// from the first; also after the link was restarted during the read-back, since a radio that
-// reset may have lost what it held.
-void StartVerify() {
-    ex.verifying = true;
-    ex.verifyIndex = 0;
-    ex.blockAskedAgain = false;
-    ex.lastReplyMayBeLate = false;
-    ex.confirmingSession = false;
-    // The blocks are written again within fresh sends.
-    std::fill(ex.BlockRetries.begin(), ex.BlockRetries.end(), kFrameSends);
-    Questions().ShowProgress(0);
-    ReadBackNext();
+void Exchange::SendFactoryHandshake() {
+    Send(FactoryHandshakeFrame(), SentFrame::FactoryHandshake);
 }
 
-// The read request for the block the read-back stands at (again, after it was written again),
-// or END when every block read back equal.
-void ReadBackNext() {
-    ex.step = CommStep::Verify;
-    ex.rewriting = false;
-    if (ex.verifyIndex >= ex.writtenBlocks.size()) {
-        if (!ex.lastReplyMayBeLate || ex.confirmingSession) {
-            SendEndAndFinish();
-            return;
-        }
-        // The last block was asked for more than once, so the reply taken may be the late one
-        // to an earlier request, and a radio that reset at the last request (losing what it
-        // held) would have answered nothing since. One more read, of a block whose reply
-        // cannot be a late one, shows that the radio still listens; the password block is
-        // never written.
-        ex.confirmingSession = true;
-    }
-    ex.readBackSends = kFrameSends;
-    SendReadRequest(ReadBackAddress());
+void Exchange::SendIdentRequest() { Send(IdentRequestFrame(), SentFrame::Ident); }
+
+void Exchange::SendPasswordRequest() { SendReadRequest(kPasswordBlockAddress); }
+
+void Exchange::SendReadRequest(int32_t address) {
+    Send(ReadRequestFrame(address, ReadBlockSize), SentFrame::ReadRequest);
 }
 
-int32_t ReadBackAddress() {
-    return ex.confirmingSession ? kPasswordBlockAddress : ex.writtenBlocks[ex.verifyIndex];
+void Exchange::SendWriteFrame(int32_t address) {
+    Send(WriteFrameOf(address), SentFrame::WriteBlock);
 }
 
-void ReadBackArrived(const QByteArray& data) {
-    const int32_t block = ex.writtenBlocks[ex.verifyIndex];
-    bool equal = data.size() == ReadBlockSize;
-    for (int i = 0; i < ReadBlockSize && equal; ++i)
-        equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
-    if (equal) {
-        ex.lastReplyMayBeLate = ex.blockAskedAgain || ex.readBackSends < kFrameSends;
-        ex.blockAskedAgain = false;
-        ++ex.blocksReadBack;
-        ++ex.verifyIndex;
-        // The bar runs again, from 0 to 100, over the read-back.
-        Questions().ShowProgress(static_cast<int>(ex.verifyIndex * 100 / ex.writtenBlocks.size()));
-        ReadBackNext();
-        return;
-    }
-    // Written again within the block's sends; when they are used up the user is asked, and
-    // Retry goes on with this block.
-    int16_t* sends = BlockRetriesOf(block);
-    if (sends == nullptr) {
-        EndComm(false);
-        return;
-    }
-    if (--*sends <= 0) {
-        GiveUpLaterStep(false);
-        return;
-    }
-    ++ex.blocksRewritten;
-    ex.rewriting = true;
-    ex.blockAskedAgain = true;
-    SendWriteFrame(block);
+void Exchange::ResendReadBlock() { SendReadRequest(CommAddress); }
+
+void Exchange::ResendWriteBlock() { SendWriteFrame(CommAddress); }
+
+void Exchange::SendEndCommand() { Send(EndFrame(), SentFrame::End); }
+
+void Exchange::SendTestDataReadRequest() {
+    Send(TestDataReadRequestFrame(), SentFrame::TestDataRead);
 }
 
-// ---- The steps -----------------------------------------------------------------------------
+void Exchange::SendTestDataWrite() { Send(TestDataWriteFrame(), SentFrame::TestDataWrite); }
 
-// What drives the exchange: an answer of the radio, or the time-out of the frame on the line.
-struct LinkEvent {
-    const Answer* answer = nullptr;  // null: the time-out
-};
+// ---- The port ------------------------------------------------------------------------------
 
-bool IsMyAck(const Answer& a) { return a.kind == AnswerKind::Ack && a.fit == AnswerFit::Mine; }
+SerialPort* Exchange::Port() const { return port_ != nullptr ? port_->Port() : nullptr; }
 
-bool IsMyResendRequest(const Answer& a) {
-    return a.kind == AnswerKind::ResendRequest && a.fit == AnswerFit::Mine;
-}
-
-// A resend request for the write frame on the line sends it again at once, so often and so
-// long after its first send; a further one leaves the frame to its time-out.
-void ResendOnRequest() {
-    if (ex.resendFrame != ex.line.FrameOnLine()) {
-        ex.resendFrame = ex.line.FrameOnLine();
-        ex.resendRequests = 0;
-    }
-    const int64_t onLineNs = currentLink->Clock().NowNs() - ex.line.FrameOnLineSinceNs();
-    if (ex.resendRequests >= kMaxResendRequests || onLineNs >= kResendWindowNs) return;
-    ++ex.resendRequests;
-    StopWaitTimer();
-    if (ex.lastSent == SentFrame::TestDataWrite)
-        SendTestDataWrite();
-    else if (ex.step == CommStep::Verify)
-        SendWriteFrame(ex.writtenBlocks[ex.verifyIndex]);
-    else
-        SendWriteFrame(CommAddress);
-}
-
-// Step 1.
-void DoHandshake(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        RepeatOrGiveUp(ex.HandshakeRetries, WriteLink, [] { GiveUpLinkStep(true); });
-        return;
-    }
-    if (e.answer->kind == AnswerKind::LinkReply && e.answer->forRequest) NextCommStep();
-}
-
-// Step 2. A reply that would refuse the radio is asked for again: an identification reply has
-// no checksum, and one damaged byte must not refuse a radio. It is refused when the same reply
-// comes twice.
-void DoIdent(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        RepeatOrGiveUp(ex.IdentRetries, SendIdentRequest, [] { GiveUpLinkStep(true); });
-        return;
-    }
-    if (e.answer->kind != AnswerKind::IdentReply || !e.answer->forRequest) return;
-    const std::optional<RadioIdent> ident = ParseIdentReply(e.answer->bytes);
-    if (!ident) return;
-    StopWaitTimer();
-    if (!IdentRefusals(*ident, CommOperation).empty() && e.answer->bytes != ex.refusedIdent) {
-        ex.refusedIdent = e.answer->bytes;
-        RepeatOrGiveUp(ex.IdentRetries, SendIdentRequest, [] { GiveUpLinkStep(true); });
-        return;
-    }
-    bool passed = false;
-    bool goesOn = true;
-    {
-        LinkPrompt prompt;
-        passed = CheckRadioIdent(*ident);
-        goesOn = prompt.ExchangeGoesOn();
-    }
-    if (!goesOn) return;
-    if (passed)
-        NextCommStep();
-    else
-        EndComm(false);
-}
-
-// Step 3.
-void DoPassword(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        RepeatOrGiveUp(ex.PasswordRetries, SendPasswordRequest, [] { GiveUpLaterStep(false); });
-        return;
-    }
-    if (e.answer->kind != AnswerKind::BlockReply || !e.answer->forRequest ||
-        !IsPasswordBlockReply(e.answer->bytes))
-        return;
-    const QByteArray reply = e.answer->bytes;
-    if (IsPasswordOk(reply)) {
-        NextCommStep();
-        return;
-    }
-    StopWaitTimer();
-    bool entered = false;
-    bool goesOn = true;
-    {
-        LinkPrompt prompt;
-        entered = Questions().AskPassword();
-        goesOn = prompt.ExchangeGoesOn();
-    }
-    if (!goesOn) return;
-    if (entered && IsPasswordOk(reply))
-        Restart();
-    else
-        EndComm(false);
-}
-
-void TimeOutBlock() {
-    // An unanswered test-data frame ends the transfer as failed.
-    if (ex.lastSent == SentFrame::TestDataRead || ex.lastSent == SentFrame::TestDataWrite) {
-        EndComm(false);
-        return;
-    }
-    int16_t* sends = BlockRetriesOf(CommAddress);
-    if (sends == nullptr) {
-        EndComm(false);
-        return;
-    }
-    RepeatOrGiveUp(*sends, CommOperation == kCommWrite ? ResendWriteBlock : ResendReadBlock,
-                   [] { GiveUpLaterStep(true); });
-}
-
-// Step 4: the blocks of the walk, and the test-data frames of a transfer.
-void DoBlocks(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        TimeOutBlock();
-        return;
-    }
-    const Answer& a = *e.answer;
-    const bool writeFrame =
-        ex.lastSent == SentFrame::WriteBlock || ex.lastSent == SentFrame::TestDataWrite;
-    if (writeFrame) {
-        if (IsMyAck(a))
-            NextCommStep();
-        else if (IsMyResendRequest(a))
-            ResendOnRequest();
-        return;
-    }
-    if (a.kind != AnswerKind::BlockReply || !a.forRequest) return;
-    // The test bytes at 0000h of a read: all 16 are taken.
-    if (ex.lastSent == SentFrame::TestDataRead) {
-        if (!CheckTestDataReply(a.bytes)) return;
-        StoreTestDataReply(a.bytes);
-        NextCommStep();
-        return;
-    }
-    if (CommOperation != kCommWrite && IsReadBlockReply(a.bytes)) {
-        StoreReadBlock(a.bytes);
-        NextCommStep();
-    }
-}
-
-// Step 5.
-void DoVerify(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        if (ex.rewriting) {
-            // Whether the block written again was taken, its read-back tells.
-            ReadBackNext();
-            return;
-        }
-        RepeatOrGiveUp(
-            ex.readBackSends, [] { SendReadRequest(ReadBackAddress()); },
-            [] { GiveUpLaterStep(false); });
-        return;
-    }
-    const Answer& a = *e.answer;
-    if (ex.rewriting) {
-        if (IsMyAck(a))
-            ReadBackNext();
-        else if (IsMyResendRequest(a))
-            ResendOnRequest();
-        return;
-    }
-    if (a.kind != AnswerKind::BlockReply || !a.forRequest) return;
-    const std::optional<ReadReply> reply = ParseReadReply(a.bytes);
-    if (!reply || reply->address != ReadBackAddress()) return;
-    if (ex.confirmingSession)
-        SendEndAndFinish();
-    else
-        ReadBackArrived(reply->data);
-}
-
-// Step 31: the radio's test data, read before the test-data write of a factory write and read
-// back after it.
-void DoTestDataRead(const LinkEvent& e) {
-    if (e.answer == nullptr) {
-        if (ex.testDataSent) {
-            // The test data were written but cannot be read back: the write ends as failed, as
-            // it does when their write goes unanswered.
-            RepeatOrGiveUp(ex.readBackSends, SendTestDataReadRequest, [] { EndComm(false); });
-            return;
-        }
-        GiveUpLinkStep(false);
-        return;
-    }
-    const Answer& a = *e.answer;
-    if (a.kind != AnswerKind::BlockReply || !a.forRequest || !CheckTestDataReply(a.bytes)) return;
-    if (!ex.testDataSent) {
-        // Of the radio's test data only its own bytes 0, 1 and 15 are taken over.
-        StoreTestDataReplyPartial(a.bytes);
-        NextCommStep();
-        return;
-    }
-    bool equal = true;
-    for (int i = 0; i < kTestDataSize && equal; ++i)
-        equal = static_cast<uint8_t>(a.bytes.at(4 + i)) == TestData[static_cast<size_t>(i)];
-    if (equal) {
-        ex.testDataWritten = true;
-        NextCommStep();
-        return;
-    }
-    // Written again within the frame's sends; then the write goes on without the test data,
-    // and its result says so.
-    if (--ex.readBackSends <= 0) {
-        NextCommStep();
-        return;
-    }
-    ex.step = CommStep::Blocks;
-    SendTestDataWrite();
-}
-
-// Step 45. An END that goes unanswered is no reason to ask again: a radio that reset has left
-// its session and answers nothing but the handshake, which follows as after an acknowledge.
-void DoEndRestart(const LinkEvent& e) {
-    if (e.answer == nullptr || IsMyAck(*e.answer)) NextCommStep();
-}
-
-// Step 69. An END that is not acknowledged still ends the exchange as successful: a write has
-// read back every block before it.
-void DoEndFinish(const LinkEvent& e) {
-    if (e.answer == nullptr || IsMyAck(*e.answer)) EndComm(true);
-}
-
-// Every event of the exchange goes through here: the handler of the step the exchange stands
-// at decides what follows, and may send the next frame and set the next step.
-void DoLoop(const LinkEvent& event) {
-    switch (ex.step) {
-        case CommStep::Handshake:
-            DoHandshake(event);
-            break;
-        case CommStep::Ident:
-            DoIdent(event);
-            break;
-        case CommStep::Password:
-            DoPassword(event);
-            break;
-        case CommStep::Blocks:
-            DoBlocks(event);
-            break;
-        case CommStep::Verify:
-            DoVerify(event);
-            break;
-        case CommStep::TestDataRead:
-            DoTestDataRead(event);
-            break;
-        case CommStep::EndRestart:
-            DoEndRestart(event);
-            break;
-        case CommStep::EndFinish:
-            DoEndFinish(event);
-            break;
-        case CommStep::Idle:
-            break;
-    }
-}
-
-// A reply still arriving is judged before its frame goes out again: how long the time-out
-// waits for it (0: not at all), never past `capNs`.
-int64_t WaitForReplyArriving(const SerialPort& port, int64_t nowNs, int64_t capNs) {
-    int64_t wait = 0;
-    if (port.PendingInput() > 0)
-        wait = kNsPerMs;
-    else if (ex.line.AnswerArriving(nowNs))
-        wait = ex.line.LastByteNs() + LineKeeper::kQuietNs - nowNs;
-    return std::max<int64_t>(std::min(wait, capNs - nowNs), 0);
-}
-
-}  // namespace
-
-void Exchange::Reset(int64_t byteNs) {
-    *this = Exchange{};
-    line.Reset(byteNs);
-}
-
-Exchange& TheExchange() { return ex; }
-
-void UpdateCommProgress() {
-    if (const std::optional<int> percent = CountProgressBlock()) Questions().ShowProgress(*percent);
-}
-
-// ---- RadioLink -------------------------------------------------------------------------
-
-RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
-    : QObject(parent), clock_(clock != nullptr ? clock : &SteadyLinkClock()) {
-    port_ = port != nullptr ? port : new QtSerialPort;
-    port_->setParent(this);
-    waitTimer_ = clock_->NewTimer([this] { WaitTimer_Timer(); });
-    connect(port_, &SerialPort::OnComm, this, &RadioLink::MSComm1_OnComm);
-    connect(port_, &SerialPort::PortFailed, this, &RadioLink::OnPortFailed, Qt::QueuedConnection);
-    currentLink = this;
-}
-
-RadioLink::~RadioLink() {
-    StopTimers();
-    if (port_->PortOpen()) port_->SetPortOpen(false);
-    if (currentLink == this) currentLink = nullptr;
-}
-
-void RadioLink::StartWaitTimer() {
-    waitUntilNs_ = clock_->NowNs() + waitNs_;
-    waitTimer_->Start(waitNs_);
-}
-
-void RadioLink::StopTimers() { waitTimer_->Stop(); }
-
-void RadioLink::ExtendWait() {
-    const int64_t now = clock_->NowNs();
-    const int64_t until = std::min(now + waitNs_, ex.line.FrameOnLineSinceNs() + kFrameWaitLimitNs);
-    if (until <= waitUntilNs_) return;
-    waitUntilNs_ = until;
-    waitTimer_->Start(until - now);
-}
-
-void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
-    ex.lastSent = kind;
-    port_->ClearOutput();
-    const int64_t now = clock_->NowNs();
-    ex.line.Sent(kind, frame, now);
-    // A failing write closes the port and reports the failure to the link, which ends the
-    // exchange; nothing more is done here.
-    port_->Output(frame);
-    StartWaitTimer();
-}
-
-void RadioLink::HandleAnswers(const std::vector<Answer>& answers) {
-    const uint64_t serial = prompts.exchangeSerial;
-    for (const Answer& answer : answers) {
-        if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return;
-        // Answers that came together are judged against the frame on the line when they came;
-        // once one of them has put the next frame on the line, the others were settled then.
-        if (answer.frame != ex.line.FrameOnLine()) continue;
-        if (answer.AnswersEarlier() && waitTimer_->IsActive()) ExtendWait();
-        DoLoop(LinkEvent{&answer});
-    }
-}
-
-void RadioLink::MSComm1_OnComm() {
-    if (port_->CommEvent() != kComEvReceive) return;
-    const QByteArray bytes = port_->Input();
-    // While a prompt of the link is open the bytes are dropped.
-    if (prompts.depth > 0 || !IsRunningOperation(CommOperation)) return;
-    if (prompts.portFailurePending) {
-        HandlePortFailure();
-        return;
-    }
-    HandleAnswers(ex.line.Take(bytes, clock_->NowNs()));
-}
-
-void RadioLink::WaitTimer_Timer() {
-    waitTimer_->Stop();
-    if (!IsRunningOperation(CommOperation)) return;
-    // The time-out is not handled while a prompt of the link is open; it runs out again once
-    // the prompt has closed, so that the exchange never waits for ever.
-    if (prompts.depth > 0) {
-        StartWaitTimer();
-        return;
-    }
-    if (prompts.portFailurePending) {
-        HandlePortFailure();
-        return;
-    }
-    const int64_t now = clock_->NowNs();
-    const int64_t limit =
-        std::max(ex.line.FrameOnLineSinceNs() + kFrameWaitLimitNs, waitUntilNs_ + waitNs_);
-    if (const int64_t wait = WaitForReplyArriving(*port_, now, limit); wait > 0) {
-        waitTimer_->Start(wait);
-        return;
-    }
-    // Bytes that began an answer and stopped are cut; what followed them may still answer the
-    // frame on the line, or show that the radio is busy with an earlier one.
-    const uint64_t serial = prompts.exchangeSerial;
-    const uint64_t frame = ex.line.FrameOnLine();
-    HandleAnswers(ex.line.CutIncomplete(now));
-    if (serial != prompts.exchangeSerial || !IsRunningOperation(CommOperation) ||
-        ex.line.FrameOnLine() != frame || waitTimer_->IsActive())
-        return;
-    DoLoop(LinkEvent{});
-}
-
-void RadioLink::OnPortFailed(const QString& reason) {
-    if (!IsRunningOperation(CommOperation) || prompts.ending) return;
-    prompts.portFailurePending = true;
-    prompts.portFailureReason = reason;
-    if (prompts.depth > 0) return;  // handled when the prompt closes
-    HandlePortFailure();
-}
-
-RadioLink* TheRadioLink() { return currentLink; }
-
-// ---- Operation state -------------------------------------------------------------------
-
-bool CommBusy() { return CommOperation != kCommNone; }
-
-bool BeginCommOperation(int32_t op) {
-    if (CommBusy() || !IsRunningOperation(op)) return false;
-    CommOperation = op;
-    return true;
-}
-
-void AbandonComm() {
-    if (currentLink != nullptr) currentLink->StopTimers();
-    ClosePort();
-    Questions().CloseProgress();
-    prompts.portFailurePending = false;
-    ex.step = CommStep::Idle;
-    CommOperation = kCommNone;
-}
-
-void ResetExchangeState() { ex.Reset(ByteNsOfPort()); }
-
-// ---- Step machine ----------------------------------------------------------------------
-
-void NextCommStep() {
-    StopWaitTimer();
-    if (!IsRunningOperation(CommOperation)) return;
-    switch (ex.step) {
-        case CommStep::Handshake:
-            ex.step = CommStep::Ident;
-            ex.refusedIdent.clear();
-            if (CommOperation != kCommInfo) Questions().ShowProgress(0);
-            SendIdentRequest();
-            break;
-        case CommStep::Ident:
-            ex.step = CommStep::Password;
-            SendPasswordRequest();
-            break;
-        case CommStep::Password:
-            ex.step = CommStep::Blocks;
-            // The factory test-data mode reads the test data first: a read in step 4 before the
-            // first block, a write that opened with the factory handshake in step 31.
-            if (CommOperation == kCommWrite) {
-                if (TestModeOn && ex.FactoryHandshakeSent) {
-                    ex.step = CommStep::TestDataRead;
-                    SendTestDataReadRequest();
-                } else if (ex.verifying) {
-                    StartVerify();  // the link was opened again during the read-back
-                } else {
-                    WriteNextBlock();
-                }
-            } else if (CommOperation == kCommRead && TestModeOn) {
-                SendTestDataReadRequest();
-            } else {
-                ReadNextBlock();
-            }
-            break;
-        case CommStep::Blocks:
-            if (CommOperation == kCommWrite) {
-                if (ex.lastSent == SentFrame::TestDataWrite) {
-                    // The test-data write of a factory write is read back before the link
-                    // starts again with the ordinary handshake.
-                    ex.step = CommStep::TestDataRead;
-                    if (!ex.testDataSent) ex.readBackSends = kFrameSends;
-                    ex.testDataSent = true;
-                    SendTestDataReadRequest();
-                } else {
-                    WriteNextBlock();
-                }
-            } else {
-                ReadNextBlock();
-            }
-            break;
-        case CommStep::TestDataRead:
-            if (!ex.testDataSent) {
-                // The radio's test data were read: the test data are written (step 4).
-                ex.step = CommStep::Blocks;
-                SendTestDataWrite();
-            } else {
-                // The test data were read back: the link starts again with the ordinary
-                // handshake before the configuration is written.
-                ResetCommRetries();
-                WriteLink();
-            }
-            break;
-        case CommStep::EndRestart:
-            WriteLink();
-            break;
-        case CommStep::EndFinish:
-            EndComm(true);
-            break;
-        default:
-            break;
-    }
-}
-
-void ReadNextBlock() {
-    CommAddress += ReadBlockSize;
-    if (CommAddress == kReadDataFirstBlock) InitReadPlan(1);
-    CommAddress = SkipEmptyBlocks(CommAddress);
-    if (CommAddress > CommEndAddress) {
-        SendEndAndFinish();
-        return;
-    }
-    if (CommOperation != kCommInfo) UpdateCommProgress();
-    SendReadRequest(CommAddress);
-}
-
-void WriteNextBlock() {
-    CommAddress += WriteBlockSize;
-    CommAddress = SkipEmptyBlocks(CommAddress);
-    // Counted before the end test, so that the step past the last block shows 100 percent.
-    UpdateCommProgress();
-    if (CommAddress > CommEndAddress) {
-        StartVerify();
-        return;
-    }
-    // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
-    // sends the block that timed out once more.
-    if (ex.writtenBlocks.empty() || ex.writtenBlocks.back() < CommAddress)
-        ex.writtenBlocks.push_back(CommAddress);
-    SendWriteFrame(CommAddress);
-}
-
-void ResetCommRetries() {
-    ex.HandshakeRetries = kFrameSends;
-    ex.IdentRetries = kFrameSends;
-    ex.PasswordRetries = kFrameSends;
-    const int size = BlockSizeOfOperation();
-    const int span = CommOperation == kCommWrite ? 15360 : 15600;
-    ex.BlockRetries.assign(static_cast<size_t>(span / size + 1), kFrameSends);
-}
-
-void EndComm(bool ok) {
-    if (prompts.ending) return;
-    prompts.ending = true;
-    const int32_t op = CommOperation;
-
-    Questions().CloseProgress();
-    if (currentLink != nullptr) currentLink->StopTimers();
-    ClosePort();
-    // Prompts still open from before belong to the exchange that ends here.
-    ++prompts.exchangeSerial;
-    prompts.portFailurePending = false;
-
-    {
-        LinkPrompt prompt;
-        ExchangeQuestions& questions = Questions();
-        if (ok) {
-            switch (op) {
-                case kCommRead:
-                    if (AdoptRadioIdent()) {
-                        GetCommData();
-                        IsUntitled = true;
-                        DataFileName = QStringLiteral("new.dat");
-                        CopyDataToFileImage();
-                        if (MainWindowApi* window = MainWindow()) {
-                            window->LoadShowByModel();
-                            window->ReShowListByData();
-                            window->ReShowRadioListByData();
-                            window->ReShowAMListByData();
-                        }
-                        questions.Tell(LangText(2004), MsgIcon::None);
-                    } else {
-                        // A band variant the program does not know: nothing is taken over.
-                        questions.Tell(LangText(2006), MsgIcon::None);
-                    }
-                    break;
-                case kCommWrite:
-                    // In the factory test-data mode a write whose test data did not read back
-                    // equal (the factory handshake went unanswered, or the link was restarted
-                    // before the test-data write) says so.
-                    if (TestModeOn && !ex.testDataWritten)
-                        questions.Tell(LangText(2005) + QStringLiteral("\r\n") + LangText(2009),
-                                       MsgIcon::Exclamation);
-                    else
-                        questions.Tell(LangText(2005), MsgIcon::None);
-                    break;
-                case kCommInfo:
-                    GetCommDataByRadioInfo();
-                    if (infoPageService) {
-                        const RadioInfoPageService service = infoPageService;
-                        service();
-                    }
-                    break;
-                default:
-                    break;
-            }
-        } else {
-            static const std::pair<int32_t, int> failureTexts[] = {
-                {kCommRead, 2006}, {kCommWrite, 2007}, {kCommInfo, 2008}};
-            for (const auto& [operation, text] : failureTexts)
-                if (operation == op) questions.Tell(LangText(text), MsgIcon::None);
-        }
-    }
-
-    ex.step = CommStep::Idle;
-    CommOperation = kCommNone;
-    prompts.ending = false;
-}
-
-void SendFirstFrame() {
-    ex.testDataWritten = false;
-    // A write in the factory test-data mode opens with the factory handshake instead.
-    if (CommOperation == kCommWrite && TestModeOn)
-        SendFactoryHandshake();
-    else
-        WriteLink();
-}
-
-void SetRadioInfoPageService(RadioInfoPageService service) { infoPageService = std::move(service); }
-
-// ---- Link prompts ----------------------------------------------------------------------
-
-LinkPrompt::LinkPrompt() : serial_(prompts.exchangeSerial) { ++prompts.depth; }
-
-LinkPrompt::~LinkPrompt() { --prompts.depth; }
-
-bool LinkPrompt::ExchangeGoesOn() const {
-    if (serial_ != prompts.exchangeSerial || !IsRunningOperation(CommOperation)) return false;
-    if (prompts.portFailurePending) {
-        HandlePortFailure();
+bool Exchange::EnsurePortOpen() {
+    SerialPort* port = Port();
+    if (port == nullptr) {
+        ShowPortOpenFailed(nullptr);
         return false;
     }
-    return true;
+    if (port->PortOpen() || port->SetPortOpen(true)) return true;
+    ShowPortOpenFailed(port);
+    return false;
+}
+
+void Exchange::StopWaitTimer() {
+    if (port_ != nullptr) port_->StopWaitTimer();
+}
+
+void Exchange::ClosePort() {
+    if (SerialPort* port = Port(); port != nullptr && port->PortOpen()) port->SetPortOpen(false);
 }
 
 }  // namespace meridant

@@ -1,12 +1,14 @@
 #pragma once
-// One exchange with the radio from the first frame to the result message: the running
-// operation, the step machine that turns every answer and every time-out into the next frame,
-// the response time-out with its repeats and the Retry/Cancel question, and the end of the
-// exchange with its messages, the unpacking after a read and the refresh of the main window.
+// One exchange with the radio from the first frame to the result message: the step machine that
+// turns every answer and every time-out into the next frame, the response time-out with its
+// repeats and the Retry/Cancel question, and the end of the exchange. Every step is decided in
+// radio_exchange.cpp, by the handler of the state the exchange stands in.
 //
-// The serial port and the response timer live in RadioLink, which the main window owns (one
-// instance) and which registers itself as the program's link. The state of the exchange lives
-// in one Exchange, reset in one place when a transfer starts; one exchange runs at a time.
+// The serial port and the response timer live in RadioLink (radio_link.h), which the main window
+// owns: it hands every answer of the radio, every time-out and every failure of the port to the
+// exchange (DoLoop), and the exchange puts its frames on the line through it (ExchangePort). The
+// state of the exchange lives in one Exchange, reset in one place when a transfer starts; one
+// exchange runs at a time.
 //
 // A write is true only when read back. The protocol has no sequence numbers: an acknowledge
 // (06h) says nothing of the frame it answers, and the moment the program handles bytes says
@@ -25,27 +27,23 @@
 // want of an answer, a write frame besides at most kMaxResendRequests times when the radio asks
 // for it (0Ah) within kResendWindowNs of its first send, and no frame waits on answers to
 // earlier frames longer than kFrameWaitLimitNs from its first send. Then the user is asked.
-#include <QObject>
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
+#include "link/exchange/comm_operation.h"
+#include "link/exchange/exchange_questions.h"
 #include "link/exchange/line_keeper.h"
-#include "link/transport/link_clock.h"
 
 namespace meridant {
 
 class SerialPort;
+struct RadioIdent;
 
-// CommOperation values.
-inline constexpr int32_t kCommNone = 0;
-inline constexpr int32_t kCommRead = 1;
-inline constexpr int32_t kCommWrite = 2;
-inline constexpr int32_t kCommInfo = 3;  // radio-information read
-
-// Where the exchange stands.
+// Where the exchange stands, by the numbers of the link's steps.
 enum class CommStep : int16_t {
     Idle = 0,
     Handshake = 1,      // handshake sent
@@ -72,17 +70,193 @@ inline constexpr int64_t kResendWindowNs = 2'000'000'000;
 // on a line that floods the program with acknowledges.
 inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 
-extern int32_t CommOperation;  // 0 none, 1 read, 2 write, 3 radio-information read
+// What drives the exchange: an answer of the radio, the time-out of the frame on the line, a
+// failure of the port; and, within the exchange, the acceptance of the reply a step waited for.
+struct LinkEvent {
+    enum class Kind { Answer, TimeOut, PortFailed, Accepted };
+    Kind kind = Kind::TimeOut;
+    const Answer* answer = nullptr;  // Kind::Answer
+    QString reason;                  // Kind::PortFailed: what the port said
 
-// The state of the running (or last) exchange.
+    static LinkEvent Of(const Answer& answer) { return {Kind::Answer, &answer, {}}; }
+    static LinkEvent TimeOut() { return {Kind::TimeOut, nullptr, {}}; }
+    static LinkEvent PortFailed(const QString& reason) {
+        return {Kind::PortFailed, nullptr, reason};
+    }
+    static LinkEvent Accepted() { return {Kind::Accepted, nullptr, {}}; }
+};
+
+// The port owner's side of an exchange (RadioLink): the port, the frame on the line and the
+// response time-out.
+class ExchangePort {
+public:
+    virtual ~ExchangePort() = default;
+    virtual SerialPort* Port() const = 0;
+    // Discards what waits in the output buffer, writes the whole frame, tells the line keeper
+    // and starts the response time-out.
+    virtual void Transmit(const QByteArray& frame, SentFrame kind) = 0;
+    virtual void StopWaitTimer() = 0;
+    virtual int64_t NowNs() const = 0;
+    // What the link knows of the line.
+    virtual const LineKeeper& Line() const = 0;
+    // Forgets everything it knows of the line; once the port is open (what the line is, a
+    // pseudo-terminal or a serial line of the port's speed, is known then).
+    virtual void ResetLine() = 0;
+};
+
 class Exchange {
 public:
-    // Forgets everything of the last exchange; `byteNs` is one character on the line.
-    void Reset(int64_t byteNs);
+    // The state the exchange waits in: a frame is on the line and the state's handler decides
+    // what its answer or its time-out leads to. Each state is one of the link's steps (Step()).
+    enum class State {
+        Idle,              // 0: no frame on the line
+        Handshake,         // 1: "PROGRAM", or the factory handshake of a factory write
+        Ident,             // 2: the identification request
+        Password,          // 3: the read request of the password block
+        ReadBlock,         // 4: a read request of the block walk (a read, a radio-information read)
+        WriteBlock,        // 4: a write frame of the block walk
+        TestDataRead,      // 4: the test data of a read in the factory test-data mode
+        TestDataWrite,     // 4: the test-data write of a factory write
+        RadioTestData,     // 31: the radio's own test data, read before the test-data write
+        TestDataReadBack,  // 31: the test data read back after their write
+        ReadBack,          // 5: a read request of the read-back of a write
+        Rewrite,           // 5: a block written again because it read back different
+        SessionCheck,      // 5: the password block read after the read-back, before END
+        EndRestart,        // 45: END before a restart of the link
+        EndFinish          // 69: END at the finish
+    };
 
-    CommStep step = CommStep::Idle;
-    // A write in the factory test-data mode opened with the factory handshake.
-    bool FactoryHandshakeSent = false;
+    // The port owner the exchange talks through (null: none; nothing is sent).
+    void UsePort(ExchangePort* port) { port_ = port; }
+    ExchangePort* PortOwner() const { return port_; }
+
+    // BeginCommOperation: false (and nothing changes) while an exchange runs; otherwise
+    // CommOperation := op, with the plain questions until the exchange is started.
+    bool Begin(int32_t op);
+    // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
+    // handshaking, forgets the last exchange and resets the retry counters. False (after the
+    // port message, except for an unknown operation, which gives no message) when the port
+    // cannot be opened.
+    bool InitComm();
+    // Sends the first frame of the prepared operation and asks `questions` from then on: the
+    // ordinary handshake, or for a write in the factory test-data mode the factory handshake.
+    void Start(ExchangeQuestions& questions);
+    // Gives up an operation that has not sent its first frame (the user cancelled the question,
+    // packing failed), or ends one at once (the main window closes): stops the timer, closes
+    // the port, the step and CommOperation := 0; no message.
+    void Abandon();
+
+    // Every event of the port owner goes through here, and every step leads on from here: the
+    // handler of the state the exchange stands in decides what follows and sets the next state.
+    void DoLoop(const LinkEvent& event);
+
+    // An exchange runs (CommOperation is an operation).
+    bool Running() const;
+    // Counts the ends of exchanges: an event settled for one exchange is not handed to the next.
+    uint64_t Ends() const { return ends_; }
+
+    // The link's step the exchange stands at.
+    CommStep Step() const;
+    // A read reply for 0040h while the exchange is at its password step (IsPasswordReply).
+    bool IsPasswordBlockReply(const RadioAnswer& reply) const;
+
+    // What the read-back of the last write did: blocks read back equal, blocks written again.
+    int BlocksReadBack() const { return blocksReadBack_; }
+    int BlocksRewritten() const { return blocksRewritten_; }
+
+    // Puts the exchange in `state` without sending anything: for tests that begin at a step.
+    void StandAt(State state) { state_ = state; }
+
+private:
+    // What the exchange goes on with once the link is open (handshake, identification and
+    // password accepted): the blocks of the operation; the read-back of a write, when the link
+    // was opened again during it; or, for a write opened with the factory handshake
+    // (FactoryHandshakeSent), the radio's test data. Every opening of the link ends here, so a
+    // restart goes on where the exchange stood.
+    enum class AfterOpening { Blocks, ReadBack, RadioTestData };
+    // How the link is opened: "PROGRAM", or the factory handshake that opens a factory write.
+    enum class Opening { Ordinary, Factory };
+
+    // The handlers of the states.
+    void DoHandshake(const LinkEvent& e);
+    void DoIdent(const LinkEvent& e);
+    void DoPassword(const LinkEvent& e);
+    void DoReadBlock(const LinkEvent& e);
+    void DoWriteBlock(const LinkEvent& e);
+    void DoTestDataRead(const LinkEvent& e);
+    void DoTestDataWrite(const LinkEvent& e);
+    void DoRadioTestData(const LinkEvent& e);
+    void DoTestDataReadBack(const LinkEvent& e);
+    void DoReadBack(const LinkEvent& e);
+    void DoRewrite(const LinkEvent& e);
+    void DoSessionCheck(const LinkEvent& e);
+    void DoEndRestart(const LinkEvent& e);
+    void DoEndFinish(const LinkEvent& e);
+    void TakeWriteAnswer(const Answer& answer);
+    void RepeatBlockOrGiveUp(const std::function<void()>& resend);
+
+    // The steps.
+    // The reply the exchange waited for was accepted: the response time-out stops and the
+    // handler of the state leads on to the next step.
+    void NextCommStep();
+    void ReadNextBlock();
+    void WriteNextBlock();
+    void ResetCommRetries();
+    // Step 1, every way into it: the first frame, the handshake's repeats, the restart after
+    // END, the ordinary handshake after the test data of a factory write.
+    void EnterHandshake(Opening opening);
+    void Restart();            // ResetCommRetries, then SendEndAndRestart
+    void SendEndAndFinish();   // step 69, then END
+    void SendEndAndRestart();  // step 45, then END
+    void StartVerify();
+    void ReadBackNext();
+    void ReadBackArrived(const QByteArray& data);
+    void ResendOnRequest();
+    // The retry counter (sends left) of the block at `address`; nullptr for an address outside
+    // the operation's blocks.
+    int16_t* BlockRetriesOf(int32_t address);
+    void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
+                        const std::function<void()>& giveUp);
+    void GiveUpLinkStep();
+    void GiveUpLaterStep();
+    void GiveUpBlock();
+    bool AskRetryWithPortOpen();
+    bool AskRetry();
+    // Asks the user with a prompt of the link open. False when the exchange did not outlive the
+    // question: it ended meanwhile, or its port failed meanwhile, which ends it here.
+    bool Ask(const std::function<void()>& question);
+    bool CheckRadioIdent(const RadioIdent& ident);
+    void UpdateCommProgress();
+    void EndOnPortFailure();
+    // Ends the exchange as successful or failed; the only way out of an exchange.
+    void EndComm(bool ok);
+    // Forgets the last exchange.
+    void ResetState();
+
+    // The senders: each puts one frame on the line, and nothing more.
+    void Send(const QByteArray& frame, SentFrame kind);
+    void WriteLink();  // "PROGRAM"
+    void SendFactoryHandshake();
+    void SendIdentRequest();
+    void SendPasswordRequest();
+    void SendReadRequest(int32_t address);
+    void SendWriteFrame(int32_t address);
+    void ResendReadBlock();   // the read request for CommAddress again
+    void ResendWriteBlock();  // the write frame for CommAddress again
+    void SendEndCommand();
+    void SendTestDataReadRequest();
+    void SendTestDataWrite();
+
+    SerialPort* Port() const;
+    bool EnsurePortOpen();
+    void StopWaitTimer();
+    void ClosePort();
+
+    ExchangePort* port_ = nullptr;
+    ExchangeQuestions* questions_ = &PlainQuestions();
+
+    State state_ = State::Idle;
+    AfterOpening afterOpening_ = AfterOpening::Blocks;
 
     // Sends left of the frame of each step (kFrameSends each): the handshake, the
     // identification, the password block, and one counter per block index of the operation.
@@ -91,139 +265,42 @@ public:
     int16_t PasswordRetries = kFrameSends;
     std::vector<int16_t> BlockRetries;
 
-    LineKeeper line;
-    SentFrame lastSent = SentFrame::None;
-    // Resend requests honoured for the frame `resendFrame` (LineKeeper::FrameOnLine).
-    int resendRequests = 0;
-    uint64_t resendFrame = 0;
+    // Resend requests honoured for the frame `resendFrame_` (LineKeeper::FrameOnLine).
+    int resendRequests_ = 0;
+    uint64_t resendFrame_ = 0;
 
     // An identification reply that would refuse the radio: it is refused only when the next
     // reply is the same (one damaged byte must not refuse a radio).
-    QByteArray refusedIdent;
+    QByteArray refusedIdent_;
 
     // The read-back of a write: the blocks the write sent, recorded as they went out, the one
-    // being read back, whether it is being written again, the sends left of its read request;
+    // being read back, the sends left of its read request (also of the test data's read-back);
     // the counts of the write.
-    bool verifying = false;
-    std::vector<int32_t> writtenBlocks;
-    size_t verifyIndex = 0;
-    bool rewriting = false;
-    int16_t readBackSends = kFrameSends;
+    std::vector<int32_t> writtenBlocks_;
+    size_t verifyIndex_ = 0;
+    int16_t readBackSends_ = kFrameSends;
     // The block being read back was asked for more than once (sent again, or written again);
-    // so was the last block read back; the read that shows the radio still listens is on the
-    // line.
-    bool blockAskedAgain = false;
-    bool lastReplyMayBeLate = false;
-    bool confirmingSession = false;
-    int blocksReadBack = 0;
-    int blocksRewritten = 0;
+    // so was the last block that read back equal.
+    bool blockAskedAgain_ = false;
+    bool lastReplyMayBeLate_ = false;
+    int blocksReadBack_ = 0;
+    int blocksRewritten_ = 0;
 
-    // The factory test-data mode: the test-data write went out in this write, and read back
-    // equal.
-    bool testDataSent = false;
-    bool testDataWritten = false;
+    // The factory test-data mode: the test data read back equal after their write.
+    bool testDataWritten_ = false;
+
+    // Prompts and the end of an exchange.
+    uint64_t ends_ = 0;                   // counts the ends of exchanges
+    std::optional<QString> portFailure_;  // the port failed while a prompt was open
+    bool ending_ = false;                 // EndComm is running (its messages and pages are open)
 };
+
+// The program's one exchange.
 Exchange& TheExchange();
 
-// The serial port, the response timer and their handlers.
-class RadioLink : public QObject {
-    Q_OBJECT
-
-public:
-    // Takes ownership of `port`; without one the real serial port is used. `clock` (not owned)
-    // is the time the link keeps; without one the steady clock. The newest link is the
-    // program's link (TheRadioLink) until it is destroyed.
-    explicit RadioLink(SerialPort* port = nullptr, QObject* parent = nullptr,
-                       LinkClock* clock = nullptr);
-    ~RadioLink() override;
-    RadioLink(const RadioLink&) = delete;
-    RadioLink& operator=(const RadioLink&) = delete;
-
-    SerialPort* MSComm1() const { return port_; }
-    LinkClock& Clock() const { return *clock_; }
-    LinkTimer* WaitTimer() const { return waitTimer_.get(); }
-    // The response time-out in ms (kWaitTimerInterval; tests shorten it).
-    void SetWaitInterval(int ms) { waitNs_ = int64_t{ms} * 1000000; }
-    int64_t WaitIntervalNs() const { return waitNs_; }
-
-    // The receive handler: takes every waiting byte and applies the reply tests.
-    void MSComm1_OnComm();
-    // The time-out handler.
-    void WaitTimer_Timer();
-
-    // Sends a frame: discards what waits in the output buffer, writes the whole frame, tells
-    // the line keeper and starts the response time-out.
-    void Transmit(const QByteArray& frame, SentFrame kind);
-    // Starts the response time-out (again) for the frame on the line.
-    void StartWaitTimer();
-    void StopTimers();
-
-private:
-    void OnPortFailed(const QString& reason);
-    // Takes the answers to the exchange, each judged against the frame on the line when it
-    // came; an answer to something sent before that frame restarts its wait.
-    void HandleAnswers(const std::vector<Answer>& answers);
-    // The radio is still answering what was sent before the frame on the line: that frame's
-    // wait starts again, within kFrameWaitLimitNs of its first send.
-    void ExtendWait();
-
-    SerialPort* port_ = nullptr;
-    LinkClock* clock_ = nullptr;
-    int64_t waitNs_ = int64_t{kWaitTimerInterval} * 1000000;
-    std::unique_ptr<LinkTimer> waitTimer_;
-    int64_t waitUntilNs_ = 0;  // when the wait of the frame on the line runs out
-};
-
-// The program's link, or nullptr when none exists.
-RadioLink* TheRadioLink();
-
-// True while an exchange runs (CommOperation not 0): Read, Write and the radio-information
-// read are refused then.
-bool CommBusy();
-// Starts an operation: false (and nothing changes) while an exchange runs; otherwise
-// CommOperation := op.
+// The exchange's entry points as the commands call them.
 bool BeginCommOperation(int32_t op);
-// Gives up an operation that has not sent its first frame (the user cancelled the question,
-// packing failed): stops the timer, closes the port, CommStep and CommOperation := 0.
+bool InitComm();
 void AbandonComm();
-
-// The step machine.
-void NextCommStep();
-void ReadNextBlock();
-void WriteNextBlock();
-void ResetCommRetries();
-// Counts one block of the plan and shows the new percentage.
-void UpdateCommProgress();
-// Ends the exchange as successful or failed; the only way out of an exchange.
-void EndComm(bool ok);
-
-// Forgets everything the link knows of the line and of the exchange: at the start of a transfer.
-void ResetExchangeState();
-
-// The first frame of a read or a write, sent when the progress window has loaded: the ordinary
-// handshake, or for a write in the factory test-data mode the factory handshake.
-void SendFirstFrame();
-
-// Shows the radio-information page modally at the successful end of a radio-information read.
-// The page belongs to a higher layer, which installs the service; without one nothing is shown.
-using RadioInfoPageService = std::function<void()>;
-void SetRadioInfoPageService(RadioInfoPageService service);
-
-// While a question, a message or the password dialog of the link is open, received bytes are
-// discarded. Every prompt the link shows from its handlers is wrapped in a LinkPrompt.
-class LinkPrompt {
-public:
-    LinkPrompt();
-    ~LinkPrompt();
-    LinkPrompt(const LinkPrompt&) = delete;
-    LinkPrompt& operator=(const LinkPrompt&) = delete;
-    // True when the exchange that was running when the prompt opened still runs and its port
-    // has not failed meanwhile (a port failure seen while the prompt was open ends the
-    // exchange here).
-    bool ExchangeGoesOn() const;
-
-private:
-    uint64_t serial_;
-};
 
 }  // namespace meridant

@@ -2,14 +2,10 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <optional>
 
-#include "link/exchange/identification.h"
-#include "link/exchange/radio_exchange.h"
-#include "link/exchange/transfer_plan.h"
+#include "link/exchange/link_prompt.h"
 #include "link/image/radio_image.h"
 #include "link/transport/port_list.h"
-#include "link/transport/serial_port.h"
 #include "model/language.h"
 #include "model/program_settings.h"
 #include "platform/message_box.h"
@@ -17,126 +13,21 @@
 
 namespace meridant {
 
-int32_t CommStartAddress = 0;
-int32_t CommEndAddress = 0;
-int32_t CommAddress = 0;
-
 namespace {
-
-SerialPort* Port() {
-    RadioLink* link = TheRadioLink();
-    return link != nullptr ? link->MSComm1() : nullptr;
-}
 
 uint8_t AddressHigh(int32_t address) { return static_cast<uint8_t>((address >> 8) & 0xFF); }
 uint8_t AddressLow(int32_t address) { return static_cast<uint8_t>(address & 0xFF); }
 
 }  // namespace
 
-void SendCommFrame(const QByteArray& frame, SentFrame kind) {
-    if (RadioLink* link = TheRadioLink()) link->Transmit(frame, kind);
-}
+QByteArray HandshakeFrame() { return QByteArrayLiteral("PROGRAM"); }
 
-bool EnsureCommPortOpen() {
-    SerialPort* port = Port();
-    if (port == nullptr) {
-        ShowPortOpenFailed(nullptr);
-        return false;
-    }
-    if (port->PortOpen()) return true;
-    if (port->SetPortOpen(true)) return true;
-    ShowPortOpenFailed(port);
-    return false;
-}
+QByteArray IdentRequestFrame() { return QByteArray(1, static_cast<char>(kIdentRequest)); }
 
-bool InitComm() {
-    switch (CommOperation) {
-        case kCommRead:
-            CommStartAddress = kReadFirstBlock;
-            CommEndAddress = kLastBlock;
-            break;
-        case kCommWrite:
-            CommStartAddress = kWriteFirstBlock;
-            CommEndAddress = kLastBlock;
-            break;
-        case kCommInfo:
-            CommStartAddress = kReadFirstBlock;
-            CommEndAddress = image_map::kInfoEnd;
-            break;
-        default:
-            return false;
-    }
-    CommAddress = CommStartAddress - (CommOperation == kCommWrite ? WriteBlockSize : ReadBlockSize);
-
-    RadioLink* link = TheRadioLink();
-    if (link == nullptr) {
-        ShowPortOpenFailed(nullptr);
-        return false;
-    }
-    link->StopTimers();
-    TheExchange().step = CommStep::Idle;
-    SerialPort* port = link->MSComm1();
-    if (port->PortOpen()) port->SetPortOpen(false);
-    port->SetCommPort(ComPort);
-    port->SetHandshaking(0);
-    port->SetSettings(QStringLiteral("9600,N,8,1"));
-    port->SetRThreshold(1);
-    if (!port->SetPortOpen(true)) {
-        ShowPortOpenFailed(port);
-        return false;
-    }
-    // Once the port is open: what the line is (a pseudo-terminal takes no time) is known then.
-    ResetExchangeState();
-    ResetCommRetries();
-    LastProgressPercent = 0;
-    return true;
-}
-
-void WriteLink() {
-    if (!EnsureCommPortOpen()) {
-        // Nothing was sent: end the exchange rather than leave it waiting for a reply that
-        // cannot come (and the progress window open with no way to close it).
-        if (CommOperation != kCommNone) EndComm(false);
-        return;
-    }
-    LastProgressPercent = 0;
-    TheExchange().step = CommStep::Handshake;
-    TheExchange().FactoryHandshakeSent = false;
-    SendCommFrame(QByteArrayLiteral("PROGRAM"), SentFrame::Handshake);
-}
-
-void SendIdentRequest() {
-    SendCommFrame(QByteArray(1, static_cast<char>(kIdentRequest)), SentFrame::Ident);
-}
-
-void SendPasswordRequest() { SendReadRequest(kPasswordBlockAddress); }
-
-void SendReadRequest(int32_t address) {
-    SendCommFrame(ReadRequestFrame(address, ReadBlockSize), SentFrame::ReadRequest);
-}
-
-void SendWriteFrame(int32_t address) {
-    SendCommFrame(WriteFrameOf(address), SentFrame::WriteBlock);
-}
-
-void ResendReadBlock() { SendReadRequest(CommAddress); }
-
-void ResendWriteBlock() { SendWriteFrame(CommAddress); }
-
-void SendEndCommand() { SendCommFrame(QByteArrayLiteral("END"), SentFrame::End); }
-
-void SendEndAndFinish() {
-    TheExchange().step = CommStep::EndFinish;
-    SendEndCommand();
-}
-
-void SendEndAndRestart() {
-    TheExchange().step = CommStep::EndRestart;
-    SendEndCommand();
-}
+QByteArray EndFrame() { return QByteArrayLiteral("END"); }
 
 QByteArray ReadRequestFrame(int32_t address, int length) {
-    QByteArray frame(4, 0);
+    QByteArray frame(kBlockFrameHeader, 0);
     frame[0] = static_cast<char>(kReadCommand);
     frame[1] = static_cast<char>(AddressHigh(address));
     frame[2] = static_cast<char>(AddressLow(address));
@@ -144,62 +35,56 @@ QByteArray ReadRequestFrame(int32_t address, int length) {
     return frame;
 }
 
-QByteArray WriteFrameOf(int32_t address) {
-    const int size = WriteBlockSize;
-    QByteArray frame(size + kBlockFrameOverhead, 0);
+QByteArray WriteFrame(int32_t address, const QByteArray& data) {
+    QByteArray frame(data.size() + kBlockFrameOverhead, 0);
     frame[0] = static_cast<char>(kWriteCommand);
     frame[1] = static_cast<char>(AddressHigh(address));
     frame[2] = static_cast<char>(AddressLow(address));
-    frame[3] = static_cast<char>(size & 0xFF);
-    for (int i = 0; i < size; ++i) {
-        const int32_t a = address + i;
-        frame[4 + i] = static_cast<char>(a >= 0 && a < kRadioImageSize ? RadioImage[a] : 0);
-    }
+    frame[3] = static_cast<char>(data.size() & 0xFF);
+    frame.replace(kBlockFrameHeader, data.size(), data);
     SetFrameChecksum(frame, 1);
-    frame[size + 5] = static_cast<char>(kAck);
+    frame[frame.size() - 1] = static_cast<char>(kAck);
     return frame;
 }
 
-void SetFrameChecksum(QByteArray& frame, int first) {
-    if (const std::optional<uint8_t> sum = FrameChecksum(frame, first))
-        frame[frame.size() - 2] = static_cast<char>(*sum);
+QByteArray WriteFrameOf(int32_t address) {
+    QByteArray data(WriteBlockSize, 0);
+    for (int i = 0; i < WriteBlockSize; ++i) {
+        const int32_t a = address + i;
+        if (a >= 0 && a < kRadioImageSize) data[i] = static_cast<char>(RadioImage[a]);
+    }
+    return WriteFrame(address, data);
 }
 
-bool IsFrameChecksumOk(const QByteArray& frame, int first) {
-    const std::optional<uint8_t> sum = FrameChecksum(frame, first);
-    return sum && static_cast<uint8_t>(frame.at(frame.size() - 2)) == *sum;
-}
+bool IsAck(const RadioAnswer& reply) { return reply.kind == AnswerKind::Ack; }
 
-bool IsLink(const QByteArray& reply) { return IsWholeAnswer(reply, AnswerKind::LinkReply); }
+bool IsResendRequest(const RadioAnswer& reply) { return reply.kind == AnswerKind::ResendRequest; }
 
-bool IsIdentReply(const QByteArray& reply) { return IsWholeAnswer(reply, AnswerKind::IdentReply); }
+bool IsLink(const RadioAnswer& reply) { return reply.kind == AnswerKind::LinkReply; }
+
+bool IsIdentReply(const RadioAnswer& reply) { return reply.kind == AnswerKind::IdentReply; }
 
 bool IsCurrentBlock(int32_t address, int length) {
     return address == CommAddress && length == ReadBlockSize;
 }
 
-bool IsReadReplyFor(const QByteArray& reply, int32_t address) {
-    const std::optional<ReadReply> parsed = ParseReadReply(reply);
-    return parsed && parsed->address == address && parsed->data.size() >= ReadBlockSize;
+bool IsReadBlockReply(const RadioAnswer& reply) {
+    return reply.read &&
+           IsCurrentBlock(reply.read->address, static_cast<int>(reply.read->data.size()));
 }
 
-bool IsReadBlockReply(const QByteArray& reply) {
-    const std::optional<ReadReply> parsed = ParseReadReply(reply);
-    return parsed && IsCurrentBlock(parsed->address, static_cast<int>(parsed->data.size()));
+bool IsPasswordReply(const RadioAnswer& reply) {
+    return reply.read && reply.read->address == kPasswordBlockAddress &&
+           reply.read->data.size() >= ReadBlockSize;
 }
 
-bool IsPasswordBlockReply(const QByteArray& reply) {
-    return TheExchange().step == CommStep::Password && IsReadReplyFor(reply, kPasswordBlockAddress);
-}
-
-void StoreReadBlock(const QByteArray& reply) {
+void StoreReadBlock(const ReadReply& reply) {
     // Only a reply that passed IsReadBlockReply comes here; the checks keep a wrong call from
-    // reading past the reply or writing past the image.
-    for (int i = 0; i < ReadBlockSize; ++i) {
-        const qsizetype from = 4 + i;
+    // writing past the image.
+    for (int i = 0; i < ReadBlockSize && i < reply.data.size(); ++i) {
         const int32_t to = CommAddress + i;
-        if (from >= reply.size() - 2 || to < 0 || to >= kRadioImageSize) break;
-        RadioImage[to] = static_cast<uint8_t>(reply.at(from));
+        if (to < 0 || to >= kRadioImageSize) break;
+        RadioImage[to] = static_cast<uint8_t>(reply.data.at(i));
     }
 }
 
@@ -264,6 +149,15 @@ void ShowPortOpenFailed(const SerialPort* port) {
     if (failure.cause == PortOpenCause::None) failure.cause = PortOpenCause::Other;
     LinkPrompt prompt;
     MsgBox(PortOpenFailedText(failure), MsgButtons::OK, MsgIcon::None);
+}
+
+QString PortFailedText(const QString& reason) {
+    if (LangSlot() == 2)
+        return QStringLiteral("串口在通信中出错：%1\r\n请检查编程线和串口适配器。").arg(reason);
+    return QStringLiteral(
+               "The serial port failed during the transfer: %1\r\n"
+               "Check the programming cable and the serial adapter.")
+        .arg(reason);
 }
 
 }  // namespace meridant

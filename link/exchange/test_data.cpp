@@ -2,9 +2,7 @@
 
 #include <optional>
 
-#include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
-#include "link/exchange/transfer_plan.h"
 #include "model/fixed_text.h"
 #include "platform/app_paths.h"
 #include "platform/binary_file.h"
@@ -18,9 +16,8 @@ bool TestDataOwned = false;
 namespace {
 
 constexpr int32_t kTestDataAddress = 0x0000;
-constexpr int kTestFrameLength = kTestDataSize + kBlockFrameOverhead;  // 22
 
-int ByteAt(const QByteArray& bytes, qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); }
+uint8_t DataByte(const ReadReply& reply, int i) { return static_cast<uint8_t>(reply.data.at(i)); }
 
 }  // namespace
 
@@ -50,57 +47,40 @@ QByteArray FactoryHandshakeFrame() {
     return frame;
 }
 
-void SendFactoryHandshake() {
-    if (!EnsureCommPortOpen()) {
-        // Nothing was sent: the write ends rather than wait for a reply that cannot come.
-        if (CommBusy()) EndComm(false);
-        return;
-    }
-    LastProgressPercent = 0;
-    TheExchange().step = CommStep::Handshake;
-    TheExchange().FactoryHandshakeSent = true;
-    SendCommFrame(FactoryHandshakeFrame(), SentFrame::FactoryHandshake);
-}
-
-void SendTestDataReadRequest() {
-    SendCommFrame(ReadRequestFrame(kTestDataAddress, kTestDataSize), SentFrame::TestDataRead);
-}
+QByteArray TestDataReadRequestFrame() { return ReadRequestFrame(kTestDataAddress, kTestDataSize); }
 
 QByteArray TestDataWriteFrame() {
-    QByteArray frame(kTestFrameLength, 0);
-    frame[0] = static_cast<char>(kWriteCommand);
-    frame[1] = 0x00;
-    frame[2] = 0x00;
-    frame[3] = static_cast<char>(kTestDataSize);
+    QByteArray data(kTestDataSize, 0);
     for (int i = 0; i < kTestDataSize; ++i)
-        frame[4 + i] = static_cast<char>(TestData[static_cast<size_t>(i)]);
-    SetFrameChecksum(frame, 1);
-    frame[kTestFrameLength - 1] = static_cast<char>(kAck);
-    return frame;
+        data[i] = static_cast<char>(TestData[static_cast<size_t>(i)]);
+    return WriteFrame(kTestDataAddress, data);
 }
 
-void SendTestDataWrite() { SendCommFrame(TestDataWriteFrame(), SentFrame::TestDataWrite); }
-
-bool CheckTestDataReply(const QByteArray& reply) {
-    const std::optional<ReadReply> parsed = ParseReadReply(reply);
-    return parsed && parsed->address == kTestDataAddress && parsed->data.size() >= kTestDataSize;
+bool CheckTestDataReply(const RadioAnswer& reply) {
+    return reply.read && reply.read->address == kTestDataAddress &&
+           reply.read->data.size() >= kTestDataSize;
 }
 
-void StoreTestDataReply(const QByteArray& reply) {
-    if (reply.size() < kTestFrameLength) return;
-    for (int i = 0; i < kTestDataSize; ++i)
-        TestData[static_cast<size_t>(i)] = static_cast<uint8_t>(ByteAt(reply, 4 + i));
+void StoreTestDataReply(const ReadReply& reply) {
+    if (reply.data.size() < kTestDataSize) return;
+    for (int i = 0; i < kTestDataSize; ++i) TestData[static_cast<size_t>(i)] = DataByte(reply, i);
     TestDataOwned = true;
 }
 
-void StoreTestDataReplyPartial(const QByteArray& reply) {
-    if (reply.size() < kTestFrameLength) return;
+void StoreTestDataReplyPartial(const ReadReply& reply) {
+    if (reply.data.size() < kTestDataSize) return;
     if (!TestDataOwned) {
         StoreTestDataReply(reply);
         return;
     }
-    for (const int i : {0, 1, 15})
-        TestData[static_cast<size_t>(i)] = static_cast<uint8_t>(ByteAt(reply, 4 + i));
+    for (const int i : {0, 1, 15}) TestData[static_cast<size_t>(i)] = DataByte(reply, i);
+}
+
+bool IsTestDataReadBackEqual(const ReadReply& reply) {
+    if (reply.data.size() < kTestDataSize) return false;
+    for (int i = 0; i < kTestDataSize; ++i)
+        if (DataByte(reply, i) != TestData[static_cast<size_t>(i)]) return false;
+    return true;
 }
 
 // ---- ModTestData -----------------------------------------------------------------------

@@ -7,12 +7,13 @@
 // with the test bytes.
 //
 // TestModeOn, TestData and FileTestData belong to the data files (model/data_files.h); the
-// step machine (radio_exchange.h) sends the frames below at its test-data steps.
+// exchange (radio_exchange.h) sends the frames below at its test-data steps.
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
 
+#include "link/exchange/radio_answers.h"
 #include "model/data_files.h"
 
 namespace meridant {
@@ -51,30 +52,26 @@ extern bool TestDataOwned;
 // off; nothing is reported. Also lets the data files reach the companion ".ted" file.
 void CheckTestDataMode();
 
-// The factory handshake as sent, built one byte after another from kFactoryHandshake.
+// The factory handshake as sent, built one byte after another from kFactoryHandshake (reply:
+// the link reply). A write in the factory test-data mode opens with it in place of the ordinary
+// handshake.
 QByteArray FactoryHandshakeFrame();
-
-// The first frame of a write in the factory test-data mode, in place of the ordinary
-// handshake: opens the port when it is closed, progress 0, step 1, the factory handshake marked sent, and
-// sends the factory handshake (reply: 3 bytes). When the port cannot be opened the port message
-// is shown, nothing is sent and the write ends as failed.
-void SendFactoryHandshake();
-// The test-data read request: "R", 00h, 00h, 10h (reply: 22 bytes).
-void SendTestDataReadRequest();
+// The test-data read request: "R", 00h, 00h, 10h (reply: a read reply for 0000h).
+QByteArray TestDataReadRequestFrame();
 // The test-data write: "W", 00h, 00h, 10h, TestData 0..15, checksum, 06h (reply: 06h).
-void SendTestDataWrite();
-// The frame SendTestDataWrite sends.
 QByteArray TestDataWriteFrame();
 
-// A test-data reply: "W", address 0000h, length n, n data bytes, checksum, 06h, at least 22
-// bytes in all and exactly n + 6. Only the first 16 data bytes are used.
-bool CheckTestDataReply(const QByteArray& reply);
+// A test-data reply: a read reply for address 0000h with at least 16 data bytes. Only the first
+// 16 are used.
+bool CheckTestDataReply(const RadioAnswer& reply);
 // All 16 data bytes of an accepted reply into TestData (a read).
-void StoreTestDataReply(const QByteArray& reply);
+void StoreTestDataReply(const ReadReply& reply);
 // Only data bytes 0, 1 and 15 into TestData (a write: the radio keeps its own values there;
 // bytes 2 to 14 keep the values to be written). A document without test bytes of its own takes
 // all 16, so that the write gives the radio back its own values.
-void StoreTestDataReplyPartial(const QByteArray& reply);
+void StoreTestDataReplyPartial(const ReadReply& reply);
+// The test data read back after their write equal TestData.
+bool IsTestDataReadBackEqual(const ReadReply& reply);
 
 // ---- ModTestData: the ".ted" files -------------------------------------------------------
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "link/exchange/radio_answers.h"
 #include "link/image/radio_image.h"
-#include "model/program_settings.h"
 #include "model/records.h"
 
 namespace meridant {
@@ -23,8 +23,6 @@ constexpr int kFmGroupBytes = 16;
 constexpr int kTwoToneEntryBytes = 16;
 constexpr int kFiveToneEntryBytes = 32;
 constexpr int kChannelBytes = 32;
-
-constexpr int BlockSize() { return WriteBlockSize; }
 
 // The four walks shared by both builders, in address order, with "empty" decided by the
 // caller for each list.
@@ -90,10 +88,9 @@ void BuildSkipListFromData() {
 }
 
 int32_t CountTransferBlocks(int32_t start, int32_t end) {
-    const int size = BlockSize();
-    int32_t count = (end - start) / size + 1;
+    int32_t count = (end - start) / WriteBlockSize + 1;
     for (int i = 0; i < SkipRangeCount; ++i)
-        count -= (SkipRanges[i].end - SkipRanges[i].start + 1) / size;
+        count -= (SkipRanges[i].end - SkipRanges[i].start + 1) / WriteBlockSize;
     return count;
 }
 
@@ -101,9 +98,8 @@ void InitReadPlan(int16_t phase) {
     SkipRangeCount = 0;
     if (phase == 0) {
         BlocksDone = 0;
-        BlocksTotal = static_cast<int16_t>((kReadBitmapsLastBlock - kReadFirstBlock) /
-                                               ReadBlockSize +
-                                           1);
+        BlocksTotal =
+            static_cast<int16_t>((kReadBitmapsLastBlock - kReadFirstBlock) / ReadBlockSize + 1);
         return;
     }
     BuildSkipListFromImage();
@@ -120,7 +116,7 @@ void InitWritePlan() {
 
 std::vector<int32_t> PlannedBlocks(int32_t first, int32_t last) {
     std::vector<int32_t> blocks;
-    for (int32_t a = SkipEmptyBlocks(first); a <= last; a = SkipEmptyBlocks(a + BlockSize()))
+    for (int32_t a = SkipEmptyBlocks(first); a <= last; a = SkipEmptyBlocks(a + kBlockSize))
         blocks.push_back(a);
     return blocks;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/code_texts.h"
+
 namespace meridant {
 
 bool ByteView::Bit(int base, int index) const {
@@ -36,14 +38,9 @@ void ByteView::SetWordBE(int address, uint16_t value) {
 }
 
 QString ByteView::HexText(int address, int byteCount) const {
-    static const char kDigits[] = "0123456789ABCDEF";
     QString text;
     text.reserve(byteCount * 2);
-    for (int i = 0; i < byteCount; ++i) {
-        const uint8_t b = Byte(address + i);
-        text.append(QLatin1Char(kDigits[b >> 4]));
-        text.append(QLatin1Char(kDigits[b & 0x0F]));
-    }
+    for (int i = 0; i < byteCount; ++i) text.append(ByteToHex(Byte(address + i)));
     return text;
 }
 
@@ -69,10 +66,6 @@ QByteArray ByteView::BytesUntil(int address, int max, std::initializer_list<uint
         bytes.append(static_cast<char>(b));
     }
     return bytes;
-}
-
-void ByteView::SetBytes(int address, const QByteArray& bytes) {
-    for (int i = 0; i < bytes.size(); ++i) SetByte(address + i, static_cast<uint8_t>(bytes.at(i)));
 }
 
 void ByteView::Fill(int address, int count, uint8_t value) {

@@ -50,7 +50,6 @@ public:
     QByteArray Bytes(int address, int count) const;
     // The bytes from `address` up to (not including) the first byte in `stops`, at most `max`.
     QByteArray BytesUntil(int address, int max, std::initializer_list<uint8_t> stops) const;
-    void SetBytes(int address, const QByteArray& bytes);
     void Fill(int address, int count, uint8_t value);
 
 private:

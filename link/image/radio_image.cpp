@@ -2,11 +2,6 @@
 
 #include <utility>
 
-#include "link/exchange/identification.h"
-#include "model/band_checks.h"
-#include "model/message_tables.h"
-#include "model/model_band.h"
-#include "model/program_settings.h"
 #include "model/records.h"
 #include "platform/message_box.h"
 
@@ -103,21 +98,6 @@ void GetCommDataBySignal() {
     GetCommDataBy2Tone();
     GetCommDataByDTMF();
     GetCommDataByDTMFCommuBook();
-}
-
-bool AdoptRadioIdent() {
-    // A band code that names no band variant would leave the configuration without band
-    // limits: such a radio is refused like one of another band.
-    if (RadioBandCode < 0 || RadioBandCode >= kBandVariantCount) {
-        MsgBox(CurrentMsg(MsgTables.BandWrongText), MsgButtons::OK, MsgIcon::Exclamation);
-        return false;
-    }
-    ModelName = RadioModelCode;
-    ModelDisplayName = ModelDisplayNameOf(ModelName);
-    BandText = RadioBandText;
-    BandIndex = RadioBandCode;
-    ParseBandLimits();
-    return true;
 }
 
 // ---- Scan and alarm: byte copies -------------------------------------------------------

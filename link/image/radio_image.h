@@ -78,11 +78,6 @@ void SetCommData();
 // Unpacks the whole image into the configuration; every section runs.
 void GetCommData();
 
-// Takes over the model code and band variant the radio reported, before GetCommData. A band
-// code outside 0..7 is not taken over: the band-wrong message is shown, nothing changes and
-// the result is false, upon which the read must end as failed without unpacking.
-bool AdoptRadioIdent();
-
 // The signalling sections in their order: options, 5-tone, 2-tone, DTMF, communication book.
 void SetCommDataBySignal();
 void GetCommDataBySignal();

@@ -756,7 +756,11 @@ struct ImageBuilder {
         for (int j = 0; j < digits / 2; ++j)
             image.SetByte(address + j, static_cast<uint8_t>(d.mid(2 * j, 2).toInt(nullptr, 16)));
     }
-    void TextBytes(int address, const QString& text) { image.SetBytes(address, text.toLatin1()); }
+    void PutBytes(int address, const QByteArray& bytes) {
+        for (int i = 0; i < bytes.size(); ++i)
+            image.SetByte(address + i, static_cast<uint8_t>(bytes.at(i)));
+    }
+    void TextBytes(int address, const QString& text) { PutBytes(address, text.toLatin1()); }
     // Symbols two a byte; an odd count ends with `pad` in the last low nibble.
     void Nibbles(int address, int count, int pad) {
         for (int j = 0; j < (count + 1) / 2; ++j) {
@@ -914,7 +918,7 @@ struct ImageBuilder {
     }
 
     void Options() {
-        image.SetBytes(0x0220, QByteArray("\x01\x01\x01", 3));
+        PutBytes(0x0220, QByteArray("\x01\x01\x01", 3));
         AnyBytes(0x0223, 6);
         image.SetByte(0x0229, 3);
         AnyBytes(0x022A, 3);

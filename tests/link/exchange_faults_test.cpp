@@ -93,7 +93,7 @@ TEST_F(ExchangeTest, ResendRequestSendsTheSameWriteFrameAgainWithoutUsingARetry)
         }
     }
     EXPECT_EQ(same, 6);
-    EXPECT_EQ(TheExchange().blocksRewritten, 0);
+    EXPECT_EQ(TheExchange().BlocksRewritten(), 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(radio.memory[0x0120 + i], packed[0x0120 + i]);
     ExpectAtRest();
 }
@@ -209,7 +209,7 @@ TEST_F(ExchangeTest, FailedFirstSendEndsTheExchangeAndNeverShowsTheProgressWindo
     port->SetOpenFailure(QStringLiteral("No such file or directory"));
     InitCommData();
     InitReadPlan(0);
-    ShowProgressWindow();
+    RunExchange(DialogQuestions());
     ExpectAllBoxesShown();
     EXPECT_EQ(progressWindowsShown, 0);
     ExpectAtRest();

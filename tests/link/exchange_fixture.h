@@ -17,11 +17,13 @@
 #include <memory>
 #include <optional>
 
+#include "link/dialogs/exchange_start.h"
 #include "link/dialogs/password_dialog.h"
 #include "link/dialogs/progress_window.h"
-#include "link/dialogs/exchange_start.h"
+#include "link/exchange/exchange_end.h"
 #include "link/exchange/identification.h"
 #include "link/exchange/radio_exchange.h"
+#include "link/exchange/radio_link.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
 #include "link/image/radio_image.h"
@@ -185,7 +187,7 @@ protected:
     // The exchange ended cleanly: port closed, state at rest, no progress window.
     void ExpectAtRest() {
         EXPECT_EQ(CommOperation, kCommNone);
-        EXPECT_EQ(TheExchange().step, CommStep::Idle);
+        EXPECT_EQ(TheExchange().Step(), CommStep::Idle);
         EXPECT_FALSE(link->MSComm1()->PortOpen());
         EXPECT_EQ(LoadedProgressWindow(), nullptr);
         EXPECT_FALSE(link->WaitTimer()->IsActive());

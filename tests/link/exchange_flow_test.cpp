@@ -130,6 +130,20 @@ TEST_F(ExchangeTest, ProgressWindowCannotBeClosedWhileTheExchangeRuns) {
     ExpectAtRest();
 }
 
+// The window only shows the transfer: with the port open and the window loaded, nothing goes
+// out until the exchange is started.
+TEST_F(ExchangeTest, ProgressWindowSendsNothingItself) {
+    AnswerBoxes({});
+    ASSERT_TRUE(BeginCommOperation(kCommRead));
+    ASSERT_TRUE(InitComm());
+    ASSERT_NE(LoadProgressWindow(), nullptr);
+    RunEventsFor(2 * kTimeoutMs);
+    EXPECT_TRUE(radio.Frames().empty());
+    UnloadProgressWindow();
+    AbandonComm();
+    ExpectAtRest();
+}
+
 // The bar runs up to 100 over the blocks written, then once more over their read-back.
 TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundredTwice) {
     boxes.Expect(LangText(2005));

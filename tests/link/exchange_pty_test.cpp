@@ -19,7 +19,6 @@ protected:
         ports = std::make_unique<SerialPortsOverride>(kPtyPort, pty->SlavePath());
         // The real serial port in place of the simulated one.
         UseRealTime();
-        EXPECT_EQ(link->WaitIntervalNs(), int64_t{kWaitTimerInterval} * kMs);
         link->SetWaitInterval(250);
         ComPort = kPtyPort;
     }

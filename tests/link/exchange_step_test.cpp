@@ -56,7 +56,7 @@ TEST_P(LyingAckTest, WriteCompletesWithEveryBlockInTheRadio) {
     EXPECT_EQ(RunWrite(), T(2005));
     EXPECT_EQ(DifferingBlocks(), QStringList{});
     EXPECT_GT(radio.AppliedFaults().size(), 0u);
-    EXPECT_EQ(TheExchange().blocksReadBack, static_cast<int>(plan.size()))
+    EXPECT_EQ(TheExchange().BlocksReadBack(), static_cast<int>(plan.size()))
         << "every block is read back equal before END";
     EXPECT_EQ(radio.Transcript().last(), "END");
     ExpectAtRest();
@@ -228,7 +228,7 @@ TEST_F(WireExchangeTest, BlockAnsweredOnItsRepeatGoesOnAtOnce) {
     const qsizetype at = t.indexOf("W " + Hex4(block));
     EXPECT_EQ(t.mid(at, 3),
               (QStringList{"W " + Hex4(block), "W " + Hex4(block), "W " + Hex4(Block(4))}));
-    EXPECT_EQ(TheExchange().blocksRewritten, 0);
+    EXPECT_EQ(TheExchange().BlocksRewritten(), 0);
     EXPECT_EQ(DifferingBlocks(), QStringList{});
     ExpectAtRest();
 }

@@ -196,7 +196,7 @@ TEST_F(ExchangeTest, TestDataReadTimeOutAsksAtOnceWithThePortClosed) {
         PackOk = true;
         SetCommData();
         InitWritePlan();
-        TheExchange().step = CommStep::TestDataRead;
+        TheExchange().StandAt(Exchange::State::RadioTestData);
         link->WaitTimer_Timer();
         ASSERT_TRUE(RunToEnd());
         ExpectAllBoxesShown();
@@ -216,7 +216,7 @@ TEST_F(ExchangeTest, BlockTimeOutBeforeTheFirstBlockEndsTheExchangeAtOnce) {
     AnswerBoxes({{T(2006)}});
     ASSERT_TRUE(BeginCommOperation(kCommRead));
     ASSERT_TRUE(InitComm());
-    TheExchange().step = CommStep::Blocks;
+    TheExchange().StandAt(Exchange::State::ReadBlock);
     ASSERT_LT(CommAddress, CommStartAddress);
     link->WaitTimer_Timer();
     ExpectAllBoxesShown();
@@ -228,7 +228,7 @@ TEST_F(ExchangeTest, TimeOutInTheIdleStepDoesNothing) {
     AnswerBoxes({});
     ASSERT_TRUE(BeginCommOperation(kCommWrite));
     ASSERT_TRUE(InitComm());
-    ASSERT_EQ(TheExchange().step, CommStep::Idle);
+    ASSERT_EQ(TheExchange().Step(), CommStep::Idle);
     link->WaitTimer_Timer();
     RunEventsFor(2 * kTimeoutMs);
     EXPECT_TRUE(radio.Frames().empty());

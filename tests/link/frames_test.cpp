@@ -12,7 +12,7 @@ namespace {
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 
 // A read reply for `address` with data bytes 0, 1, 2 ... and a correct checksum.
-QByteArray ReadReply(int address, int length = 16) {
+QByteArray ReplyFor(int address, int length = 16) {
     QByteArray reply(length + 6, 0);
     reply[0] = 0x57;
     reply[1] = static_cast<char>(address >> 8);
@@ -27,7 +27,7 @@ QByteArray ReadReply(int address, int length = 16) {
 class FramesTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        TheExchange().step = CommStep::Idle;
+        TheExchange().StandAt(Exchange::State::Idle);
         CommOperation = kCommNone;
     }
 };
@@ -49,67 +49,68 @@ TEST_F(FramesTest, ChecksumOfShortFramesIsSafe) {
     EXPECT_EQ(tiny, Hex("57"));
     EXPECT_FALSE(IsFrameChecksumOk(tiny, 1));
     EXPECT_FALSE(IsFrameChecksumOk(QByteArray(), 1));
-    EXPECT_TRUE(IsFrameChecksumOk(ReadReply(0x0130), 1));
+    EXPECT_TRUE(IsFrameChecksumOk(ReplyFor(0x0130), 1));
 }
 
 TEST_F(FramesTest, SingleByteAndHandshakeReplies) {
-    EXPECT_TRUE(IsWholeAnswer(Hex("06"), AnswerKind::Ack));
-    EXPECT_FALSE(IsWholeAnswer(Hex("0606"), AnswerKind::Ack));
-    EXPECT_FALSE(IsWholeAnswer(QByteArray(), AnswerKind::Ack));
-    EXPECT_TRUE(IsWholeAnswer(Hex("0a"), AnswerKind::ResendRequest));
-    EXPECT_FALSE(IsWholeAnswer(Hex("0a06"), AnswerKind::ResendRequest));
-    EXPECT_TRUE(IsLink(QByteArray("TO\x06", 3)));
+    EXPECT_TRUE(IsAck(ParseAnswer(Hex("06"))));
+    EXPECT_FALSE(IsAck(ParseAnswer(Hex("0606"))));
+    EXPECT_FALSE(IsAck(ParseAnswer(QByteArray())));
+    EXPECT_TRUE(IsResendRequest(ParseAnswer(Hex("0a"))));
+    EXPECT_FALSE(IsResendRequest(ParseAnswer(Hex("0a06"))));
+    EXPECT_TRUE(IsLink(ParseAnswer(QByteArray("TO\x06", 3))));
     for (const QByteArray& bad : {QByteArray("TO"), QByteArray("TO\x06\x06", 4),
                                   QByteArray("TX\x06", 3), QByteArray(), QByteArray("\x06")})
-        EXPECT_FALSE(IsLink(bad)) << bad.toHex().toStdString();
+        EXPECT_FALSE(IsLink(ParseAnswer(bad))) << bad.toHex().toStdString();
 }
 
 TEST_F(FramesTest, IdentificationReplyMustBeSixteenBytesFromIToAck) {
     const QByteArray good = Hex("4952494441 4e5400 00 56313030 00 00 06");
     ASSERT_EQ(good.size(), 16);
-    EXPECT_TRUE(IsIdentReply(good));
-    EXPECT_FALSE(IsIdentReply(good.left(15)));
-    EXPECT_FALSE(IsIdentReply(good + Hex("06")));
+    EXPECT_TRUE(IsIdentReply(ParseAnswer(good)));
+    EXPECT_FALSE(IsIdentReply(ParseAnswer(good.left(15))));
+    EXPECT_FALSE(IsIdentReply(ParseAnswer(good + Hex("06"))));
     QByteArray wrongEnd = good;
     wrongEnd[15] = 0x07;
-    EXPECT_FALSE(IsIdentReply(wrongEnd));
+    EXPECT_FALSE(IsIdentReply(ParseAnswer(wrongEnd)));
     QByteArray wrongStart = good;
     wrongStart[0] = 0x48;
-    EXPECT_FALSE(IsIdentReply(wrongStart));
+    EXPECT_FALSE(IsIdentReply(ParseAnswer(wrongStart)));
 }
 
 TEST_F(FramesTest, ReadReplyMustBeTheBlockInTransfer) {
     CommAddress = 0x0130;
-    EXPECT_TRUE(IsReadBlockReply(ReadReply(0x0130)));
+    EXPECT_TRUE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130))));
     // A correct reply for 0120h when 0130h was asked for.
-    EXPECT_FALSE(IsReadBlockReply(ReadReply(0x0120)));
-    QByteArray bad = ReadReply(0x0130);
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0120))));
+    QByteArray bad = ReplyFor(0x0130);
     bad[20] = static_cast<char>(bad[20] + 1);
-    EXPECT_FALSE(IsReadBlockReply(bad));
-    QByteArray noAck = ReadReply(0x0130);
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(bad)));
+    QByteArray noAck = ReplyFor(0x0130);
     noAck[21] = 0x07;
-    EXPECT_FALSE(IsReadBlockReply(noAck));
-    EXPECT_FALSE(IsReadBlockReply(ReadReply(0x0130).left(21)));
-    EXPECT_FALSE(IsReadBlockReply(ReadReply(0x0130, 17)));  // not the block size
-    EXPECT_FALSE(IsReadBlockReply(ReadReply(0x0130) + Hex("06")));
-    for (int n = 0; n < 22; ++n) EXPECT_FALSE(IsReadBlockReply(QByteArray(n, 0x57)));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(noAck)));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130).left(21))));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130, 17))));  // not the block size
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130) + Hex("06"))));
+    for (int n = 0; n < 22; ++n) EXPECT_FALSE(IsReadBlockReply(ParseAnswer(QByteArray(n, 0x57))));
 }
 
 TEST_F(FramesTest, PasswordReplyOnlyInThePasswordStep) {
     CommAddress = 0x0000;
-    TheExchange().step = CommStep::Password;
-    EXPECT_TRUE(IsPasswordBlockReply(ReadReply(0x0040)));
+    Exchange& exchange = TheExchange();
+    exchange.StandAt(Exchange::State::Password);
+    EXPECT_TRUE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040))));
     // Its length byte is not compared with the block size.
-    EXPECT_TRUE(IsPasswordBlockReply(ReadReply(0x0040, 17)));
-    EXPECT_FALSE(IsPasswordBlockReply(ReadReply(0x0050)));
-    TheExchange().step = CommStep::Blocks;
-    EXPECT_FALSE(IsPasswordBlockReply(ReadReply(0x0040)));
+    EXPECT_TRUE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040, 17))));
+    EXPECT_FALSE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0050))));
+    exchange.StandAt(Exchange::State::ReadBlock);
+    EXPECT_FALSE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040))));
 }
 
 TEST_F(FramesTest, StoreReadBlockCopiesTheDataToTheBlockAddress) {
     CommAddress = 0x3D00;
     RadioImage[0x3D10] = 0xAB;
-    StoreReadBlock(ReadReply(0x3D00));
+    StoreReadBlock(*ParseAnswer(ReplyFor(0x3D00)).read);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(RadioImage[0x3D00 + i], i);
     EXPECT_EQ(RadioImage[0x3D10], 0xAB);
 }

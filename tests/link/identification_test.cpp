@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "link/exchange/radio_exchange.h"
 #include "model/language.h"
 #include "model/message_tables.h"
@@ -23,14 +25,19 @@ QByteArray Ident(const QByteArray& model7, uint8_t band, const QByteArray& versi
     return reply;
 }
 
-QByteArray PasswordReply(const QByteArray& password4) {
-    QByteArray reply(22, 0);
-    reply[0] = 0x57;
-    reply[2] = 0x40;
-    reply[3] = 0x10;
-    for (int i = 0; i < 4; ++i) reply[16 + i] = password4.at(i);
-    reply[21] = 0x06;
-    return reply;
+// What the reply for block 0040h carries, with the password in data bytes 12..15.
+ReadReply PasswordReply(const QByteArray& password4) {
+    QByteArray data(16, 0);
+    for (int i = 0; i < 4; ++i) data[12 + i] = password4.at(i);
+    return {0x0040, data};
+}
+
+// Stores the fields of an identification reply; false, storing nothing, for anything else.
+bool StoreIdentReply(const QByteArray& reply) {
+    const std::optional<RadioIdent> ident = ParseIdentReply(ParseAnswer(reply));
+    if (!ident) return false;
+    StoreIdentFields(*ident);
+    return true;
 }
 
 class IdentificationTest : public ::testing::Test {
@@ -60,7 +67,7 @@ TEST_F(IdentificationTest, ModelCodesAreNormalised) {
 }
 
 TEST_F(IdentificationTest, FieldsOfTheReply) {
-    ASSERT_TRUE(StoreIdentFields(Ident(QByteArray("RIDANT\0", 7), 5, "V100", 0x03)));
+    ASSERT_TRUE(StoreIdentReply(Ident(QByteArray("RIDANT\0", 7), 5, "V100", 0x03)));
     EXPECT_EQ(RadioModelCode, "RIDANT");
     EXPECT_EQ(RadioBandCode, 5);
     EXPECT_FALSE(RadioBandText.isEmpty());
@@ -68,30 +75,31 @@ TEST_F(IdentificationTest, FieldsOfTheReply) {
     EXPECT_TRUE(RadioKilled);
     EXPECT_TRUE(RadioStunned);
 
-    ASSERT_TRUE(StoreIdentFields(Ident(QByteArray("AB\xFF"
-                                                  "CDEF",
-                                                  7),
-                                       9,
-                                       QByteArray("V\x00"
-                                                  "10",
-                                                  4),
-                                       0x02)));
+    ASSERT_TRUE(StoreIdentReply(Ident(QByteArray("AB\xFF"
+                                                 "CDEF",
+                                                 7),
+                                      9,
+                                      QByteArray("V\x00"
+                                                 "10",
+                                                 4),
+                                      0x02)));
     EXPECT_EQ(RadioModelCode, "AB");
     EXPECT_TRUE(RadioBandText.isEmpty());
     EXPECT_EQ(RadioVersion, "V10");  // 00h left out, later bytes still count
     EXPECT_FALSE(RadioKilled);
     EXPECT_TRUE(RadioStunned);
 
-    ASSERT_TRUE(StoreIdentFields(Ident("REREZAR", 0, "V10\xFF", 0)));
+    ASSERT_TRUE(StoreIdentReply(Ident("REREZAR", 0, "V10\xFF", 0)));
     EXPECT_EQ(RadioModelCode, "ZIRIRE");  // seven characters taken whole, then normalised
     EXPECT_EQ(RadioVersion, "V10");
 
-    EXPECT_FALSE(StoreIdentFields(QByteArray(15, 0x49)));
+    EXPECT_FALSE(StoreIdentReply(QByteArray(15, 0x49)));
 }
 
 TEST_F(IdentificationTest, RerezarRadioPassesWhereTheModelIsZirire) {
     ModelName = "ZIRIRE";
-    const std::optional<RadioIdent> ident = ParseIdentReply(Ident("REREZAR", 0, "V100", 0));
+    const std::optional<RadioIdent> ident =
+        ParseIdentReply(ParseAnswer(Ident("REREZAR", 0, "V100", 0)));
     ASSERT_TRUE(ident);
     EXPECT_TRUE(IdentRefusals(*ident, kCommRead).empty());
 }
@@ -126,7 +134,7 @@ TEST_F(IdentificationTest, RefusalsByOperation) {
          {band}},
     };
     for (const Case& c : cases) {
-        const std::optional<RadioIdent> ident = ParseIdentReply(c.reply);
+        const std::optional<RadioIdent> ident = ParseIdentReply(ParseAnswer(c.reply));
         ASSERT_TRUE(ident) << c.name;
         QStringList starts;
         for (const IdentRefusal& refusal : IdentRefusals(*ident, c.op))
@@ -160,7 +168,7 @@ TEST_F(IdentificationTest, RadioPassword) {
     EXPECT_TRUE(IsPasswordOk(PasswordReply("AB\xFF\xFF")));
     ProgrammingPassword = "whatever";
     EXPECT_TRUE(IsPasswordOk(PasswordReply("\xFF\xFF\xFF\xFF")));
-    EXPECT_EQ(RadioPasswordOf(QByteArray(17, 0x57)), "");  // short array: no read past it
+    EXPECT_EQ(RadioPasswordOf({0x0040, QByteArray(13, 0x57)}), "");  // short: no read past it
 }
 
 // The radio's password bytes are read in the code page of the program's language, so that the

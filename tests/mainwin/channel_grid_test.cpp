@@ -318,7 +318,7 @@ TEST_F(ChannelGridTest, LanguageChangeRetranslatesButKeepsTheCustomToneNameAndTh
     };
     controller_->ShowListByData();  // a second time: no doubled entries
     EXPECT_EQ(controller_->ComboDe_CTCSS->count(), 52);
-    EXPECT_EQ(controller_->LookupCtcss()->count(), 52);
+    EXPECT_EQ(grid_->findChild<QComboBox*>(QStringLiteral("ComboCTCSS"))->count(), 52);
     EXPECT_EQ(controller_->ComboDe_CDCSS->count(), 1024);
     EXPECT_EQ(controller_->ComboDe_CDCSS->itemText(531), "D023I");
     EXPECT_EQ(items(controller_->ComboStep).size(), 9);
@@ -370,7 +370,6 @@ TEST_F(ChannelGridTest, CellsOfARowWithoutReceiveFrequencyOpenTheReceiveEditor) 
         EXPECT_EQ(grid_->Col(), 1) << col;
         EXPECT_EQ(CurGridCol, 1) << col;
         EXPECT_EQ(controller_->TextFreRx->geometry(), grid_->CellRect(7, 1)) << col;
-        EXPECT_FALSE(controller_->ComboSettingOn());
     }
     EXPECT_EQ(boxes_.ShownCount(), 0);
 }
@@ -798,7 +797,6 @@ TEST_F(MainWindowGridsTest, TheWindowsGridsEditTheConfigurationThroughItsPublicM
     FlexGrid* grid = channels->Grid();
 
     // The cells are drawn from the window's look-up lists, which hold the custom tone's entry.
-    EXPECT_EQ(channels->LookupCtcss(), window.ComboCTCSS);
     EXPECT_EQ(window.ComboCTCSS->count(), 52);
     EXPECT_EQ(grid->TextMatrix(1, 1), "440.00000");
 

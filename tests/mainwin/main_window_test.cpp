@@ -18,6 +18,7 @@
 #include "mainwin/grid_host.h"
 #include "mainwin/list_grids.h"
 #include "mainwin/window_placement.h"
+#include "model/list_helpers.h"
 #include "model/records.h"
 #include "model/value_texts.h"
 #include "platform/app_services.h"
@@ -245,13 +246,13 @@ TEST_F(ShownWindowTest, FileShortcutsAreLeftToTheWindowWhereverTheFocusIs) {
 
 TEST_F(MainWindowTest, LookupListsAndCaption) {
     frmMain& window = Window();
-    EXPECT_EQ(window.CtcssText(0), QStringLiteral("62.5"));
-    EXPECT_EQ(window.CtcssText(50), QStringLiteral("254.1"));
-    EXPECT_EQ(window.CtcssText(-1), QString());
+    EXPECT_EQ(ComboList(window.ComboCTCSS, 0), QStringLiteral("62.5"));
+    EXPECT_EQ(ComboList(window.ComboCTCSS, 50), QStringLiteral("254.1"));
+    EXPECT_EQ(ComboList(window.ComboCTCSS, -1), QString());
     EXPECT_EQ(window.ComboDCS->count(), 512);
-    EXPECT_EQ(window.DcsText(19), QStringLiteral("023N"));
-    EXPECT_EQ(window.DcsText(511), QStringLiteral("777N"));
-    EXPECT_EQ(window.DcsText(512), QString());
+    EXPECT_EQ(ComboList(window.ComboDCS, 19), QStringLiteral("023N"));
+    EXPECT_EQ(ComboList(window.ComboDCS, 511), QStringLiteral("777N"));
+    EXPECT_EQ(ComboList(window.ComboDCS, 512), QString());
     EXPECT_TRUE(window.ComboCTCSS->isHidden());
 
     DataFileName = QStringLiteral("/radio/a.dat");

@@ -359,21 +359,7 @@ TEST(RoomForTextsTest, ListsGrowToTheirWidestItemAndAColumnOfListsKeepsOneEdge) 
     EXPECT_EQ(window.minimumWidth(), window.maximumWidth());  // still of fixed size
 }
 
-TEST(RoomForTextsTest, ButtonsGrowToTheirCaptions) {
-    QWidget window;
-    auto* button = new QPushButton(QStringLiteral("&A rather long caption"), &window);
-    button->setGeometry(0, 0, 40, 24);
-    auto* check = new QCheckBox(QStringLiteral("A long check box caption"), &window);
-    check->setGeometry(0, 30, 40, 20);
-    // The caption with the style's margins, the "&" of the access key not counted.
-    EXPECT_GT(ButtonWidthFor(button),
-              button->fontMetrics().horizontalAdvance(QStringLiteral("A rather long caption")));
-    EXPECT_LT(
-        ButtonWidthFor(button),
-        button->fontMetrics().horizontalAdvance(QStringLiteral("A rather long caption")) + 40);
-    EXPECT_EQ(ButtonWidthFor(check), check->sizeHint().width());
-    EXPECT_EQ(WidenButtonToCaption(check), check->sizeHint().width() - 40);
-    EXPECT_EQ(check->width(), check->sizeHint().width());
+TEST(RoomForTextsTest, CharactersABoxRuleAccepts) {
     EXPECT_EQ(CharsAccepted(IsDigitChar), QStringLiteral("0123456789"));
     EXPECT_FALSE(CharsAccepted(IsNameChar).contains(QLatin1Char('~')));
 }

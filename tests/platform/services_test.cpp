@@ -114,28 +114,12 @@ TEST(FileDialogs, RealDialogsReturnTheChosenPathOrNothing) {
     EXPECT_EQ(ShowSaveDialog("Data File (*.dat)|*.dat", existing), QString());
 }
 
-TEST(AppServices, ExitRequestIsRecordedAndGoesToTheHook) {
-    int exitCode = -1;
-    SetProgramExitHook([&exitCode](int code) { exitCode = code; });
-    ResetProgramExitRequest();
-    EXPECT_FALSE(ProgramExitRequested());
-    RequestProgramExit(3);
-    EXPECT_TRUE(ProgramExitRequested());
-    EXPECT_EQ(ProgramExitCode(), 3);
-    EXPECT_EQ(exitCode, 3);
-    ResetProgramExitRequest();
-    SetProgramExitHook({});
-}
-
 TEST(AppServices, HelpAndSystemInformationLaunchers) {
-    // No system information program is found on this platform, and nothing starts from an
-    // empty or missing path.
-    EXPECT_EQ(FindSystemInfoProgram(), QString());
+    // Nothing starts from an empty or missing path.
     EXPECT_FALSE(StartProgram(QString()));
     EXPECT_FALSE(StartProgram("/nonexistent/folder/MSINFO32.EXE"));
 
     QStringList started;
-    SetSystemInfoLookupHook([] { return QStringLiteral("/opt/sysinfo"); });
     SetStartProgramHook([&started](const QString& path) {
         started << path;
         return true;
@@ -144,11 +128,9 @@ TEST(AppServices, HelpAndSystemInformationLaunchers) {
         started << "help:" + path;
         return false;
     });
-    EXPECT_EQ(FindSystemInfoProgram(), "/opt/sysinfo");
-    EXPECT_TRUE(StartProgram(FindSystemInfoProgram()));
+    EXPECT_TRUE(StartProgram("/opt/sysinfo"));
     EXPECT_FALSE(OpenHelpFile("/prog/ZODEZIZOD.odo"));
     EXPECT_EQ(started, (QStringList{"/opt/sysinfo", "help:/prog/ZODEZIZOD.odo"}));
-    SetSystemInfoLookupHook({});
     SetStartProgramHook({});
     SetHelpFileHook({});
 }

@@ -423,7 +423,6 @@ TEST_F(CommBookPageTest, ImportOfAnUnusableFileShowsTheFileErrorAndChangesNothin
         EXPECT_TRUE(boxes->Done());
         EXPECT_EQ(CommBookWork, before);
         EXPECT_EQ(page.MSFlexGrid1->TextMatrix(1, 2), "KEEP");
-        EXPECT_FALSE(ProgramExitRequested());
         EXPECT_FALSE(folder->Exists("missing.cb"));
     }
 }

@@ -44,7 +44,6 @@ protected:
         ModelDisplayName = ModelDisplayNameOf(ModelName);
         SelectBand(0);
         NewData();
-        ResetProgramExitRequest();
         window = std::make_unique<FakeMainWindow>();
         boxes = std::make_unique<MsgBoxScript>();
     }
@@ -54,7 +53,6 @@ protected:
         window.reset();
         SetFileDialogHook({});
         SetModalHook({});
-        ResetProgramExitRequest();
         SetLanguage(1);
         SelectBand(0);
         NewData();

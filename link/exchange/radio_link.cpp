@@ -1,0 +1,123 @@
+#include "link/exchange/radio_link.h"
+
+#include <algorithm>
+
+#include "link/exchange/link_prompt.h"
+#include "link/transport/serial_port.h"
+
+namespace meridant {
+
+RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
+    : QObject(parent),
+      exchange_(TheExchange()),
+      clock_(clock != nullptr ? clock : &SteadyLinkClock()) {
+    port_ = port != nullptr ? port : new QtSerialPort;
+    port_->setParent(this);
+    waitTimer_ = clock_->NewTimer([this] { WaitTimer_Timer(); });
+    connect(port_, &SerialPort::OnComm, this, &RadioLink::MSComm1_OnComm);
+    connect(port_, &SerialPort::PortFailed, this, &RadioLink::OnPortFailed, Qt::QueuedConnection);
+    exchange_.UsePort(this);
+}
+
+RadioLink::~RadioLink() {
+    StopWaitTimer();
+    if (port_->PortOpen()) port_->SetPortOpen(false);
+    if (exchange_.PortOwner() == this) exchange_.UsePort(nullptr);
+}
+
+void RadioLink::StartWaitTimer() {
+    waitUntilNs_ = clock_->NowNs() + waitNs_;
+    waitTimer_->Start(waitNs_);
+}
+
+void RadioLink::StopWaitTimer() { waitTimer_->Stop(); }
+
+void RadioLink::ResetLine() { line_.Reset(ByteNsOfPort()); }
+
+int64_t RadioLink::ByteNsOfPort() const {
+    if (port_->LineTakesNoTime()) return 0;
+    LineSettings line = ParseLineSettings(port_->Settings());
+    if (!line.ok) line = ParseLineSettings(QStringLiteral("9600,N,8,1"));
+    // Start bit, data, parity and stop bits.
+    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
+    return int64_t{bits} * 1000 * kNsPerMs / line.baud;
+}
+
+void RadioLink::ExtendWait() {
+    const int64_t now = clock_->NowNs();
+    const int64_t until = std::min(now + waitNs_, line_.FrameOnLineSinceNs() + kFrameWaitLimitNs);
+    if (until <= waitUntilNs_) return;
+    waitUntilNs_ = until;
+    waitTimer_->Start(until - now);
+}
+
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
+    port_->ClearOutput();
+    line_.Sent(kind, frame, clock_->NowNs());
+    // A failing write closes the port and reports the failure to the link, which ends the
+    // exchange; nothing more is done here.
+    port_->Output(frame);
+    StartWaitTimer();
+}
+
+void RadioLink::HandleAnswers(const std::vector<Answer>& answers) {
+    const uint64_t ends = exchange_.Ends();
+    for (const Answer& answer : answers) {
+        if (ends != exchange_.Ends() || !exchange_.Running()) return;
+        // Answers that came together are judged against the frame on the line when they came;
+        // once one of them has put the next frame on the line, the others were settled then.
+        if (answer.frame != line_.FrameOnLine()) continue;
+        if (answer.AnswersEarlier() && waitTimer_->IsActive()) ExtendWait();
+        exchange_.DoLoop(LinkEvent::Of(answer));
+    }
+}
+
+void RadioLink::MSComm1_OnComm() {
+    if (port_->CommEvent() != kComEvReceive) return;
+    const QByteArray bytes = port_->Input();
+    // While a prompt of the link is open the bytes are dropped.
+    if (LinkPrompt::Open() || !exchange_.Running()) return;
+    HandleAnswers(line_.Take(bytes, clock_->NowNs()));
+}
+
+int64_t RadioLink::WaitForReplyArriving(int64_t nowNs, int64_t capNs) const {
+    int64_t wait = 0;
+    if (port_->PendingInput() > 0)
+        wait = kNsPerMs;
+    else if (line_.AnswerArriving(nowNs))
+        wait = line_.LastByteNs() + LineKeeper::kQuietNs - nowNs;
+    return std::max<int64_t>(std::min(wait, capNs - nowNs), 0);
+}
+
+void RadioLink::WaitTimer_Timer() {
+    waitTimer_->Stop();
+    if (!exchange_.Running()) return;
+    // The time-out is not handled while a prompt of the link is open; it runs out again once
+    // the prompt has closed, so that the exchange never waits for ever.
+    if (LinkPrompt::Open()) {
+        StartWaitTimer();
+        return;
+    }
+    const int64_t now = clock_->NowNs();
+    const int64_t limit =
+        std::max(line_.FrameOnLineSinceNs() + kFrameWaitLimitNs, waitUntilNs_ + waitNs_);
+    if (const int64_t wait = WaitForReplyArriving(now, limit); wait > 0) {
+        waitTimer_->Start(wait);
+        return;
+    }
+    // Bytes that began an answer and stopped are cut; what followed them may still answer the
+    // frame on the line, or show that the radio is busy with an earlier one.
+    const uint64_t ends = exchange_.Ends();
+    const uint64_t frame = line_.FrameOnLine();
+    HandleAnswers(line_.CutIncomplete(now));
+    if (ends != exchange_.Ends() || !exchange_.Running() || line_.FrameOnLine() != frame ||
+        waitTimer_->IsActive())
+        return;
+    exchange_.DoLoop(LinkEvent::TimeOut());
+}
+
+void RadioLink::OnPortFailed(const QString& reason) {
+    exchange_.DoLoop(LinkEvent::PortFailed(reason));
+}
+
+}  // namespace meridant

@@ -1,0 +1,79 @@
+#pragma once
+// The serial port, the response timer and their handlers: the port owner of the exchange. What
+// the radio sends is split into answers by the line keeper and handed, with every time-out and
+// every failure of the port, to the exchange (Exchange::DoLoop); the exchange puts its frames on
+// the line through the link (ExchangePort).
+//
+// The main window owns one link; the newest link is the one the exchange talks through until it
+// is destroyed.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "link/exchange/line_keeper.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/transport/link_clock.h"
+
+namespace meridant {
+
+class SerialPort;
+
+class RadioLink : public QObject, private ExchangePort {
+    Q_OBJECT
+
+public:
+    // Takes ownership of `port`; without one the real serial port is used. `clock` (not owned)
+    // is the time the link keeps; without one the steady clock.
+    explicit RadioLink(SerialPort* port = nullptr, QObject* parent = nullptr,
+                       LinkClock* clock = nullptr);
+    ~RadioLink() override;
+    RadioLink(const RadioLink&) = delete;
+    RadioLink& operator=(const RadioLink&) = delete;
+
+    SerialPort* MSComm1() const { return port_; }
+    LinkClock& Clock() const { return *clock_; }
+    LinkTimer* WaitTimer() const { return waitTimer_.get(); }
+    // The response time-out in ms (kWaitTimerInterval; tests shorten it).
+    void SetWaitInterval(int ms) { waitNs_ = int64_t{ms} * kNsPerMs; }
+
+    // The receive handler: takes every waiting byte and hands its answers to the exchange.
+    void MSComm1_OnComm();
+    // The time-out handler.
+    void WaitTimer_Timer();
+
+private:
+    // ExchangePort.
+    SerialPort* Port() const override { return port_; }
+    void Transmit(const QByteArray& frame, SentFrame kind) override;
+    void StopWaitTimer() override;
+    int64_t NowNs() const override { return clock_->NowNs(); }
+    const LineKeeper& Line() const override { return line_; }
+    void ResetLine() override;
+
+    void OnPortFailed(const QString& reason);
+    // Starts the response time-out (again) for the frame on the line.
+    void StartWaitTimer();
+    // Hands the answers to the exchange, each judged against the frame on the line when it
+    // came; an answer to something sent before that frame restarts its wait.
+    void HandleAnswers(const std::vector<Answer>& answers);
+    // The radio is still answering what was sent before the frame on the line: that frame's
+    // wait starts again, within kFrameWaitLimitNs of its first send.
+    void ExtendWait();
+    // A reply still arriving is judged before its frame goes out again: how long the time-out
+    // waits for it (0: not at all), never past `capNs`.
+    int64_t WaitForReplyArriving(int64_t nowNs, int64_t capNs) const;
+    // One character on the line at the port's settings; 0 on a line that takes no time.
+    int64_t ByteNsOfPort() const;
+
+    Exchange& exchange_;
+    SerialPort* port_ = nullptr;
+    LinkClock* clock_ = nullptr;
+    int64_t waitNs_ = int64_t{kWaitTimerInterval} * kNsPerMs;
+    std::unique_ptr<LinkTimer> waitTimer_;
+    int64_t waitUntilNs_ = 0;  // when the wait of the frame on the line runs out
+    LineKeeper line_;
+};
+
+}  // namespace meridant
