@@ -164,7 +164,7 @@ int main(int argc, char* argv[]) {
 
     PrepareExchangeDocument();
     NewData();
-    FillConfiguration();
+    UseEveryList();
 
     RadioSimulator radio;
     if (!LoadPackedConfiguration(radio)) {

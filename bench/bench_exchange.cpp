@@ -285,7 +285,7 @@ int main(int argc, char* argv[]) {
 
     PrepareExchangeDocument();
     NewData();
-    FillConfiguration();
+    UseEveryList();
 
     RadioSimulator radio;
     if (!LoadPackedConfiguration(radio)) {
@@ -324,7 +324,7 @@ int main(int argc, char* argv[]) {
     for (int run = 1; run <= runs; ++run) {
         for (int document = 0; document < 2; ++document) {
             NewData();
-            if (document == 0) FillConfiguration();
+            if (document == 0) UseEveryList();
             if (!LoadPackedConfiguration(radio)) return 2;
             for (int lossy = 0; lossy < 2; ++lossy)
                 ptyPass =

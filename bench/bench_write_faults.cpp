@@ -116,12 +116,15 @@
 #include "platform/message_box.h"
 #include "platform/modal_service.h"
 #include "support/fake_link_clock.h"
+#include "support/frame_text.h"
 #include "support/radio_simulator.h"
 #include "support/temp_program_folder.h"
 #include "support/test_environment.h"
 
 using namespace meridant;
 using namespace meridant::bench;
+using meridant::test::FrameText;
+using meridant::test::Hex4;
 using meridant::test::RadioSimulator;
 using meridant::test::SimulatedSerialPort;
 
@@ -179,9 +182,6 @@ void DrawConfiguration(std::mt19937& rng) {
     }
 }
 
-QString Hex4(int value) {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
 
 // "12" when every kind of frame is answered alike, else "h12/i12/r40/w0/e0" (handshake,
 // identification, read, write, END).
@@ -197,18 +197,6 @@ QString PaceText(const Pace& p) {
         .arg(p.endMs);
 }
 
-// A frame the program sent, as the radio's transcript names it.
-QString FrameText(const QByteArray& frame) {
-    if (frame == "PROGRAM") return QStringLiteral("PROGRAM");
-    if (frame == "END") return QStringLiteral("END");
-    if (frame == QByteArray(1, 0x02)) return QStringLiteral("ID");
-    if (frame.size() >= 4 && (frame.at(0) == 'R' || frame.at(0) == 'W')) {
-        const int address =
-            static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2));
-        return QString(QLatin1Char(frame.at(0))) + QLatin1Char(' ') + Hex4(address);
-    }
-    return QStringLiteral("? ") + QString::fromLatin1(frame.toHex());
-}
 
 // The bytes of the radio's answer to a frame, and its pace for it.
 int ReplyBytes(const QString& frame) {

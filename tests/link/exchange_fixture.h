@@ -37,6 +37,7 @@
 #include "platform/modal_service.h"
 #include "support/fake_link_clock.h"
 #include "support/fake_main_window.h"
+#include "support/frame_text.h"
 #include "support/message_box_script.h"
 #include "support/radio_simulator.h"
 #include "support/temp_program_folder.h"
@@ -62,10 +63,6 @@ inline void RunRealEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-inline QString Hex4(int value) {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
 }
 
 class ExchangeTest : public ::testing::Test {

@@ -28,21 +28,6 @@ inline std::string Seconds(int64_t ns) {
     return QStringLiteral("%1 s").arg(static_cast<double>(ns) / kSecondNs, 0, 'f', 2).toStdString();
 }
 
-// A frame the program sent, as the radio's transcript names it ("PROGRAM", "ID", "R 0040",
-// "W 0100", "END", "FACTORY").
-inline QString FrameText(const QByteArray& frame) {
-    if (frame == "PROGRAM") return QStringLiteral("PROGRAM");
-    if (frame == "END") return QStringLiteral("END");
-    if (frame == QByteArray(1, 0x02)) return QStringLiteral("ID");
-    if (frame.size() >= 4 && (frame.at(0) == 'R' || frame.at(0) == 'W')) {
-        const int address =
-            static_cast<uint8_t>(frame.at(1)) * 256 + static_cast<uint8_t>(frame.at(2));
-        return QString(QLatin1Char(frame.at(0))) + QLatin1Char(' ') + Hex4(address);
-    }
-    if (frame.size() == 7) return QStringLiteral("FACTORY");
-    return QStringLiteral("? ") + QString::fromLatin1(frame.toHex());
-}
-
 class WriteRunTest : public PlannedWriteTest {
 public:
     RadioSimulator& Radio() { return radio; }
