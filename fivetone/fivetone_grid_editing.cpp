@@ -115,7 +115,11 @@ void Frm5Tone::MSHFlexGrid1_EnterCell() {
             QComboBox* list = col == kStandardCol ? Combo2 : Combo3;
             // An empty cell starts from the first item, which counts as a choice of the
             // standard; the cell's own value is selected without presetting anything.
-            list->setCurrentIndex(text.isEmpty() ? 0 : list->findText(FindComboItem(list, text)));
+            if (text.isEmpty()) {
+                list->setCurrentIndex(0);
+            } else {
+                SelectComboText(list, text);
+            }
             grid->PlaceOverCell(list, row, col, false);
             list->show();
             list->setFocus();

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <set>
 
 #include "model/code_texts.h"
 #include "model/language.h"
@@ -14,6 +13,7 @@
 #include "model/value_texts.h"
 #include "platform/controls.h"
 #include "platform/numbers.h"
+#include "settings/memory_channel_list.h"
 
 namespace meridant {
 
@@ -124,15 +124,7 @@ void FrmAlert::LoadComboList() {
     fill(Combo1[6], {LangText(2634), LangText(2635)});
 
     // The memory channels in use, each once, ascending, shown as "0".."199".
-    std::set<int> numbers;
-    const int count = std::clamp<int>(ChannelCount, 0, kMaxChannels);
-    for (int i = 0; i < count; ++i) {
-        const int number = Channels[i].Number;
-        if (number >= 1 && number <= kMemoryChannelCount) numbers.insert(number);
-    }
-    QStringList channels;
-    for (const int number : numbers) channels << ChannelTextFromNo(number);
-    fill(Combo1[8], channels);
+    LoadMemoryChannelList(Combo1[8]);
 
     fill(Combo1[9], QStringList{LangText(2636)} + Counting(1, 255));
     fill(Combo1[10], {LangText(2436), QStringLiteral("10"), QStringLiteral("20"),

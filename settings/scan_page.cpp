@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "model/code_texts.h"
@@ -13,6 +12,7 @@
 #include "model/list_helpers.h"
 #include "platform/controls.h"
 #include "platform/numbers.h"
+#include "settings/memory_channel_list.h"
 
 namespace meridant {
 
@@ -120,17 +120,9 @@ void FrmScan::LoadComboList() {
     fill(Combo1[1], {LangText(2430), p + QStringLiteral("1"), p + QStringLiteral("2"),
                      p + QStringLiteral("1") + plus + p + QStringLiteral("2")});
 
-    // The memory channels in use, each once, as channel number - 1, ascending.
-    std::set<int> numbers;
-    const int count = std::clamp<int>(ChannelCount, 0, kMaxChannels);
-    for (int i = 0; i < count; ++i) {
-        const int number = Channels[i].Number;
-        if (number >= 1 && number <= kMemoryChannelCount) numbers.insert(number);
-    }
-    QStringList channels;
-    for (const int number : numbers) channels << IntText(number - 1);
-    fill(Combo1[2], channels);
-    fill(Combo1[4], channels);
+    // The memory channels in use, each once, ascending.
+    LoadMemoryChannelList(Combo1[2]);
+    LoadMemoryChannelList(Combo1[4]);
 
     // The revert choices; the revert list offers some of them by the priority mode.
     const QString talkback = plus + LangText(2433);

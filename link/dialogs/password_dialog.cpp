@@ -43,6 +43,10 @@ void FrmPassWord::Form_Load() {
     PlaceLabelBefore(Label1, Text1, 50);
     SetOkCancelCaptions(this);
     Text1->setText(ProgrammingPassword);
+    // The box opens with its text selected, so that what is typed replaces the password shown
+    // (the box is full at four characters): after a wrong password the right one is typed over.
+    Text1->selectAll();
+    Text1->setFocus();
 }
 
 void FrmPassWord::CommandOK_Click() {

@@ -1,9 +1,11 @@
 // The identification checks and the programming password within whole exchanges.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include "exchange_fixture.h"
 #include "model/model_band.h"
+#include "support/widget_input.h"
 
 namespace meridant::test {
 namespace {
@@ -281,6 +283,24 @@ TEST_F(ExchangeTest, PasswordDialogShowsTheTypedPasswordHiddenAndKeepsItOnCancel
     again.CommandOK_Click();
     EXPECT_TRUE(PasswordEntered);
     EXPECT_EQ(ProgrammingPassword, "9");
+}
+
+// After a wrong password the dialog opens showing the one typed before, at the limit of four
+// characters: typing the right one must replace it, not be refused for want of room.
+TEST_F(ExchangeTest, PasswordDialogOpensWithItsTextSelectedSoTypingReplacesIt) {
+    for (const int language : {1, 2}) {
+        SetLanguage(language);
+        ProgrammingPassword = QStringLiteral("1234");
+        FrmPassWord dialog;
+        ShowActive(&dialog);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Text1) << language;
+        EXPECT_EQ(dialog.Text1->selectedText(), "1234") << language;
+        TypeText(dialog.Text1, QStringLiteral("5678"));
+        EXPECT_EQ(dialog.Text1->text(), "5678") << language;
+        dialog.CommandOK_Click();
+        EXPECT_EQ(ProgrammingPassword, "5678") << language;
+    }
+    SetLanguage(1);
 }
 
 TEST_F(ExchangeTest, TypedPasswordWithTrailingBlanksMatches) {
