@@ -3,6 +3,7 @@
 #include <set>
 
 #include "model/band_checks.h"
+#include "model/factory_test_file.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"
 #include "model/new_document.h"
@@ -15,23 +16,10 @@
 namespace meridant {
 
 bool TestModeOn = false;
-std::array<uint8_t, kTestDataSize> TestData{};
-std::array<uint8_t, kTestDataSize> FileTestData{};
+TestBytes TestData{};
+TestBytes FileTestData{};
 
 namespace {
-
-TestDataFileHooks& Hooks() {
-    static TestDataFileHooks hooks;
-    return hooks;
-}
-
-void LoadTestDataFor(const QString& dataFile) {
-    if (TestModeOn && Hooks().LoadTestDataForFile) Hooks().LoadTestDataForFile(dataFile);
-}
-
-void SaveTestDataFor(const QString& dataFile) {
-    if (TestModeOn && Hooks().SaveTestDataForFile) Hooks().SaveTestDataForFile(dataFile);
-}
 
 void ShowFileError() { MsgBox(CurrentMsg(MsgTables.FileErrorText), MsgButtons::OK); }
 
@@ -269,26 +257,29 @@ std::optional<DataFilePair> ReadPairFiles(const QString& dataPath, const QString
     return pair;
 }
 
-// Reads and checks a pair; `band`, when given, replaces the file's band index first. With
-// ChannelRecords::Skip the channel file is not looked at and the pair holds no channels: for a
-// caller that replaces the channels anyway. A save of the pair that stopped between its two
-// files is finished or undone first; a pair that cannot be made whole is not read.
+// Reads and checks a pair, and in the test-data mode its companion ".ted" file with it; `band`,
+// when given, replaces the file's band index first. With ChannelRecords::Skip the channel file
+// is not looked at and the pair holds no channels: for a caller that replaces the channels
+// anyway. A save of the files that stopped midway is finished or undone first; files that
+// cannot be proven whole are not read.
 std::optional<DataFilePair> ReadPair(const QString& dataFile, std::optional<int16_t> band,
                                      ChannelRecords records = ChannelRecords::Read) {
     const QString dataPath = DataFilePathFor(dataFile);
     const QString channelPath = ChannelFilePathFor(dataPath);
+    const QString testPath = TestDataFilePathFor(dataPath);
     if (dataPath.isEmpty() || SameFile(dataPath, channelPath)) return std::nullopt;
+    // The companion is one of the files a save of the pair writes, in the mode or not.
     std::optional<DataFilePair> pair;
-    if (!ReadFilesTogether({dataPath, channelPath},
-                           [&] { pair = ReadPairFiles(dataPath, channelPath, band, records); })) {
+    if (!ReadFilesTogether({dataPath, channelPath, testPath}, [&] {
+            pair = ReadPairFiles(dataPath, channelPath, band, records);
+            if (pair && TestModeOn) pair->testData = ReadTestDataFile(testPath);
+        })) {
         return std::nullopt;
     }
     return pair;
 }
 
 }  // namespace
-
-void SetTestDataFileHooks(TestDataFileHooks hooks) { Hooks() = std::move(hooks); }
 
 QString DataFilePathFor(const QString& name) {
     if (name.isEmpty() || name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) return name;
@@ -316,17 +307,31 @@ bool SaveDataFile(const QString& path) {
     RadioData image = CurData;
     image.BandIndex = static_cast<int16_t>(BandIndex);
     image.ModelText = TrimFixed(ModelName);
-    // The channel file goes in place after the data file; should it fail, the data file gets
-    // its previous content back, so the pair on disk is always one pair.
-    if (!WriteFilesTogether(
-            {{dataPath, ToBytes(image)}, {channelPath, ChannelFileBytes(Channels, count)}})) {
+    // The channel file goes in place after the data file, the companion ".ted" file last;
+    // should one fail, those before it get their previous content back, so the files on disk
+    // are always one save's.
+    std::vector<FileContent> files{{dataPath, ToBytes(image)},
+                                   {channelPath, ChannelFileBytes(Channels, count)}};
+    QString testDataWritten;
+    if (TestModeOn) {
+        const TestDataFileSave companion = SaveTestDataForFile(dataPath, TestData);
+        if (!companion.possible) {
+            ShowFileError();
+            return false;
+        }
+        if (companion.file) {
+            if (companion.file->bytes) testDataWritten = companion.file->path;
+            files.push_back(*companion.file);
+        }
+    }
+    if (!WriteFilesTogether(files)) {
         ShowFileError();
         return false;
     }
 
-    // Both files are in place: the written image becomes the snapshot.
+    // Every file is in place: the written image becomes the snapshot.
     CopyDataToFileImage();
-    SaveTestDataFor(dataPath);
+    if (!testDataWritten.isEmpty()) TestDataPath = testDataWritten;
     IsUntitled = false;
     DataFileName = dataPath;
     return true;
@@ -341,7 +346,7 @@ bool OpenDataFile(const QString& path) {
         ShowFileError();
         return false;
     }
-    LoadTestDataFor(dataPath);
+    if (TestModeOn) LoadTestDataForFile(dataPath, pair->testData);
     FileData = pair->data;
     FileChannels = pair->channels;
     CopyFileImageToData();
@@ -367,7 +372,7 @@ bool TakeOverFactoryPair(const QString& path, ChannelRecords records) {
         CopyDataToFileImage();
         return false;
     }
-    LoadTestDataFor(DataFilePathFor(path));
+    if (TestModeOn) LoadTestDataForFile(DataFilePathFor(path), pair->testData);
     FileData = pair->data;
     FileChannels = pair->channels;
     CopyFileImageToData();

@@ -15,7 +15,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "model/records.h"
@@ -23,19 +22,13 @@
 namespace meridant {
 
 // Factory test-data mode: while TestModeOn, the 16 test bytes travel with the pair in a third
-// file and take part in the modified check.
+// file, the companion ".ted" file (model/factory_test_file.h), and take part in the modified
+// check.
 inline constexpr int kTestDataSize = 16;
+using TestBytes = std::array<uint8_t, kTestDataSize>;
 extern bool TestModeOn;
-extern std::array<uint8_t, kTestDataSize> TestData;
-extern std::array<uint8_t, kTestDataSize> FileTestData;
-
-// The test-data file routines (the companion ".ted" file of a data file path) that the pair
-// calls while TestModeOn; registered by the factory test-data code. Unset, nothing happens.
-struct TestDataFileHooks {
-    std::function<void(const QString& dataFilePath)> LoadTestDataForFile;
-    std::function<void(const QString& dataFilePath)> SaveTestDataForFile;
-};
-void SetTestDataFileHooks(TestDataFileHooks hooks);
+extern TestBytes TestData;
+extern TestBytes FileTestData;
 
 // A data file name always ends with ".dat": it is added when missing (any letter case counts).
 QString DataFilePathFor(const QString& name);
@@ -47,20 +40,27 @@ QString ChannelFilePathFor(const QString& dataFile);
 struct DataFilePair {
     RadioData data;
     ChannelTable channels{};
+    // In the test-data mode, the test bytes of its companion ".ted" file, read with the pair;
+    // nullopt when it has none that can be read.
+    std::optional<TestBytes> testData;
 };
 
 // Reads and checks the pair of `dataFile`: the data file must hold a whole record with a band
 // index 0..7 and a channel count 0..206, the channel file at least that many records, each
 // channel a number 1..206 that no other channel has. A name that leads to a pipe, a folder or a
 // device, and a channel file that is the data file under another name, are refused without
-// being opened. Nothing global changes.
+// being opened. The pair and its companion ".ted" file are read together as one, once what a
+// save of them that stopped midway left is finished or undone; files that cannot be proven one
+// save's are refused. Nothing global changes.
 std::optional<DataFilePair> ReadDataFilePair(const QString& dataFile);
 
 // Saves the configuration as the pair of `path` (".dat" added when missing). On success the
 // file image becomes the snapshot, DataFileName takes the path and IsUntitled is cleared. On
 // failure "file error." is shown, the previous files stay as they were and the document still
-// counts as modified. A channel file that is the data file under another name (a link) is a
-// failure too, before anything is written.
+// counts as modified. A channel file that is the data file under another name (a link), and a
+// pair whose files would land in different folders, are failures too, before anything is
+// written. In the test-data mode the companion ".ted" file is written (or removed) together
+// with the pair, as one.
 bool SaveDataFile(const QString& path);
 // The same for DataFileName.
 bool SaveDataFile();

@@ -11,10 +11,16 @@
 //
 // A write that stops midway (the program killed, the disk failing, the folder turning
 // read-only) is finished or undone, and what it left beside its files is removed, at the next
-// open or write of the same file: every write keeps a small hidden record beside its first file
-// (".<12 hex>.jnl") that names its own hidden files from before it makes any of them until it
-// has removed them all. Nothing of another file's write is touched, nor of a write that another
-// program is still making.
+// open or write of the same files: every write keeps a small hidden record in the folder of its
+// files, which names them by their names there and proves their contents by size and SHA-256
+// (platform/write_record.h holds its format and the rules by which it is settled). A record
+// acts only in its own folder, on the files it is found for; what it cannot prove is left as it
+// is, and files it cannot prove whole are refused. Nothing of another file's write is touched,
+// nor of a write that another program is still making.
+//
+// The work is shared out by role: reading (file_reading.cpp), the record's format
+// (write_record.*), settling a record (record_settling.*) and writing (file_writing.cpp), on the
+// folder helpers of folder_files.*.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -70,11 +76,6 @@ bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit);
 // otherwise it goes and the old content stays. False on any failure; `fill` is not called for
 // a name that is refused.
 bool WriteFileThrough(const QString& path, const std::function<bool(const QString& aside)>& fill);
-// Removes a plain file, and what a write of it that stopped midway left beside it; true when
-// the name leads to nothing afterwards. A folder, a pipe or a device is left, and so is any file
-// under a name that is not exact.
-bool RemoveFile(const QString& path);
-
 // True when the two names lead to the same file: the same place once symbolic links (of the
 // names and of their folders) are followed, or, for names that exist, the same file on disk
 // (two hard links).
@@ -82,22 +83,24 @@ bool SameFile(const QString& a, const QString& b);
 
 struct FileContent {
     QString path;
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;  // nullopt: the write removes the file
 };
 
-// Writes several files as one: each is written aside, then they are put in place one after the
-// other, the previous content of each kept until all are in place. When any step fails, every
-// file put in place so far gets its previous content back (or is removed when it did not exist
-// before) and false is returned; but when another program has written to any of the files
-// since this write began, nothing is put back: what is there then is that program's. Two names
-// for the same file, a name that leads to something other than a plain file, a file that may
-// not be written, or a name that is not exact, fail before anything is written.
+// Writes several files as one (a file without new content is removed): each is written aside,
+// then they are put in place one after the other, the previous content of each kept until all
+// are in place. When any step fails, every file put in place so far gets its previous content
+// back (or is removed when it did not exist before) and false is returned; but when another
+// program has written to any of the files since this write began, nothing is put back: what is
+// there then is that program's. Two names for the same file, files that would land in more than
+// one folder, a name that leads to something other than a plain file, a file that may not be
+// written, or a name that is not exact, fail before anything is written.
 //
 // Should the program die while the files go in place, the next open (ReadFilesTogether) or
 // write of them puts the rest in place; should a failing write not get a previous content back
 // (the folder turned read-only), that open or write puts it back, and until it can, the files
 // are refused as not whole. A write of files that another program is writing waits a few
-// seconds at most for it to end, and fails if it does not.
+// seconds at most for it to end, and fails if it does not; so does a write of files whose
+// record cannot be settled.
 //
 // The write's own files beside a file (the new content, the previous one) have short hidden
 // names, so that a file whose name takes all of the system's 255 bytes is written as any other.
@@ -112,7 +115,12 @@ bool WriteFilesTogether(const std::vector<FileContent>& files);
 // midway is first finished or undone, and one that another program is making is waited for (a
 // few seconds at most); then `read` reads them, again should another write of them begin or
 // end while it reads. False, `read` then not run or its result to be dropped, when the files
-// cannot be made whole (neither all old nor all new) or another program's write does not end.
+// cannot be proven whole (neither all old nor all new) or another program's write does not end.
+// `paths` names every file a write of them may have written together (a record beside them
+// that names any other file is not acted on), even those `read` does not read.
+//
+// The readers of one file above settle what a write of that file alone left; a file written
+// together with others is whole by itself at any moment, and is read as it is.
 bool ReadFilesTogether(const std::vector<QString>& paths, const std::function<void()>& read);
 
 // The steps of a write (WriteFilesTogether and the writes built on it, WriteFileThrough), in
@@ -122,7 +130,7 @@ bool ReadFilesTogether(const std::vector<QString>& paths, const std::function<vo
 // - KeepPrevious, LinkPrevious: a file's previous content is kept beside it (as a second link;
 //   failing LinkPrevious is what a file system without hard links does, and it is then copied);
 // - CommitJournal: the record says that every new content is whole;
-// - PutInPlace: a file's new content goes in place;
+// - PutInPlace: a file's new content goes in place (or the file is removed);
 // - PutBack: after a failure, a file put in place gets its previous content back;
 // - EndJournal: the write's own files and its record are removed (failing it leaves them to
 //   the next open or write, the write done).

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "model/language.h"
+#include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
@@ -190,6 +191,11 @@ void FrmPrintList::PrintReport() {
             if (PrintSelect[static_cast<size_t>(section.item)] != 0) section.print();
         }
         ReportPrinter->EndDoc();
+    } catch (const PrintFileError&) {
+        // A report printed to a file that cannot be written says so, as a data file does.
+        if (surface) surface->Abort();
+        PrintDone = false;
+        MsgBox(CurrentMsg(MsgTables.FileErrorText), MsgButtons::OK);
     } catch (...) {
         // The run is abandoned without a message; a job begun for it is discarded.
         if (surface) surface->Abort();

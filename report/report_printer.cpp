@@ -4,7 +4,6 @@
 #include <QPaintDevice>
 #include <QPrinter>
 #include <algorithm>
-#include <exception>
 
 #include "platform/binary_file.h"
 
@@ -203,7 +202,7 @@ void QPrinterReportPrinter::EndDoc() {
         PainterReportPrinter::EndDoc();
         return;
     }
-    std::exception_ptr failure;
+    bool failed = false;
     // `aside` leads to the new file through the descriptor the write holds for it: the print
     // engine writes, and the check reads, that very file, wherever its folder's name leads now.
     const bool written = WriteFileThrough(target, [&](const QString& aside) {
@@ -213,18 +212,18 @@ void QPrinterReportPrinter::EndDoc() {
             PainterReportPrinter::EndDoc();
             ended = true;
         } catch (...) {
-            failure = std::current_exception();
+            // (The job is abandoned here; whatever failed, the file is not written.)
+            failed = true;
             if (painter_.isActive()) AbortDevice();
         }
         // The printer keeps the name it was given for the next job.
         printer_.setOutputFileName(target);
         return ended && IsWholePdf(aside);
     });
-    if (failure) std::rethrow_exception(failure);
     if (!written) {
         // A file refused before the job was painted leaves the job open: it ends here.
-        Abort();
-        throw ReportPrintError("the print file cannot be written");
+        if (!failed) Abort();
+        throw PrintFileError("the print file cannot be written");
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // Every failure of the surface (a printer that cannot be opened, a page that cannot be
 // started, a job that cannot be ended) throws ReportPrintError; the report driver catches it
-// and abandons the run.
+// and abandons the run. A report printed to a file that cannot be written throws the
+// PrintFileError kind of it, which the driver reports as a file error.
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -26,6 +27,12 @@ namespace meridant {
 class ReportPrintError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The file the report was printed to could not be written.
+class PrintFileError : public ReportPrintError {
+public:
+    using ReportPrintError::ReportPrintError;
 };
 
 class ReportPrinterApi {
@@ -167,7 +174,7 @@ private:
 // A file is written as every file of the program is (WriteFileThrough): the job is painted
 // into a new file beside it, which replaces the file only once the job has ended and the file
 // is whole. A job that fails, or a file name that leads to a pipe or a device or cannot be given
-// to the system exactly, leaves the file as it was and throws.
+// to the system exactly, leaves the file as it was and throws PrintFileError.
 class QPrinterReportPrinter : public PainterReportPrinter {
 public:
     // Opens the job on `printer`; throws when the printer gives no page to print on.

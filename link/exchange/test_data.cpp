@@ -10,8 +10,6 @@
 namespace meridant {
 
 QString TestIniText;
-QString TestDataPath;
-bool TestDataOwned = false;
 
 namespace {
 
@@ -29,7 +27,6 @@ void CheckTestDataMode() {
     TestDataOwned = false;
     TestModeOn = false;
     TestIniText.clear();
-    SetTestDataFileHooks({LoadTestDataForFile, SaveTestDataForFile});
 
     const QString path = AppFile(QString::fromLatin1(kTestAccessFile));
     if (!FileExists(path)) return;
@@ -81,49 +78,6 @@ bool IsTestDataReadBackEqual(const ReadReply& reply) {
     for (int i = 0; i < kTestDataSize; ++i)
         if (DataByte(reply, i) != TestData[static_cast<size_t>(i)]) return false;
     return true;
-}
-
-// ---- ModTestData -----------------------------------------------------------------------
-
-QString TestDataFilePathFor(const QString& dataFilePath) {
-    if (dataFilePath.size() <= 3) return {};
-    return dataFilePath.left(dataFilePath.size() - 4) + QStringLiteral(".ted");
-}
-
-bool LoadTestDataFile(const QString& path, TestBytes& buffer) {
-    if (path.isEmpty() || !FileExists(path)) return false;
-    const std::optional<QByteArray> bytes = ReadRecord(path, kTestDataSize);
-    if (!bytes || bytes->size() < kTestDataSize) return false;
-    for (int i = 0; i < kTestDataSize; ++i)
-        buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(bytes->at(i));
-    TestDataPath = path;
-    return true;
-}
-
-bool SaveTestDataFile(const QString& path, const TestBytes& buffer) {
-    if (path.isEmpty()) return false;
-    QByteArray bytes(kTestDataSize, 0);
-    for (int i = 0; i < kTestDataSize; ++i)
-        bytes[i] = static_cast<char>(buffer[static_cast<size_t>(i)]);
-    if (!WriteFileStart(path, bytes, kRecordFileLimit)) return false;
-    TestDataPath = path;
-    return true;
-}
-
-void LoadTestDataForFile(const QString& dataFilePath) {
-    TestDataOwned = LoadTestDataFile(TestDataFilePathFor(dataFilePath), FileTestData);
-    if (!TestDataOwned) FileTestData.fill(0);
-}
-
-void SaveTestDataForFile(const QString& dataFilePath) {
-    const QString path = TestDataFilePathFor(dataFilePath);
-    if (TestDataOwned) {
-        SaveTestDataFile(path, FileTestData);
-        return;
-    }
-    // A companion left from the document this save replaces would pair the new document with
-    // another radio's test bytes: it goes, so that the pair has none, as the document.
-    if (!path.isEmpty() && FileExists(path)) RemoveFile(path);
 }
 
 void ClearTestDataForNewDocument() {

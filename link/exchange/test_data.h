@@ -6,8 +6,9 @@
 // back before it writes the configuration, and the data file pair gets a companion ".ted" file
 // with the test bytes.
 //
-// TestModeOn, TestData and FileTestData belong to the data files (model/data_files.h); the
-// exchange (radio_exchange.h) sends the frames below at its test-data steps.
+// TestModeOn, TestData and FileTestData belong to the data files (model/data_files.h), the
+// ".ted" files and TestDataOwned to model/factory_test_file.h; the exchange (radio_exchange.h)
+// sends the frames below at its test-data steps.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -15,10 +16,9 @@
 
 #include "link/exchange/radio_answers.h"
 #include "model/data_files.h"
+#include "model/factory_test_file.h"
 
 namespace meridant {
-
-using TestBytes = std::array<uint8_t, kTestDataSize>;
 
 // ---- ModTestComm: the access file and the factory frames --------------------------------
 
@@ -39,17 +39,10 @@ inline constexpr int kTestIniLength = 128;
 // What start-up read from the access file (at most 128 characters, one per byte).
 extern QString TestIniText;
 
-// True while the document holds test bytes of its own: read from a radio, loaded from a
-// companion ".ted" file or confirmed on the test-data page. A document without them (start-up,
-// New, a data file without a companion) has only 16 zero bytes, which must never overwrite a
-// radio's calibration: a write then puts the radio's own bytes back, and a save writes no
-// companion file.
-extern bool TestDataOwned;
-
 // Decides the factory test-data mode once at start-up: the test bytes and their file image
 // become 16 zero bytes, and TestModeOn is set when the access file holds the access code
 // (trailing blanks removed, cut at the first NUL). A missing or unreadable file leaves the mode
-// off; nothing is reported. Also lets the data files reach the companion ".ted" file.
+// off; nothing is reported.
 void CheckTestDataMode();
 
 // The factory handshake as sent, built one byte after another from kFactoryHandshake (reply:
@@ -72,34 +65,6 @@ void StoreTestDataReply(const ReadReply& reply);
 void StoreTestDataReplyPartial(const ReadReply& reply);
 // The test data read back after their write equal TestData.
 bool IsTestDataReadBackEqual(const ReadReply& reply);
-
-// ---- ModTestData: the ".ted" files -------------------------------------------------------
-
-// The ".ted" file last read or written successfully; empty at start-up. The save dialog of
-// the test-data page proposes it.
-extern QString TestDataPath;
-
-// The companion ".ted" file of a data file: its path without the last four characters,
-// followed by ".ted"; empty (no companion) for a path of three characters or fewer.
-QString TestDataFilePathFor(const QString& dataFilePath);
-
-// Reads the first 16 bytes of the file into `buffer` and sets TestDataPath; false when the file
-// is missing, shorter or unreadable, and `buffer` and TestDataPath then stay as they were.
-bool LoadTestDataFile(const QString& path, TestBytes& buffer);
-// Writes `buffer` as the file's first 16 bytes, creating the file when it is missing (later
-// bytes of a longer file stay), and sets TestDataPath; false on any failure, which changes
-// TestDataPath not. The file is written aside and put in place whole; a name that is not exact
-// (IsExactFileName) is refused.
-bool SaveTestDataFile(const QString& path, const TestBytes& buffer);
-
-// The companion file of a data file into FileTestData. A data file without a readable
-// companion has no test bytes of its own: FileTestData becomes 16 zero bytes, as at start-up,
-// so that the test bytes of the previous document never go on to the next write.
-void LoadTestDataForFile(const QString& dataFilePath);
-// FileTestData into the companion file of a data file; failures are silent. A document
-// without test bytes of its own writes no companion file and removes one left from the file
-// it replaces.
-void SaveTestDataForFile(const QString& dataFilePath);
 
 // A new document starts without test bytes: TestData and FileTestData become 16 zero bytes
 // (the new document's factory default file may bring its own companion file afterwards).

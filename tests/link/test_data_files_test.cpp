@@ -49,7 +49,8 @@ protected:
         TestData.fill(0);
         FileTestData.fill(0);
         TestDataPath.clear();
-        SetTestDataFileHooks({});
+        TestDataOwned = false;
+        TestDataPath.clear();
         NoFactoryFile = false;
     }
 

@@ -33,7 +33,8 @@ protected:
         TestModeOn = false;
         TestData.fill(0);
         FileTestData.fill(0);
-        SetTestDataFileHooks({});
+        TestDataOwned = false;
+        TestDataPath.clear();
         SetRadioFlagsReset({});
         NoFactoryFile = false;
     }

@@ -797,28 +797,36 @@ TEST_F(DataFilesTest, TestBytesCountOnlyInTestMode) {
     EXPECT_FALSE(IsDataModified());
 }
 
+// In the test-data mode the companion ".ted" file is saved with the pair as one: a save whose
+// companion cannot go in place leaves the whole previous save, the test bytes included.
 TEST_F(DataFilesTest, TestBytesTravelWithThePairInTestMode) {
     TestModeOn = true;
-    QStringList calls;
-    TestDataFileHooks hooks;
-    hooks.SaveTestDataForFile = [&](const QString& path) {
-        calls << QStringLiteral("save ") + path;
-        EXPECT_TRUE(QFile::exists(ChannelFilePathFor(path)));  // after the pair is written
-    };
-    hooks.LoadTestDataForFile = [&](const QString& path) {
-        calls << QStringLiteral("load ") + path;
-        FileTestData.fill(9);
-    };
-    SetTestDataFileHooks(hooks);
-
+    TestDataOwned = true;
     TestData.fill(4);
     ASSERT_TRUE(SaveDataFile(Path("t.dat")));
-    EXPECT_EQ(FileTestData[0], 4);
+    EXPECT_EQ(ReadAll(Path("t.ted")), QByteArray(kTestDataSize, 4));
+    const QByteArray oldData = ReadAll(Path("t.dat"));
+    const QByteArray oldChannels = ReadAll(Path("t.fre"));
+
+    TestData.fill(5);
+    Channels[0].Name = QStringLiteral("NEWER");
+    boxes->Expect(QStringLiteral("file error."));
+    {
+        const FileFault failing(FileWriteStep::PutInPlace, Path("t.ted"));
+        EXPECT_FALSE(SaveDataFile(Path("t.dat")));
+    }
+    EXPECT_TRUE(boxes->Done());
+    EXPECT_EQ(ReadAll(Path("t.dat")), oldData);
+    EXPECT_EQ(ReadAll(Path("t.fre")), oldChannels);
+    EXPECT_EQ(ReadAll(Path("t.ted")), QByteArray(kTestDataSize, 4));
+
     ASSERT_TRUE(OpenDataFile(Path("t.dat")));
-    EXPECT_EQ(TestData[15], 9);
+    TestBytes fours;
+    fours.fill(4);
+    EXPECT_EQ(TestData, fours);
     EXPECT_FALSE(IsDataModified());
-    EXPECT_EQ(calls, QStringList({"save " + Path("t.dat"), "load " + Path("t.dat")}));
-    SetTestDataFileHooks({});
+    EXPECT_EQ(QDir(folder->Path()).entryList({"t.*", ".*"}, QDir::Files | QDir::Hidden),
+              QStringList({"t.dat", "t.fre", "t.ted"}));
 }
 
 // ---- What an opened file becomes ------------------------------------------------------------

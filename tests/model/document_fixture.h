@@ -8,6 +8,7 @@
 
 #include "model/band_checks.h"
 #include "model/data_files.h"
+#include "model/factory_test_file.h"
 #include "model/message_tables.h"
 #include "model/model_band.h"
 #include "model/new_document.h"
@@ -36,7 +37,8 @@ protected:
         TestModeOn = false;
         TestData.fill(0);
         FileTestData.fill(0);
-        SetTestDataFileHooks({});
+        TestDataOwned = false;
+        TestDataPath.clear();
         SelectBandVariant(0);
         NewData();
         boxes = std::make_unique<MsgBoxScript>();
@@ -46,7 +48,8 @@ protected:
     void TearDown() override {
         boxes.reset();
         TestModeOn = false;
-        SetTestDataFileHooks({});
+        TestDataOwned = false;
+        TestDataPath.clear();
         ModelName = QStringLiteral("RIDANT");
         ModelDisplayName = ModelDisplayNameOf(ModelName);
         SelectBandVariant(0);

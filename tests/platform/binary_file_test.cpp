@@ -323,18 +323,24 @@ TEST_F(WriteThroughTest, OddFilesAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
-TEST_F(BinaryFileTest, RemoveFileRemovesPlainFilesOnly) {
+// A write without new content removes a plain file (where a link leads, the file there); a pipe
+// or a folder under the name fails the write, untouched.
+TEST_F(BinaryFileTest, AWriteWithoutContentRemovesPlainFilesOnly) {
     test::WatchedFifo fifo(dir_.filePath("pipe.ted"));
     ASSERT_TRUE(fifo.Made());
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ted"));
-    ASSERT_TRUE(MakeLink(dir_.filePath("nowhere"), dir_.filePath("dangling.ted")));
-    EXPECT_TRUE(RemoveFile(path_));
-    EXPECT_TRUE(RemoveFile(dir_.filePath("missing.ted")));
-    EXPECT_TRUE(RemoveFile(dir_.filePath("dangling.ted")));
-    EXPECT_FALSE(RemoveFile(dir_.filePath("pipe.ted")));
-    EXPECT_FALSE(RemoveFile(dir_.filePath("folder.ted")));
+    ASSERT_TRUE(WriteWholeFile(dir_.filePath("target.ted"), "bytes"));
+    ASSERT_TRUE(MakeLink(dir_.filePath("target.ted"), dir_.filePath("link.ted")));
+    const auto remove = [this](const char* name) {
+        return WriteFilesTogether({{dir_.filePath(name), std::nullopt}});
+    };
+    EXPECT_TRUE(remove("data.fre"));
+    EXPECT_TRUE(remove("missing.ted"));
+    EXPECT_TRUE(remove("link.ted"));
+    EXPECT_FALSE(remove("pipe.ted"));
+    EXPECT_FALSE(remove("folder.ted"));
     EXPECT_FALSE(fifo.Opened());
-    EXPECT_EQ(FilesIn(dir_), QStringList({"folder.ted", "pipe.ted"}));
+    EXPECT_EQ(FilesIn(dir_), QStringList({"folder.ted", "link.ted", "pipe.ted"}));
 }
 
 TEST(FileNameTest, ANameWithBytesThatAreNotUtf8IsNotExact) {
@@ -378,7 +384,7 @@ TEST(FileNameTest, NoWriterTakesANameThatIsNotExact) {
         EXPECT_FALSE(WriteFilesTogether({{dir.filePath("other.dat"), "new"}, {path, "new"}}));
         EXPECT_FALSE(WriteFileStart(path, "new", kRecordFileLimit));
         EXPECT_FALSE(WriteFileThrough(path, fill));
-        EXPECT_FALSE(RemoveFile(path));
+        EXPECT_FALSE(WriteFilesTogether({{path, std::nullopt}}));
     }
     EXPECT_FALSE(filled);
     EXPECT_EQ(test::RawTree(dir.path()), before);
@@ -506,25 +512,37 @@ TEST_F(WriteTogetherTest, AFailureAtAnyStepLeavesTheFilesAsTheyWere) {
     }
 }
 
-TEST_F(WriteTogetherTest, AFileReachedThroughALinkIsWrittenAndPutBackThere) {
+// Files reached through links are written where the links lead, when they all lead into one
+// folder: the record of the write lies there, and a failing write puts the files back there. A
+// write whose files would land in two folders is not made at all: no one record could see
+// both through.
+TEST_F(WriteTogetherTest, FilesReachedThroughLinksAreWrittenWhereTheyLeadIfAllInOneFolder) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("store"));
-    const QString stored = dir_.filePath("store/real.dat");
-    ASSERT_TRUE(WriteWholeFile(stored, "old"));
-    ASSERT_TRUE(MakeLink(stored, first_));
+    const QString storedFirst = dir_.filePath("store/real.dat");
+    const QString storedSecond = dir_.filePath("store/real.fre");
+    ASSERT_TRUE(WriteFilesTogether({{storedFirst, "old"}, {storedSecond, "old 2"}}));
+    ASSERT_TRUE(MakeLink(storedFirst, first_));
 
+    EXPECT_FALSE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
+    EXPECT_EQ(Whole(storedFirst), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(second_));
+    EXPECT_EQ(FilesIn(dir_), QStringList({"data.fre", "pair.dat", "store"}));
+
+    ASSERT_TRUE(MakeLink(storedSecond, second_));
     SetFileWriteFault([&](FileWriteStep step, const QString& path) {
         return step == FileWriteStep::PutInPlace && path == second_;
     });
     EXPECT_FALSE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
     EXPECT_TRUE(QFileInfo(first_).isSymLink());
-    EXPECT_EQ(Whole(stored), QByteArray("old"));
+    EXPECT_EQ(Whole(storedFirst), QByteArray("old"));
     EXPECT_EQ(QDir(dir_.filePath("store")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"real.dat"});
+              QStringList({"real.dat", "real.fre"}));
 
     SetFileWriteFault({});
     ASSERT_TRUE(WriteFilesTogether({{first_, "new"}, {second_, "two"}}));
     EXPECT_TRUE(QFileInfo(first_).isSymLink());
-    EXPECT_EQ(Whole(stored), QByteArray("new"));
+    EXPECT_EQ(Whole(storedFirst), QByteArray("new"));
+    EXPECT_EQ(Whole(storedSecond), QByteArray("two"));
 }
 
 // Another program's save: its file written beside, then put in place.
@@ -722,8 +740,8 @@ protected:
         return pair;
     }
 
-    // The old pair; with `linked_`, its first file is reached through a link into a folder
-    // of its own, "store".
+    // The old pair; with `linked_`, both its files are reached through links into a folder of
+    // their own, "store".
     void WriteOld() {
         SetFileWriteFault({});
         for (const QString& name : FilesIn(dir_)) {
@@ -733,6 +751,7 @@ protected:
         if (linked_) {
             ASSERT_TRUE(QDir(dir_.path()).mkdir("store"));
             ASSERT_TRUE(MakeLink(dir_.filePath("store/pair.dat"), first_));
+            ASSERT_TRUE(MakeLink(dir_.filePath("store/pair.fre"), second_));
         }
         ASSERT_TRUE(WriteFilesTogether({{first_, "old one"}, {second_, "old 2"}}));
     }
@@ -748,26 +767,14 @@ protected:
         return all;
     }
     QStringList PairOnly() const {
-        return linked_ ? QStringList{"data.fre", "pair.dat", "pair.fre", "store", "store/pair.dat"}
+        return linked_ ? QStringList{"data.fre", "pair.dat",       "pair.fre",
+                                     "store",    "store/pair.dat", "store/pair.fre"}
                        : pairOnly_;
     }
 
     bool linked_ = false;
 
     void WriteNew() { WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}); }
-
-    // The steps the write of the new pair asks, in order, as (step, file) once it has run.
-    std::vector<std::pair<FileWriteStep, QString>> StepsOfWriteNew() {
-        std::vector<std::pair<FileWriteStep, QString>> steps;
-        WriteOld();
-        SetFileWriteFault([&steps](FileWriteStep step, const QString& path) {
-            steps.emplace_back(step, path);
-            return false;
-        });
-        WriteNew();
-        SetFileWriteFault({});
-        return steps;
-    }
 
     const Pair old_{QByteArray("old one"), QByteArray("old 2")};
     const Pair new_{QByteArray("new one"), QByteArray("new two")};
@@ -783,7 +790,7 @@ TEST_F(StoppedWriteTest, AWriteKilledAtAnyStepIsSettledByTheNextReadOrWriteOfIts
             for (const bool readFirst : {true, false}) {
                 SCOPED_TRACE(std::string(readFirst ? "read next" : "written next") +
                              (hardLinks ? ", hard links" : ", no hard links") +
-                             (linked ? ", the first file in another folder" : ""));
+                             (linked ? ", the files in another folder" : ""));
                 linked_ = linked;
                 const auto check = [&](int) {
                     if (readFirst) {
@@ -807,7 +814,7 @@ TEST_F(StoppedWriteTest, AWriteKilledAtAnyStepIsSettledByTheNextReadOrWriteOfIts
 TEST_F(StoppedWriteTest, AFileRemovedAfterAWriteOfItDiedTakesWhatTheWriteLeft) {
     const QString file = dir_.filePath("radio.ted");
     const auto check = [&](int) {
-        EXPECT_TRUE(RemoveFile(file));
+        EXPECT_TRUE(WriteFilesTogether({{file, std::nullopt}}));
         EXPECT_EQ(FilesIn(dir_), QStringList{"data.fre"});
     };
     const int steps = test::KillAtEveryStep([&] { ASSERT_TRUE(WriteWholeFile(file, "old")); },
@@ -860,7 +867,8 @@ TEST_F(StoppedWriteTest, AReadTogetherIsMadeAgainWhenThePairIsWrittenMeanwhile) 
 }
 
 // What a write could not remove, or could not put back, stays for the next open or write of
-// the same files: there it is finished or undone and removed.
+// the same files: there it is finished or undone and removed. A file of them read alone
+// before is read as it stands (it is whole by itself), and nothing beside it is touched.
 TEST_F(StoppedWriteTest, WhatAFailedWriteLeftIsSettledAtTheNextOpen) {
     struct Case {
         const char* what;
@@ -876,9 +884,8 @@ TEST_F(StoppedWriteTest, WhatAFailedWriteLeftIsSettledAtTheNextOpen) {
          old_},
     };
     for (const Case& c : cases) {
-        for (const bool readTogether : {true, false}) {
-            SCOPED_TRACE(std::string(c.what) +
-                         (readTogether ? ", read together" : ", one file read"));
+        for (const bool oneReadFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (oneReadFirst ? ", one file read first" : ""));
             WriteOld();
             SetFileWriteFault([&](FileWriteStep step, const QString& path) {
                 return std::any_of(c.faults.begin(), c.faults.end(), [&](const auto& fault) {
@@ -887,43 +894,16 @@ TEST_F(StoppedWriteTest, WhatAFailedWriteLeftIsSettledAtTheNextOpen) {
             });
             EXPECT_EQ(WriteFilesTogether({{first_, "new one"}, {second_, "new two"}}), c.written);
             SetFileWriteFault({});
-            EXPECT_GT(FilesIn(dir_).size(), pairOnly_.size());
-            if (readTogether) {
-                EXPECT_EQ(ReadPair(), c.after);
-            } else {
-                EXPECT_EQ(Whole(first_), c.after.first);
-                EXPECT_EQ(Whole(second_), c.after.second);
+            const QStringList left = FilesIn(dir_);
+            EXPECT_GT(left.size(), pairOnly_.size());
+            if (oneReadFirst) {
+                const std::optional<QByteArray> first = Whole(first_);
+                EXPECT_TRUE(first == old_.first || first == new_.first);
+                EXPECT_EQ(FilesIn(dir_), left);
             }
+            EXPECT_EQ(ReadPair(), c.after);
             EXPECT_EQ(FilesIn(dir_), pairOnly_);
         }
-    }
-}
-
-// A pulled plug cuts the record's last line, written as the pair was to go in place, at any
-// length: the write had not yet put anything in place, and is undone.
-TEST_F(StoppedWriteTest, ARecordWhoseLastLineIsCutIsUndone) {
-    const auto steps = StepsOfWriteNew();
-    const auto placing =
-        std::find(steps.begin(), steps.end(), std::make_pair(FileWriteStep::PutInPlace, first_));
-    ASSERT_NE(placing, steps.end());
-    const int step = static_cast<int>(placing - steps.begin()) + 1;
-    for (int cut = 1;; ++cut) {
-        SCOPED_TRACE(cut);
-        WriteOld();
-        ASSERT_EQ(test::RunWriteKilledAt(step, [&] { WriteNew(); }),
-                  test::ChildWrite::StoppedAtStep);
-        QString record;
-        for (const QString& name : FilesIn(dir_)) {
-            if (name.endsWith(".jnl")) record = dir_.filePath(name);
-        }
-        ASSERT_FALSE(record.isEmpty());
-        const QByteArray bytes = *Whole(record);
-        const qsizetype lastLine = bytes.lastIndexOf("\nplacing ") + 1;
-        ASSERT_GT(lastLine, 0);
-        if (cut >= bytes.size() - lastLine) break;
-        ASSERT_TRUE(QFile::resize(record, lastLine + cut));
-        EXPECT_EQ(ReadPair(), old_);
-        EXPECT_EQ(FilesIn(dir_), pairOnly_);
     }
 }
 

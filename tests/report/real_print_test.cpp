@@ -162,8 +162,8 @@ TEST_F(PrintToFileTest, AReportReplacesTheEarlierOneWhole) {
 }
 
 // A print that fails on the way (the file refused, a full disk, the file not put in place)
-// is abandoned as every failed print is, without a message and with the dialog open; the
-// earlier report stays as it was and nothing of the failed one is left.
+// says "file error." and leaves the dialog open; the earlier report stays as it was and nothing
+// of the failed one is left.
 TEST_F(PrintToFileTest, AFailedPrintKeepsTheEarlierReport) {
     struct Case {
         const char* what;
@@ -186,6 +186,8 @@ TEST_F(PrintToFileTest, AFailedPrintKeepsTheEarlierReport) {
                 return c.fault && step == *c.fault && path == file;
             });
             bool printed = true;
+            boxes->Expect(QStringLiteral("file error."), MsgResult::OK, MsgButtons::OK,
+                          MsgIcon::None);
             {
                 std::optional<FileSizeLimit> limit;
                 if (c.fullDisk) limit.emplace(16 * 1024);
@@ -320,8 +322,8 @@ TEST_F(PrintToFileTest, AReportPrintsToANameOfTheLongestLengthNewAndAgain) {
     }
 }
 
-// A pipe, a device or a folder under the chosen name is refused before the job is painted:
-// nothing waits on the pipe, nothing is written.
+// A pipe, a device or a folder under the chosen name is refused before the job is painted
+// ("file error."): nothing waits on the pipe, nothing is written.
 TEST_F(PrintToFileTest, APrintOntoAPipeADeviceOrAFolderIsRefusedAtOnce) {
     for (const test::OddFileCase& odd : test::kOddFiles) {
         if (odd.kind == test::OddFile::Missing || odd.kind == test::OddFile::HugeSparseFile)
@@ -330,7 +332,9 @@ TEST_F(PrintToFileTest, APrintOntoAPipeADeviceOrAFolderIsRefusedAtOnce) {
         {
             test::MadeOddFile made(file, odd.kind);
             ASSERT_TRUE(made.Made());
+            boxes->Expect(QStringLiteral("file error."));
             EXPECT_FALSE(PrintTo(file));
+            EXPECT_TRUE(boxes->Done());
             EXPECT_FALSE(made.Opened());
             EXPECT_TRUE(made.Unchanged());
             EXPECT_EQ(Files(), QStringList{"report.pdf"});
@@ -341,7 +345,7 @@ TEST_F(PrintToFileTest, APrintOntoAPipeADeviceOrAFolderIsRefusedAtOnce) {
 }
 
 // A file name whose bytes are not UTF-8 would be written as another file: the print is
-// refused before anything is written, as every failed print, without a message.
+// refused before anything is written ("file error.").
 TEST_F(PrintToFileTest, APrintUnderANameThatIsNotExactWritesNothing) {
     const RawNamesCleanup cleanup(dir.path());
     ASSERT_TRUE(MakeRawFile(dir.path(), kGbkName + ".pdf", earlier));
@@ -349,7 +353,9 @@ TEST_F(PrintToFileTest, APrintUnderANameThatIsNotExactWritesNothing) {
     const QList<QByteArray> files = RawTree(dir.path());
     for (const QByteArray& raw : {kGbkName + ".pdf", kGbkName + "/report.pdf"}) {
         SCOPED_TRACE(raw.toStdString());
+        boxes->Expect(QStringLiteral("file error."));
         EXPECT_FALSE(PrintTo(QtName(dir.path(), raw)));
+        EXPECT_TRUE(boxes->Done());
         EXPECT_EQ(RawTree(dir.path()), files);
         EXPECT_EQ(ReadRawFile(dir.path(), kGbkName + ".pdf"), earlier);
     }

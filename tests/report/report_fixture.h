@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/language.h"
+#include "model/message_tables.h"
 #include "model/model_band.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
@@ -178,6 +179,7 @@ protected:
         ModelDisplayName = ModelDisplayNameOf(ModelName);
         NewData();
         InitEmbeddedInfoDefaults(FixedReportTime().date());
+        InitMessageTexts();
         InitPrintText();
         SetReportClock(FixedReportTime);
         // A real printer dialog would wait for a user: a test that reaches one fails.
