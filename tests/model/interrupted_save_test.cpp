@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <optional>
 #include <vector>
 
 #include "document_fixture.h"
 #include "model/record_defaults.h"
 #include "platform/binary_file.h"
+#include "platform/write_record.h"
 #include "support/killed_write.h"
 #include "support/read_only_folder.h"
 
@@ -156,6 +158,101 @@ TEST_F(InterruptedSaveTest, APairLeftHalfSavedInAReadOnlyFolderIsRefusedUntilItI
     EXPECT_TRUE(*opened == before);
     ASSERT_TRUE(SaveDataFile(Path("a.dat")));
     EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
+}
+
+// In the test-data mode the companion ".ted" file is saved with the pair, as one: the program
+// dies at each step of a save of a document with test bytes of its own over one with others,
+// and of one without test bytes (whose save removes the companion). The pair then opens as the
+// old document with its test bytes or as the new one with its own (none: zeros), never the
+// settings of one with the test bytes of the other.
+TEST_F(InterruptedSaveTest, ASaveKilledAtAnyStepKeepsTheTestBytesWithTheirDocument) {
+    TestModeOn = true;
+    const auto bytes = [](uint8_t value) {
+        TestBytes b;
+        b.fill(value);
+        return b;
+    };
+    for (const bool newOwned : {true, false}) {
+        SCOPED_TRACE(newOwned ? "new test bytes" : "the new document without test bytes");
+        std::optional<std::pair<Document, TestBytes>> before;
+        std::pair<Document, TestBytes> after;
+        const auto prepare = [&] {
+            RemoveAll();
+            const Document old = MakeDocument(150, "OLD", 0);
+            TestData = bytes(0x11);
+            TestDataOwned = true;
+            ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+            before = {old, bytes(0x11)};
+            after = {MakeDocument(120, "NEW", 1), newOwned ? bytes(0x22) : TestBytes{}};
+            TestData = after.second;
+            TestDataOwned = newOwned;
+        };
+        const auto save = [&] { SaveDataFile(Path("a.dat")); };
+        const auto check = [&](int) {
+            const std::optional<Document> opened = Open();
+            ASSERT_TRUE(opened.has_value());
+            const std::pair<Document, TestBytes> got{*opened, TestData};
+            EXPECT_TRUE(got == after || got == *before)
+                << "opened " << ChannelCount << " channels with test bytes " << int(TestData[0]);
+            ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+            EXPECT_EQ(Files().join(' ').toStdString(),
+                      got == after && !newOwned ? "a.dat a.fre" : "a.dat a.fre a.ted");
+        };
+        EXPECT_GT(test::KillAtEveryStep(prepare, save, check), 5);
+    }
+}
+
+// A record made by hand beside a pair, naming a file outside the pair's folder as the pair's
+// second file, with a hidden copy planted under the record's own name that it claims as that
+// file's new content: File Open says "file error." and nothing changes anywhere. Without the
+// copy, nothing of a write of the pair is left beside it: the pair opens, and the record goes.
+TEST_F(InterruptedSaveTest, AHandMadeRecordBesideAPairNeverReachesOutsideIt) {
+    const Document saved = MakeDocument(20, "SAVED", 0);
+    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+    QTemporaryDir elsewhere;
+    const QString thesis = elsewhere.filePath(QStringLiteral("thesis.txt"));
+    {
+        QFile file(thesis);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a thesis");
+    }
+    const QByteArray record = RecordNameFor("a.dat");
+    const std::vector<RecordedFile> files{
+        {"a.dat", ContentIdOf(*ReadWholeFile(Path("a.dat"), 1 << 20)), ContentIdOf("evil")},
+        {QFile::encodeName(thesis), ContentIdOf("a thesis"), ContentIdOf("evil")},
+    };
+    RecordLines lines;
+    QByteArray text = lines.Start("0badc0de", files);
+    text += lines.Commit(files);
+    const QByteArray pairBefore = *ReadWholeFile(Path("a.dat"), 1 << 20);
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "a copy planted" : "no copy");
+        ASSERT_TRUE(folder->WriteFile(QString::fromLatin1(record), text));
+        if (planted) {
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_TRUE(folder->WriteFile(
+                    QString::fromLatin1(NewCopyName(record, "0badc0de", i)), "evil"));
+            }
+        }
+        NewData();
+        const Document untouched = Current();
+        if (planted) {
+            boxes->Expect(QStringLiteral("file error."));
+            EXPECT_FALSE(OpenDataFile(Path("a.dat")));
+            EXPECT_TRUE(boxes->Done());
+            EXPECT_TRUE(Current() == untouched);
+            EXPECT_TRUE(folder->Exists(QString::fromLatin1(record)));
+            for (const QString& name : Files()) {
+                if (name.startsWith(QLatin1Char('.'))) QFile::remove(Path(name));
+            }
+        } else {
+            ASSERT_TRUE(OpenDataFile(Path("a.dat")));
+            EXPECT_TRUE(Current() == saved);
+        }
+        EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
+        EXPECT_EQ(ReadWholeFile(Path("a.dat"), 1 << 20), pairBefore);
+        EXPECT_EQ(ReadWholeFile(thesis, 1024), QByteArray("a thesis"));
+    }
 }
 
 }  // namespace
