@@ -470,8 +470,8 @@ TEST_F(WriteTogetherTest, AFailureAtAnyStepLeavesTheFilesAsTheyWere) {
     };
     const Fault faults[] = {
         {FileWriteStep::WriteAside, 0},   {FileWriteStep::WriteAside, 1},
-        {FileWriteStep::KeepPrevious, 0}, {FileWriteStep::PutInPlace, 0},
-        {FileWriteStep::PutInPlace, 1},
+        {FileWriteStep::KeepPrevious, 0}, {FileWriteStep::KeepPrevious, 1},
+        {FileWriteStep::PutInPlace, 0},   {FileWriteStep::PutInPlace, 1},
     };
     for (const bool hardLinks : {true, false}) {
         for (const bool existed : {true, false}) {
@@ -482,7 +482,7 @@ TEST_F(WriteTogetherTest, AFailureAtAnyStepLeavesTheFilesAsTheyWere) {
                                  .arg(existed ? "over a pair" : "new pair")
                                  .arg(hardLinks ? "hard links" : "no hard links")
                                  .toStdString());
-                // The previous content is kept only of a first file that was there before.
+                // The previous content is kept only of a file that was there before.
                 if (fault.step == FileWriteStep::KeepPrevious && !existed) continue;
                 QFile::remove(first_);
                 QFile::remove(second_);
