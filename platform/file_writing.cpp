@@ -95,8 +95,9 @@ struct Write {
 
 // The folder the files land in and what stands under their names now. False for a name that
 // is not exact, that leads to something other than a plain file, to a file that may not be
-// written, or into another folder than the others.
+// written, or into another folder than the others, and for more files than a record holds.
 bool Prepare(Write& write, const std::vector<std::pair<QString, bool>>& paths) {
+    if (paths.size() > static_cast<size_t>(kMostRecordedFiles)) return false;
     struct stat folderId {};
     for (const auto& [path, removes] : paths) {
         if (!IsExactFileName(path)) return false;
