@@ -177,7 +177,6 @@ public:
     // The write is over: the record goes.
     void End() {
         Removed(folder_, name_);
-        Sync(folder_);
         fd_.Reset();
     }
 
@@ -392,7 +391,6 @@ bool RemoveOwnFiles(Write& write) {
         if (p.keptMade) removed = Removed(folder, p.kept) && removed;
         p.asideMade = p.keptMade = false;
     }
-    Sync(folder);
     return removed;
 }
 

@@ -108,7 +108,6 @@ bool RemoveCopies(int folder, const QByteArray& recordName, const WriteRecord& r
             }
         }
     }
-    Sync(folder);
     return removed;
 }
 
@@ -235,9 +234,7 @@ Settled SettleBeside(int folder, const QByteArray& recordName, const std::vector
         return Settled::Clear;
     }
     // Removed while it is held, so that no other program takes it meanwhile.
-    const bool removed = Removed(folder, recordName);
-    Sync(folder);
-    return removed ? Settled::Clear : Settled::Whole;
+    return Removed(folder, recordName) ? Settled::Clear : Settled::Whole;
 }
 
 Settled SettlePaths(const std::vector<QString>& paths, std::chrono::milliseconds wait) {

@@ -114,9 +114,9 @@ struct Killed {
     test::FolderSnapshot state;
 };
 
-std::vector<Killed> KillTheWriteAtEveryStep(bool noHardLinks) {
+std::vector<Killed> KillTheWriteAtEveryStep(const QString& root, bool noHardLinks) {
     std::vector<Killed> states;
-    QTemporaryDir dir;
+    QTemporaryDir dir(root + QStringLiteral("/killed-XXXXXX"));
     for (int step = 1;; ++step) {
         for (const QString& name : Entries(dir.path())) QFile::remove(dir.filePath(name));
         if (!Write(dir.path(), kOld)) {
@@ -145,7 +145,15 @@ protected:
     // Done with a folder laid out.
     void Drop(const QString& folder) { QDir(folder).removeRecursively(); }
 
-    QTemporaryDir root_;
+    // Writes are killed, and thousands of small folders laid out and opened: on a RAM disk
+    // where there is one.
+    static QString RootTemplate() {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        if (shm.isDir() && shm.isWritable()) return QStringLiteral("/dev/shm/write-record-XXXXXX");
+        return QDir::temp().filePath(QStringLiteral("write-record-XXXXXX"));
+    }
+
+    QTemporaryDir root_{RootTemplate()};
     int made_ = 0;
 };
 
@@ -156,7 +164,7 @@ protected:
 // copy as in the original, and acts on the copy alone.
 TEST_F(KilledWriteTest, AKilledWriteOpensWholeWhereItIsAndInACopyElsewhere) {
     for (const bool noHardLinks : {false, true}) {
-        const std::vector<Killed> states = KillTheWriteAtEveryStep(noHardLinks);
+        const std::vector<Killed> states = KillTheWriteAtEveryStep(root_.path(), noHardLinks);
         EXPECT_GT(states.size(), 10u);
         for (const Killed& killed : states) {
             SCOPED_TRACE(::testing::Message() << "killed at step " << killed.step
@@ -236,7 +244,7 @@ class DamagedRecordTest : public KilledWriteTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         // Which step of the write the moment is: the write run once, its steps noted.
-        QTemporaryDir dir;
+        QTemporaryDir dir(root_.filePath(QStringLiteral("steps-XXXXXX")));
         ASSERT_TRUE(Write(dir.path(), kOld));
         const QString file = In(dir.path(), kNames[GetParam().file]);
         int asked = 0;
@@ -332,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(KilledAfterTheCommit, CommitFlipTest, ::testing::Values
 TEST_F(KilledWriteTest, ANewCopyCutShortIsNeverPutInPlace) {
     int tried = 0;
     for (const bool noHardLinks : {false, true}) {
-        for (const Killed& killed : KillTheWriteAtEveryStep(noHardLinks)) {
+        for (const Killed& killed : KillTheWriteAtEveryStep(root_.path(), noHardLinks)) {
             const QByteArray record = RecordIn(killed.state);
             if (record.isEmpty() || !killed.state.at(record).bytes.contains("\ncommit ")) continue;
             for (const auto& [name, entry] : killed.state) {
