@@ -17,6 +17,7 @@
 #include "model/program_startup.h"
 #include "model/record_defaults.h"
 #include "platform/app_paths.h"
+#include "platform/message_box_window.h"
 #include "report/print_texts.h"
 
 namespace meridant {
@@ -26,6 +27,9 @@ QWidget* Main(const MainWindowFactory& createMainWindow) {
 }
 
 QWidget* Main(const MainWindowFactory& createMainWindow, const QString& systemLocaleName) {
+    // Every message box from here on shows on the screen.
+    InstallMessageBoxWindow();
+
     // Switches: nothing in the program turns them on.
     NoFactoryFile = false;
     HelpFileOn = false;

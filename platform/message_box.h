@@ -1,6 +1,8 @@
 #pragma once
 // The program's message boxes: button sets, icons and results as the program uses them,
-// always titled with the program's title. Tests replace the real box with a script.
+// always titled with the program's title. The box on the screen belongs to the window layer,
+// which installs it at start-up (platform/message_box_window.h); a program without windows has
+// none, and each box then answers as closing it does. Tests replace the box with a script.
 #include <QString>
 #include <functional>
 
@@ -11,7 +13,8 @@ enum class MsgIcon { None, Question, Exclamation, Critical, Information };
 enum class MsgResult { OK = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
 // Shows a modal message box (parented to the main window when one is registered) and
-// returns the button pressed. Closing the box answers as the set's cancel button does.
+// returns the button pressed. Closing the box answers as the set's cancel button does, and so
+// does a box that no window shows (no hook and no window installed).
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK,
                  MsgIcon icon = MsgIcon::None);
 
@@ -27,5 +30,9 @@ QString ProgramTitle();
 // the real box.
 using MsgBoxHook = std::function<MsgResult(const QString& text, MsgButtons, MsgIcon)>;
 void SetMsgBoxHook(MsgBoxHook hook);
+
+// The box on the screen, shown where no hook answers: installed by the window layer. An empty
+// one leaves the boxes without a window.
+void SetMsgBoxWindow(MsgBoxHook window);
 
 }  // namespace meridant
