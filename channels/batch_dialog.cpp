@@ -19,6 +19,7 @@
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "model/value_texts.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 #include "platform/numbers.h"
 

@@ -18,6 +18,7 @@
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
 #include "model/value_texts.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 #include "platform/main_window_api.h"
 #include "platform/message_box.h"

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "model/language.h"
+#include "model/window_translation.h"
 #include "platform/app_paths.h"
 #include "platform/app_services.h"
 #include "platform/message_box.h"

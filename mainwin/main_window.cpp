@@ -29,6 +29,7 @@
 #include "model/data_files.h"
 #include "model/language.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 #include "platform/app_services.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"

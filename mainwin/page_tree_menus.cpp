@@ -17,6 +17,7 @@
 #include "model/language.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
 

@@ -1,29 +1,14 @@
 #pragma once
 // Language texts: every visible text of the program is looked up by number in the language
-// file of the current language (the program folder followed by LangPath), and a window's
-// controls carry the numbers of their texts so that a window can be translated again after
-// the language was switched.
-//
-// How a control carries its text numbers (dynamic properties):
-//   "Tag"         the number of the control's caption (window title, label text, button text,
-//                 group box title, menu title or action text, tab caption on a tab page).
-//   "ToolTipTag"  the number of the control's tool tip. A widget whose design tool tip is a
-//                 number has that number moved into "ToolTipTag" by the first translation, so
-//                 that every later pass (after a language switch) translates the tip again.
-// A menu (QMenu) or an action whose design text is a number has that number moved into its
-// "Tag" the same way.
+// file of the current language (the program folder followed by LangPath). A window's controls
+// carry the numbers of their texts, so that a window can be translated again after the language
+// was switched (model/window_translation.h).
 #include <QByteArray>
 #include <QString>
 
 #include "platform/ansi_code_page.h"
 
-class QWidget;
-
 namespace meridant {
-
-// Names of the dynamic properties that hold text numbers.
-inline constexpr const char* kTagProperty = "Tag";
-inline constexpr const char* kToolTipTagProperty = "ToolTipTag";
 
 // Built-in captions, indexed by LangIndex (element 0 holds nothing).
 extern QString CaptionClose[3];
@@ -49,20 +34,8 @@ QString OptionText(const QString& key);
 // (254 for the 5-tone pages, 511 for the save offer of the main window's commands).
 QString MsgText(const QString& key, int maxLength = 254);
 
-// Replaces the window's title, font and the captions and tool tips of its controls by the
-// texts of the numbers they carry. Other top-level windows parented to `window` (open dialogs)
-// are left alone. Every step that does not apply to a control is skipped.
-void TranslateForm(QWidget* window);
-
 // Fills CaptionClose and CaptionHelp for both languages.
 void InitButtonCaptions();
-
-// The window's button named "CommandClose" gets CaptionClose(LangIndex).
-void SetCloseCaption(QWidget* window);
-// The window's button named "CommandHelp" gets CaptionHelp(LangIndex).
-void SetHelpCaption(QWidget* window);
-// SetCloseCaption, then SetHelpCaption.
-void SetCloseHelpCaptions(QWidget* window);
 
 // The slot of a built-in bilingual table for the current language: 2 for Chinese, otherwise 1.
 int LangSlot();

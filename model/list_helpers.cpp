@@ -67,6 +67,13 @@ QString ComboItemAt(const QComboBox* combo, int index) {
     return combo->itemText(index);
 }
 
+QString ComboItemOrDefault(int index, const QComboBox* list, int fallback) {
+    if (list == nullptr) return QString();
+    if (index >= 0 && index < list->count()) return list->itemText(index);
+    if (fallback >= 0 && fallback < list->count()) return list->itemText(fallback);
+    return QString();
+}
+
 int ComboIndexOf(const QComboBox* combo, const QString& text, int defaultIndex) {
     if (combo == nullptr || combo->count() == 0 || text.isEmpty()) return defaultIndex;
     for (int i = 0; i < combo->count(); ++i) {

@@ -27,6 +27,9 @@ void SelectComboText(QComboBox* combo, const QString& text);
 // The text at `index`; the text at position 0 when the index is negative or past the end; an
 // empty text for an empty list.
 QString ComboItemAt(const QComboBox* combo, int index);
+// The list's item at `index` when it lies within the list, otherwise its item at `fallback`
+// (an empty text when that too lies outside).
+QString ComboItemOrDefault(int index, const QComboBox* list, int fallback);
 // The position of the first item equal to `text`; 0 when none is; `defaultIndex` when the list
 // or the text is empty.
 int ComboIndexOf(const QComboBox* combo, const QString& text, int defaultIndex);

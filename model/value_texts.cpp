@@ -1,6 +1,5 @@
 #include "model/value_texts.h"
 
-#include <QComboBox>
 #include <algorithm>
 
 #include "model/code_texts.h"
@@ -192,13 +191,6 @@ QString NormalizeCtcssText(const QString& text) {
     if (!value || *value < 62.5 || *value > 254.1)
         return FormatNumber(kDefaultCustomCtcss / 10.0, pattern);
     return FormatNumber(*value, pattern);
-}
-
-QString ComboItemOrDefault(int index, const QComboBox* list, int fallback) {
-    if (list == nullptr) return QString();
-    if (index >= 0 && index < list->count()) return list->itemText(index);
-    if (fallback >= 0 && fallback < list->count()) return list->itemText(fallback);
-    return QString();
 }
 
 }  // namespace meridant

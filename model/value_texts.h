@@ -12,8 +12,6 @@
 
 #include "model/fixed_text.h"  // TrimFixed
 
-class QComboBox;
-
 namespace meridant {
 
 inline constexpr int16_t kFirstSpecialChannel = 201;  // PL1; 201..206 PL1 .. VFO2
@@ -73,9 +71,5 @@ QString FreqToStored8(const QString& mhz);
 QString FormatFreq4(const QString& mhz);
 // A tone text in Hz formatted "#.0" when it lies within 62.5..254.1, otherwise "151.1".
 QString NormalizeCtcssText(const QString& text);
-
-// The list's item at `index` when it lies within the list, otherwise its item at `fallback`
-// (an empty text when that too lies outside).
-QString ComboItemOrDefault(int index, const QComboBox* list, int fallback);
 
 }  // namespace meridant

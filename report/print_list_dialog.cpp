@@ -7,6 +7,7 @@
 #include "model/language.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "report/print_texts.h"

@@ -13,6 +13,7 @@
 #include "model/model_band.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 
 namespace meridant {

@@ -8,6 +8,7 @@
 #include "model/list_helpers.h"
 #include "model/message_tables.h"
 #include "model/new_document.h"
+#include "model/window_translation.h"
 #include "platform/binary_file.h"
 #include "platform/controls.h"
 #include "platform/file_dialogs.h"

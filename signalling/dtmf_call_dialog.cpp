@@ -7,6 +7,7 @@
 
 #include "model/language.h"
 #include "model/list_helpers.h"
+#include "model/window_translation.h"
 #include "signalling/dtmf_page.h"
 
 namespace meridant {

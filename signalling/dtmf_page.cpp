@@ -10,6 +10,7 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/record_defaults.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/modal_service.h"

@@ -12,6 +12,7 @@
 #include "model/language.h"
 #include "model/list_helpers.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 #include "platform/numbers.h"
 

@@ -12,6 +12,7 @@
 #include "model/list_helpers.h"
 #include "model/records.h"
 #include "model/value_texts.h"
+#include "model/window_translation.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/numbers.h"

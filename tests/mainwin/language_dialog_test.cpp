@@ -10,6 +10,7 @@
 #include "model/language.h"
 #include "model/language_fixture.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 #include "support/fake_main_window.h"
 
 namespace meridant {

@@ -16,6 +16,7 @@
 
 #include "model/language.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 #include "support/temp_program_folder.h"
 
 namespace meridant::test {

@@ -8,6 +8,7 @@
 #include "language_fixture.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
+#include "model/window_translation.h"
 
 namespace meridant {
 namespace {

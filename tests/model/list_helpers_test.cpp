@@ -75,6 +75,15 @@ TEST(ListLookups, FallBackToTheFirstItemOrTheDefault) {
     EXPECT_EQ(ComboIndexOf(&empty, QStringLiteral("a"), 7), 7);
 }
 
+TEST(ListLookups, ComboItemOrDefaultFallsBackOutsideTheList) {
+    QComboBox list;
+    list.addItems({"a", "b", "c"});
+    EXPECT_EQ(ComboItemOrDefault(1, &list, 0), QStringLiteral("b"));
+    EXPECT_EQ(ComboItemOrDefault(3, &list, 2), QStringLiteral("c"));
+    EXPECT_EQ(ComboItemOrDefault(-1, &list, 0), QStringLiteral("a"));
+    EXPECT_EQ(ComboItemOrDefault(-1, &list, 9), QString());
+}
+
 TEST(ListLookups, SelectComboTextSelectsByPosition) {
     QComboBox combo;
     Fill(combo, {"a", "b", "a"});

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "support/message_box_script.h"
@@ -180,15 +178,6 @@ TEST(ValueTexts, ToneAndCodeLists) {
     EXPECT_EQ(DcsCodeText(19), QStringLiteral("023"));
     EXPECT_EQ(DcsCodeText(511), QStringLiteral("777"));
     EXPECT_EQ(DcsCodeText(512), QString());
-}
-
-TEST(ValueTexts, ComboItemOrDefaultFallsBackOutsideTheList) {
-    QComboBox list;
-    list.addItems({"a", "b", "c"});
-    EXPECT_EQ(ComboItemOrDefault(1, &list, 0), QStringLiteral("b"));
-    EXPECT_EQ(ComboItemOrDefault(3, &list, 2), QStringLiteral("c"));
-    EXPECT_EQ(ComboItemOrDefault(-1, &list, 0), QStringLiteral("a"));
-    EXPECT_EQ(ComboItemOrDefault(-1, &list, 9), QString());
 }
 
 }  // namespace
