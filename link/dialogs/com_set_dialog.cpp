@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "link/dialogs/port_combo.h"
 #include "link/transport/port_list.h"
 #include "model/language.h"
 #include "model/list_helpers.h"

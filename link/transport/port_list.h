@@ -7,15 +7,13 @@
 // system's; an added entry whose device does not exist is not listed, and a system device that
 // an added entry already names, or whose number an added entry takes, is left out.
 //
-// Each list entry says what it is: the port name, the device path and what the system knows of
-// the adapter ("COM101  /dev/ttyUSB0  FT232R USB UART (FTDI, S/N A50285BI)"). The entry keeps
-// its port number as its data; the number is never read back from the visible text.
+// Each entry says what it is: the port name, the device path and what the system knows of the
+// adapter ("COM101  /dev/ttyUSB0  FT232R USB UART (FTDI, S/N A50285BI)"). A drop-down list
+// shows the entries with their port numbers as data (link/dialogs/port_combo.h).
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
-
-class QComboBox;
 
 namespace meridant {
 
@@ -63,23 +61,11 @@ QString AdapterText(const SerialPortEntry& entry);
 // The visible text of a list entry: "COM<n>", the device path and the adapter text.
 QString PortEntryText(const SerialPortEntry& entry);
 
-// Clears `combo` and appends one entry per listed port, in the order of the device map, each
-// with its port number as data. Returns the number of the first port whose number is not 0, or
-// 0 when there is none. `combo` may be null: then only the result counts.
-int ListComPorts(QComboBox* combo);
-// The same for a device map read beforehand.
-int ListComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map);
-// Brings `combo` to the entries ListComPorts would put there for `map`, changing only the
-// entries that differ: entries still listed stay in place (with the selection and an open
-// list), vanished ones go, new ones are inserted where the map has them. Returns what
-// ListComPorts returns.
-int UpdateComPorts(QComboBox* combo, const std::vector<SerialPortEntry>& map);
+// The number of the first entry of `map` whose number is not 0; 0 when there is none.
+int FirstComPortOf(const std::vector<SerialPortEntry>& map);
 // True when a listed port has number `port`.
 bool ComPortExists(int port);
 // The number of the first listed port whose number is not 0; 0 when there is none.
 int FirstComPort();
-
-// The port number kept with entry `index` of `combo`; -1 for no entry or an entry without one.
-int PortNumberAt(const QComboBox* combo, int index);
 
 }  // namespace meridant

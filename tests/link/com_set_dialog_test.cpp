@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "link/dialogs/port_combo.h"
 #include "link/transport/port_list.h"
 #include "model/language.h"
 #include "model/program_settings.h"

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "link/dialogs/com_set_dialog.h"
+#include "link/dialogs/port_combo.h"
 #include "model/language.h"
 #include "model/program_settings.h"
 #include "platform/ini_file.h"
