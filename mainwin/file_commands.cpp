@@ -2,6 +2,7 @@
 // Save As, Exit, Read, Write, the radio-information read and Help.
 #include "link/dialogs/exchange_start.h"
 #include "link/dialogs/progress_window.h"
+#include "link/exchange/exchange_prepare.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/exchange/transfer_plan.h"
@@ -27,16 +28,16 @@ CommandServices DefaultCommandServices() {
     s.SaveDataFile = [](const QString& path) { return SaveDataFile(path); };
     s.OpenDataFile = [](const QString& path) { return OpenDataFile(path); };
     s.NewDataAndRefresh = [] { NewDataAndRefresh(); };
-    s.BeginCommOperation = [](int op) {
+    s.BeginCommOperation = [](int op, ExchangeQuestions& questions) {
         // The main window stays usable during a radio-information read: a command that starts
         // an exchange meanwhile restarts the link for itself, which ends that read first.
         if (CommOperation == kCommInfo) AbandonComm();
-        return BeginCommOperation(op);
+        return BeginCommOperation(op, questions);
     };
     s.InitComm = [] { return InitComm(); };
     s.AbandonComm = [] { AbandonComm(); };
     s.PrepareExchange = [] { return PrepareExchange(); };
-    s.RunExchange = [](ExchangeQuestions& questions) { RunExchange(questions); };
+    s.RunExchange = [] { RunExchange(); };
     s.AbortExchange = [] {
         if (CommBusy()) AbandonComm();
     };

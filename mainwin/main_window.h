@@ -42,9 +42,10 @@ struct CommandServices {
     // shown and the current document is kept).
     std::function<bool(const QString& path)> OpenDataFile;
     std::function<void()> NewDataAndRefresh;
-    // Starts operation `op` (1 read, 2 write, 3 radio information): a radio-information read
-    // still running is ended first; false while a read or a write runs.
-    std::function<bool(int op)> BeginCommOperation;
+    // Starts operation `op` (1 read, 2 write, 3 radio information) that asks and tells
+    // `questions`: a radio-information read still running is ended first; false while a read
+    // or a write runs.
+    std::function<bool(int op, ExchangeQuestions& questions)> BeginCommOperation;
     // Opens the serial port for the operation; false when it failed (the message was shown).
     std::function<bool()> InitComm;
     // Gives up an operation before its first frame: port closed, CommOperation 0.
@@ -52,9 +53,9 @@ struct CommandServices {
     // After the user agreed: the image's start pattern, the packing of a write, the plan;
     // false when the packing failed (the operation is given up).
     std::function<bool()> PrepareExchange;
-    // Starts the exchange with the questions it is given: the progress window of a read or a
-    // write shows while it runs; the radio-information read starts at once.
-    std::function<void(ExchangeQuestions& questions)> RunExchange;
+    // Starts the exchange: the progress window of a read or a write shows while it runs; the
+    // radio-information read starts at once.
+    std::function<void()> RunExchange;
     // Ends a running exchange at once when the window closes.
     std::function<void()> AbortExchange;
     std::function<bool(const QString& path)> OpenHelp;

@@ -10,29 +10,26 @@ namespace meridant {
 
 class ExchangeQuestions;
 
-// The exchange's questions through the program's dialogs.
+// The exchange's questions through the program's dialogs: message boxes (Retry and Cancel for
+// the question, OK for every message), the password dialog and the progress window.
 ExchangeQuestions& DialogQuestions();
 
-// After the operation was taken and its port opened (and the user agreed): lays the image's
-// start pattern, packs the configuration for a write and sets up the plan. False, the operation
-// given up, when the packing failed (its message was shown).
-bool PrepareExchange();
-// Starts the exchange with `questions`: a read or a write loads the progress window, sends its
-// first frame and shows the window modally until the exchange ends; the radio-information read
-// sends its first frame at once, without a window.
-void RunExchange(ExchangeQuestions& questions);
+// Starts the prepared exchange: a read or a write loads the progress window, sends its first
+// frame and shows the window modally until the exchange ends; the radio-information read sends
+// its first frame at once, without a window.
+void RunExchange();
 // The steps of a start, the link's own unless a test of the commands records them.
 struct ExchangeStartSteps {
-    std::function<bool(int32_t op)> begin;        // BeginCommOperation
-    std::function<bool()> initComm;               // InitComm
-    std::function<void()> abandon;                // AbandonComm
-    std::function<bool()> prepare;                // PrepareExchange
-    std::function<void(ExchangeQuestions&)> run;  // RunExchange
+    std::function<bool(int32_t op, ExchangeQuestions&)> begin;  // BeginCommOperation
+    std::function<bool()> initComm;                             // InitComm
+    std::function<void()> abandon;                              // AbandonComm
+    std::function<bool()> prepare;                              // PrepareExchange
+    std::function<void()> run;                                  // RunExchange
 };
 ExchangeStartSteps LinkExchangeStartSteps();
 
-// Takes operation `op`, opens its port, asks `confirm` (when given; false gives the operation
-// up), prepares and runs it with `questions`; false when it did not start (nothing is left
+// Takes operation `op` with `questions`, opens its port, asks `confirm` (when given; false
+// gives the operation up), prepares and runs it; false when it did not start (nothing is left
 // running).
 bool StartExchange(int32_t op, const std::function<bool()>& confirm = {},
                    const ExchangeStartSteps& steps = LinkExchangeStartSteps(),

@@ -6,11 +6,9 @@
 #include <QProgressBar>
 
 #include "link/exchange/comm_operation.h"
-#include "link/exchange/link_prompt.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/controls.h"
-#include "platform/message_box.h"
 #include "platform/modal_service.h"
 #include "platform/numbers.h"
 
@@ -55,14 +53,11 @@ void FrmProgress::Form_Load() {
     Label2->setText(QStringLiteral("0%"));
 }
 
-void FrmProgress::SetProgressValue(int32_t rValue) {
-    if (rValue < 0 || rValue > 100) {
-        LinkPrompt prompt;
-        MsgBox(QStringLiteral("SetProgressValueError"), MsgButtons::OK, MsgIcon::None);
-        return;
-    }
+bool FrmProgress::SetProgressValue(int32_t rValue) {
+    if (rValue < 0 || rValue > 100) return false;
     ProgressBar1->setValue(rValue);
     Label2->setText(IntText(rValue) + QStringLiteral("%"));
+    return true;
 }
 
 void FrmProgress::Unload() {

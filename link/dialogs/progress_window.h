@@ -22,8 +22,9 @@ public:
 
     // Captions by operation and language, the bar at 0.
     void Form_Load();
-    // Shows `rValue` percent on the bar and as "<rValue>%".
-    void SetProgressValue(int32_t rValue);
+    // Shows `rValue` percent on the bar and as "<rValue>%". False, and nothing changes, for a
+    // value outside 0..100 (the exchange's questions then tell SetProgressValueError).
+    bool SetProgressValue(int32_t rValue);
 
     // Closes the window for good (the end of the exchange).
     void Unload();

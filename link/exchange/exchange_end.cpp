@@ -18,9 +18,9 @@ namespace {
 RadioInfoPageService infoPageService;
 
 // The configuration read becomes the document, and the main window shows it. False, nothing
-// taken over, for a band variant the program does not know.
-bool AdoptReadDocument() {
-    if (!AdoptRadioIdent()) return false;
+// taken over, for a band variant the program does not know (`questions` were told so).
+bool AdoptReadDocument(ExchangeQuestions& questions) {
+    if (!AdoptRadioIdent(questions)) return false;
     GetCommData();
     IsUntitled = true;
     DataFileName = QStringLiteral("new.dat");
@@ -46,7 +46,7 @@ void ConcludeExchange(const ExchangeEnd& end, ExchangeQuestions& questions) {
     }
     switch (end.op) {
         case kCommRead:
-            questions.Tell(LangText(AdoptReadDocument() ? 2004 : 2006), MsgIcon::None);
+            questions.Tell(LangText(AdoptReadDocument(questions) ? 2004 : 2006), MsgIcon::None);
             break;
         case kCommWrite:
             // In the factory test-data mode a write whose test data did not read back equal

@@ -1,23 +1,23 @@
 #include "link/exchange/exchange_questions.h"
 
-#include "model/language.h"
-
 namespace meridant {
 
 namespace {
 
-ExchangeQuestions plainQuestions;
+class UnansweredQuestions : public ExchangeQuestions {
+public:
+    bool AskRetry() override { return false; }
+    bool AskPassword() override { return false; }
+    void Tell(const QString&, MsgIcon) override {}
+    void ShowProgress(int) override {}
+    void CloseProgress() override {}
+};
 
 }  // namespace
 
-bool ExchangeQuestions::AskRetry() {
-    return MsgBox(LangText(2003), MsgButtons::RetryCancel, MsgIcon::None) == MsgResult::Retry;
+ExchangeQuestions& PlainQuestions() {
+    static UnansweredQuestions questions;
+    return questions;
 }
-
-void ExchangeQuestions::Tell(const QString& text, MsgIcon icon) {
-    MsgBox(text, MsgButtons::OK, icon);
-}
-
-ExchangeQuestions& PlainQuestions() { return plainQuestions; }
 
 }  // namespace meridant

@@ -121,11 +121,11 @@ bool IsPasswordOk(const ReadReply& reply) {
     return password == ProgrammingPassword;
 }
 
-bool AdoptRadioIdent() {
+bool AdoptRadioIdent(ExchangeQuestions& questions) {
     // A band code that names no band variant would leave the configuration without band
     // limits: such a radio is refused like one of another band.
     if (RadioBandCode < 0 || RadioBandCode >= kBandVariantCount) {
-        MsgBox(CurrentMsg(MsgTables.BandWrongText), MsgButtons::OK, MsgIcon::Exclamation);
+        questions.Tell(CurrentMsg(MsgTables.BandWrongText), MsgIcon::Exclamation);
         return false;
     }
     ModelName = RadioModelCode;

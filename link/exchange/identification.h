@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/exchange/exchange_questions.h"
 #include "link/exchange/radio_answers.h"
 #include "platform/message_box.h"
 
@@ -65,8 +66,8 @@ QString RadioPasswordOf(const ReadReply& reply);
 bool IsPasswordOk(const ReadReply& reply);
 
 // Takes over the model code and band variant the radio reported, before GetCommData. A band
-// code outside 0..7 is not taken over: the band-wrong message is shown, nothing changes and
-// the result is false, upon which the read must end as failed without unpacking.
-bool AdoptRadioIdent();
+// code outside 0..7 is not taken over: `questions` is told the band-wrong message, nothing
+// changes and the result is false, upon which the read must end as failed without unpacking.
+bool AdoptRadioIdent(ExchangeQuestions& questions);
 
 }  // namespace meridant

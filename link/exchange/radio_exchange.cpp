@@ -44,7 +44,9 @@ Exchange& TheExchange() {
     return exchange;
 }
 
-bool BeginCommOperation(int32_t op) { return TheExchange().Begin(op); }
+bool BeginCommOperation(int32_t op, ExchangeQuestions& questions) {
+    return TheExchange().Begin(op, questions);
+}
 
 bool InitComm() { return TheExchange().InitComm(); }
 
@@ -54,10 +56,10 @@ void AbandonComm() { TheExchange().Abandon(); }
 
 bool Exchange::Running() const { return IsOperation(CommOperation); }
 
-bool Exchange::Begin(int32_t op) {
+bool Exchange::Begin(int32_t op, ExchangeQuestions& questions) {
     if (CommBusy() || !IsOperation(op)) return false;
     CommOperation = op;
-    questions_ = &PlainQuestions();
+    questions_ = &questions;
     return true;
 }
 
@@ -81,7 +83,7 @@ bool Exchange::InitComm() {
     CommAddress = CommStartAddress - (CommOperation == kCommWrite ? WriteBlockSize : ReadBlockSize);
 
     if (port_ == nullptr) {
-        ShowPortOpenFailed(nullptr);
+        TellPortOpenFailed(nullptr, *questions_);
         return false;
     }
     StopWaitTimer();
@@ -93,7 +95,7 @@ bool Exchange::InitComm() {
     port->SetSettings(QStringLiteral("9600,N,8,1"));
     port->SetRThreshold(1);
     if (!port->SetPortOpen(true)) {
-        ShowPortOpenFailed(port);
+        TellPortOpenFailed(port, *questions_);
         return false;
     }
     ResetState();
@@ -121,9 +123,8 @@ void Exchange::ResetState() {
     testDataWritten_ = false;
 }
 
-void Exchange::Start(ExchangeQuestions& questions) {
+void Exchange::Start() {
     if (!Running()) return;
-    questions_ = &questions;
     testDataWritten_ = false;
     // A write in the factory test-data mode opens with the factory handshake.
     EnterHandshake(CommOperation == kCommWrite && TestModeOn ? Opening::Factory
@@ -782,7 +783,7 @@ void Exchange::GiveUpLinkStep() {
     if (!AskRetry()) return;
     SerialPort* port = Port();
     if (port == nullptr || !port->SetPortOpen(true)) {
-        ShowPortOpenFailed(port);
+        TellPortOpenFailed(port, *questions_);
         EndComm(false);
         return;
     }
@@ -854,11 +855,11 @@ SerialPort* Exchange::Port() const { return port_ != nullptr ? port_->Port() : n
 bool Exchange::EnsurePortOpen() {
     SerialPort* port = Port();
     if (port == nullptr) {
-        ShowPortOpenFailed(nullptr);
+        TellPortOpenFailed(nullptr, *questions_);
         return false;
     }
     if (port->PortOpen() || port->SetPortOpen(true)) return true;
-    ShowPortOpenFailed(port);
+    TellPortOpenFailed(port, *questions_);
     return false;
 }
 

@@ -131,16 +131,18 @@ public:
     ExchangePort* PortOwner() const { return port_; }
 
     // BeginCommOperation: false (and nothing changes) while an exchange runs; otherwise
-    // CommOperation := op, with the plain questions until the exchange is started.
-    bool Begin(int32_t op);
+    // CommOperation := op, and the exchange asks and tells `questions` everything from here on.
+    bool Begin(int32_t op, ExchangeQuestions& questions);
+    // The questions the exchange was given.
+    ExchangeQuestions& Questions() const { return *questions_; }
     // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
     // handshaking, forgets the last exchange and resets the retry counters. False (after the
     // port message, except for an unknown operation, which gives no message) when the port
     // cannot be opened.
     bool InitComm();
-    // Sends the first frame of the prepared operation and asks `questions` from then on: the
-    // ordinary handshake, or for a write in the factory test-data mode the factory handshake.
-    void Start(ExchangeQuestions& questions);
+    // Sends the first frame of the prepared operation: the ordinary handshake, or for a write
+    // in the factory test-data mode the factory handshake.
+    void Start();
     // Gives up an operation that has not sent its first frame (the user cancelled the question,
     // packing failed), or ends one at once (the main window closes): stops the timer, closes
     // the port, the step and CommOperation := 0; no message.
@@ -299,7 +301,7 @@ private:
 Exchange& TheExchange();
 
 // The exchange's entry points as the commands call them.
-bool BeginCommOperation(int32_t op);
+bool BeginCommOperation(int32_t op, ExchangeQuestions& questions);
 bool InitComm();
 void AbandonComm();
 

@@ -8,7 +8,6 @@
 #include "link/transport/port_list.h"
 #include "model/language.h"
 #include "model/program_settings.h"
-#include "platform/message_box.h"
 #include "platform/numbers.h"
 
 namespace meridant {
@@ -137,7 +136,7 @@ QString PortOpenFailedText(const PortOpenFailure& failure) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void ShowPortOpenFailed(const SerialPort* port) {
+void TellPortOpenFailed(const SerialPort* port, ExchangeQuestions& questions) {
     PortOpenFailure failure;
     if (port != nullptr) {
         failure = port->OpenFailure();
@@ -148,7 +147,7 @@ void ShowPortOpenFailed(const SerialPort* port) {
     }
     if (failure.cause == PortOpenCause::None) failure.cause = PortOpenCause::Other;
     LinkPrompt prompt;
-    MsgBox(PortOpenFailedText(failure), MsgButtons::OK, MsgIcon::None);
+    questions.Tell(PortOpenFailedText(failure), MsgIcon::None);
 }
 
 QString PortFailedText(const QString& reason) {

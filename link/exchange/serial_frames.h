@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "link/exchange/comm_operation.h"
+#include "link/exchange/exchange_questions.h"
 #include "link/exchange/radio_answers.h"
 #include "link/transport/serial_port.h"
 
@@ -50,9 +51,9 @@ inline constexpr const char* kAddToDialoutCommand = "sudo usermod -aG dialout $U
 // its device, and the cause in plain words with what to do about it (the system's own error
 // text only for a cause none of the usual ones fits).
 QString PortOpenFailedText(const PortOpenFailure& failure);
-// Shows PortOpenFailedText for the last open failure of `port` (null: the link has no port) in
-// a message box with an OK button.
-void ShowPortOpenFailed(const SerialPort* port);
+// Tells `questions` PortOpenFailedText for the last open failure of `port` (null: the link has
+// no port), as a message with an OK button and no icon.
+void TellPortOpenFailed(const SerialPort* port, ExchangeQuestions& questions);
 // The message shown when the port fails during a transfer (an adapter removed), with `reason`.
 QString PortFailedText(const QString& reason);
 

@@ -163,7 +163,9 @@ void GetCommDataByAM() {
     WalkAmList(reader, CurData);
 }
 
-void SetCommDataByMSK() { RunSectionPacker(PackMsk, "SetCommDataByMSKError"); }
+void SetCommDataByMSK(const PackReport& report) {
+    RunSectionPacker(PackMsk, "SetCommDataByMSKError", report);
+}
 
 // A new block: the fields that do not travel (the reserved words) come back as 0.
 void GetCommDataByMSK() {

@@ -210,7 +210,9 @@ ChannelRec ChannelBefore(const std::vector<ChannelRec>& before, int number) {
 
 }  // namespace
 
-void SetCommDataByFrequency() { RunSectionPacker(PackFrequency, "SetCommDataByFrequencyError"); }
+void SetCommDataByFrequency(const PackReport& report) {
+    RunSectionPacker(PackFrequency, "SetCommDataByFrequencyError", report);
+}
 
 void GetCommDataByFrequency() {
     ImageReader reader(RadioImageView());

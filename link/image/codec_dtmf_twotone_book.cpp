@@ -218,7 +218,9 @@ bool PackCommBook(ImageWriter& w) {
 
 }  // namespace
 
-void SetCommDataByDTMF() { RunSectionPacker(PackDtmf, "SetCommDataByDTMFError"); }
+void SetCommDataByDTMF(const PackReport& report) {
+    RunSectionPacker(PackDtmf, "SetCommDataByDTMFError", report);
+}
 
 void GetCommDataByDTMF() {
     ImageReader reader(RadioImageView());
@@ -229,7 +231,9 @@ void GetCommDataByDTMF() {
     CurData.SettingsData.Dtmf = dtmf;
 }
 
-void SetCommDataBy2Tone() { RunSectionPacker(PackTwoTone, "SetCommDataBy2ToneError"); }
+void SetCommDataBy2Tone(const PackReport& report) {
+    RunSectionPacker(PackTwoTone, "SetCommDataBy2ToneError", report);
+}
 
 // A new block; a sequence beyond the list reads as the first.
 void GetCommDataBy2Tone() {
@@ -240,8 +244,8 @@ void GetCommDataBy2Tone() {
     CurData.SettingsData.TwoTone = block;
 }
 
-void SetCommDataByDTMFCommuBook() {
-    RunSectionPacker(PackCommBook, "SetCommDataByDTMFCommuBookError");
+void SetCommDataByDTMFCommuBook(const PackReport& report) {
+    RunSectionPacker(PackCommBook, "SetCommDataByDTMFCommuBookError", report);
 }
 
 void GetCommDataByDTMFCommuBook() {

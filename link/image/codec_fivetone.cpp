@@ -178,7 +178,9 @@ bool PackFiveTone(ImageWriter& w) {
 
 }  // namespace
 
-void SetCommDataBy5Tone() { RunSectionPacker(PackFiveTone, "SetCommDataBy5ToneError"); }
+void SetCommDataBy5Tone(const PackReport& report) {
+    RunSectionPacker(PackFiveTone, "SetCommDataBy5ToneError", report);
+}
 
 void GetCommDataBy5Tone() {
     ImageReader reader(RadioImageView());

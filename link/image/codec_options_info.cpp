@@ -111,7 +111,9 @@ void InfoText(const ByteView& image, int address, int length, FixedText<N>& fiel
 
 }  // namespace
 
-void SetCommDataByOption() { RunSectionPacker(PackOptions, "SetCommDataByOptionError"); }
+void SetCommDataByOption(const PackReport& report) {
+    RunSectionPacker(PackOptions, "SetCommDataByOptionError", report);
+}
 
 void GetCommDataByOption() {
     ImageReader reader(RadioImageView());

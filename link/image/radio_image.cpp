@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "model/records.h"
-#include "platform/message_box.h"
 
 namespace meridant {
 
@@ -53,31 +52,31 @@ void InitCommData() {
     for (const FillRange& r : kPattern) image.Fill(r.first, r.last - r.first + 1, r.value);
 }
 
-void RunSectionPacker(SectionPacker packer, const char* message) {
+void RunSectionPacker(SectionPacker packer, const char* message, const PackReport& report) {
     ImageWriter writer(RadioImageView());
     if (packer(writer)) return;
     PackOk = false;
-    MsgBox(QString::fromLatin1(message), MsgButtons::OK, MsgIcon::None);
+    if (report) report(QString::fromLatin1(message));
 }
 
-void SetCommData() {
+void SetCommData(const PackReport& report) {
     SetCommDataByScan();
     SetCommDataByAlarm();
-    SetCommDataByFrequency();
+    SetCommDataByFrequency(report);
     if (!PackOk) return;  // nothing more is packed after a failed channel section
-    SetCommDataBySignal();
+    SetCommDataBySignal(report);
     // The AM list and the MSK block are packed even when a signalling section failed.
     SetCommDataByAM();
-    SetCommDataByMSK();
+    SetCommDataByMSK(report);
 }
 
-void SetCommDataBySignal() {
-    using Section = void (*)();
+void SetCommDataBySignal(const PackReport& report) {
+    using Section = void (*)(const PackReport&);
     static constexpr Section kSections[] = {SetCommDataByOption, SetCommDataBy5Tone,
                                             SetCommDataBy2Tone, SetCommDataByDTMF,
                                             SetCommDataByDTMFCommuBook};
     for (Section section : kSections) {
-        section();
+        section(report);
         if (!PackOk) return;
     }
 }

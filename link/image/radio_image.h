@@ -4,11 +4,13 @@
 // the image before a write (SetCommData) and back after a read (GetCommData), section by
 // section.
 //
-// A section packer that cannot convert its data clears PackOk and shows a message naming the
-// section; the write must then not start. Unpacking never fails: bytes that do not decode give
-// the empty or default form of their field.
+// A section packer that cannot convert its data clears PackOk and reports a message naming the
+// section to whoever packs (the exchange tells it the user); the write must then not start.
+// Unpacking never fails: bytes that do not decode give the empty or default form of their field.
+#include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "link/image/byte_view.h"
 #include "model/fixed_text.h"
@@ -21,6 +23,10 @@ inline constexpr int kRadioImageSize = 16384;
 extern std::array<uint8_t, kRadioImageSize> RadioImage;
 // Set True by the write command before SetCommData; a failing section packer clears it.
 extern bool PackOk;
+
+// Where a failing section packer reports its message ("SetCommDataByMSKError"), which the user
+// sees with an OK button and no icon. Without one the message goes nowhere; PackOk still says.
+using PackReport = std::function<void(const QString& message)>;
 
 // A checked view over RadioImage.
 ByteView RadioImageView();
@@ -74,12 +80,13 @@ void InitCommData();
 
 // Packs the whole configuration: scan, alarm, channels and FM list; when those succeeded the
 // signalling sections (stopping at the first failure), then the AM list and the MSK block.
-void SetCommData();
+// Each section that fails reports its message to `report`, in this order.
+void SetCommData(const PackReport& report = {});
 // Unpacks the whole image into the configuration; every section runs.
 void GetCommData();
 
 // The signalling sections in their order: options, 5-tone, 2-tone, DTMF, communication book.
-void SetCommDataBySignal();
+void SetCommDataBySignal(const PackReport& report = {});
 void GetCommDataBySignal();
 
 // Scan (03B0h) and alarm (03A0h) blocks: byte copies.
@@ -89,31 +96,31 @@ void SetCommDataByAlarm();
 void GetCommDataByAlarm();
 
 // Channels and FM list.
-void SetCommDataByFrequency();
+void SetCommDataByFrequency(const PackReport& report = {});
 void GetCommDataByFrequency();
 // AM list (never fails) and MSK block.
 void SetCommDataByAM();
 void GetCommDataByAM();
-void SetCommDataByMSK();
+void SetCommDataByMSK(const PackReport& report = {});
 void GetCommDataByMSK();
 // DTMF, 2-tone and communication book.
-void SetCommDataByDTMF();
+void SetCommDataByDTMF(const PackReport& report = {});
 void GetCommDataByDTMF();
-void SetCommDataBy2Tone();
+void SetCommDataBy2Tone(const PackReport& report = {});
 void GetCommDataBy2Tone();
-void SetCommDataByDTMFCommuBook();
+void SetCommDataByDTMFCommuBook(const PackReport& report = {});
 void GetCommDataByDTMFCommuBook();
 // 5-tone block.
-void SetCommDataBy5Tone();
+void SetCommDataBy5Tone(const PackReport& report = {});
 void GetCommDataBy5Tone();
 // Options with the power-on text, and the read-only radio information (0010h..00FFh).
-void SetCommDataByOption();
+void SetCommDataByOption(const PackReport& report = {});
 void GetCommDataByOption();
 void GetCommDataByRadioInfo();
 
 // Runs one section packer on a writer over RadioImage: when the packer reports failure,
-// PackOk becomes False and `message` is shown in a message box with an OK button.
+// PackOk becomes False and `message` goes to `report`.
 using SectionPacker = bool (*)(ImageWriter& writer);
-void RunSectionPacker(SectionPacker packer, const char* message);
+void RunSectionPacker(SectionPacker packer, const char* message, const PackReport& report);
 
 }  // namespace meridant

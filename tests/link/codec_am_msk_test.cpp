@@ -159,10 +159,10 @@ TEST_F(AmMskCodecTest, MskFailsOnIdsThatAreNotHexadecimalOrAHopFrequencyOutOfRan
         SCOPED_TRACE(what);
         SetUp();
         spoil();
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataByMSKError"));
-        SetCommDataByMSK();
+        PackMessages pack;
+        SetCommDataByMSK(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataByMSKError"});
     }
 }
 

@@ -283,10 +283,10 @@ TEST_F(ChannelCodecTest, ChannelNumbersOutsideTheTableFailWithoutWritingAnything
         for (int n : c.numbers) channels.push_back(Channel(n));
         SetChannels(channels);
         const auto before = RadioImage;
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataByFrequencyError"));
-        SetCommDataByFrequency();
+        PackMessages pack;
+        SetCommDataByFrequency(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataByFrequencyError"});
         EXPECT_EQ(FirstDifference(before, RadioImage), std::nullopt);
     }
 }
@@ -295,10 +295,10 @@ TEST_F(ChannelCodecTest, ChannelCountAboveTheTableFails) {
     SetChannels({Channel(1)});
     ChannelCount = 207;
     const auto before = RadioImage;
-    MsgBoxScript script;
-    script.Expect(QStringLiteral("SetCommDataByFrequencyError"));
-    SetCommDataByFrequency();
+    PackMessages pack;
+    SetCommDataByFrequency(pack.Report());
     EXPECT_FALSE(PackOk);
+    EXPECT_EQ(pack.told, QStringList{"SetCommDataByFrequencyError"});
     EXPECT_EQ(FirstDifference(before, RadioImage), std::nullopt);
 }
 
@@ -371,10 +371,10 @@ TEST_F(ChannelCodecTest, BytesOutsideZeroTo255FailTheSection) {
         ChannelRec ch = Channel(1);
         spoil(ch);
         SetChannels({ch});
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataByFrequencyError"));
-        SetCommDataByFrequency();
+        PackMessages pack;
+        SetCommDataByFrequency(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataByFrequencyError"});
         EXPECT_EQ(ImageBytes(0x0610, 4), Bytes(4, 0x00));  // nothing after the channel packed
     }
 }

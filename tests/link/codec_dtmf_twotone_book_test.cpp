@@ -61,10 +61,10 @@ TEST_F(DtmfCodecTest, RemoteCodesAreNotPaddedAndFailWhenShorterThanTheirCount) {
     SetUp();
     dtmf().KillCode.Code = "12";
     dtmf().KillCode.Len = 4;
-    MsgBoxScript script;
-    script.Expect(QStringLiteral("SetCommDataByDTMFError"));
-    SetCommDataByDTMF();
+    PackMessages pack;
+    SetCommDataByDTMF(pack.Report());
     EXPECT_FALSE(PackOk);
+    EXPECT_EQ(pack.told, QStringList{"SetCommDataByDTMFError"});
 }
 
 // A count above the limit (24, or 14 for kill and stun) counts as 0 both ways: a BOT code of
@@ -121,10 +121,10 @@ TEST_F(DtmfCodecTest, NegativeCountsAndSymbolsThatAreNoDigitsFail) {
         SCOPED_TRACE(what);
         SetUp();
         spoil(dtmf());
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataByDTMFError"));
-        SetCommDataByDTMF();
+        PackMessages pack;
+        SetCommDataByDTMF(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataByDTMFError"});
     }
 }
 
@@ -292,10 +292,10 @@ TEST_F(BookCodecTest, CallIdThatGivesNoSortKeyFailsTheSection) {
         SetUp();
         entry(7).CallId = id;
         const auto before = CurData.CommBook;
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataByDTMFCommuBookError"));
-        SetCommDataByDTMFCommuBook();
+        PackMessages pack;
+        SetCommDataByDTMFCommuBook(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataByDTMFCommuBookError"});
         EXPECT_EQ(CurData.CommBook, before);
         EXPECT_EQ(ImageBytes(0x1980, 5), Bytes(5, 0x00));
     }

@@ -161,10 +161,10 @@ TEST_F(FiveToneCodecTest, OwnIdsAndCodesThatCannotBePackedFail) {
         SCOPED_TRACE(what);
         SetUp();
         spoil(fiveTone());
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataBy5ToneError"));
-        SetCommDataBy5Tone();
+        PackMessages pack;
+        SetCommDataBy5Tone(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataBy5ToneError"});
     }
 }
 

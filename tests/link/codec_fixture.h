@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -39,6 +40,14 @@ inline std::optional<int> FirstDifference(const std::array<uint8_t, kRadioImageS
 }
 
 inline QString Hex(int address) { return QString::number(address, 16).toUpper(); }
+
+// The messages the section packers report, in order.
+struct PackMessages {
+    QStringList told;
+    PackReport Report() {
+        return [this](const QString& message) { told << message; };
+    }
+};
 
 inline void UseBandVariant(int band) {
     BandIndex = band;

@@ -3,6 +3,7 @@
 #include "codec_fixture.h"
 #include "link/exchange/identification.h"
 #include "support/message_box_script.h"
+#include "support/recorded_questions.h"
 
 namespace meridant::test {
 namespace {
@@ -59,11 +60,10 @@ TEST_F(ImageTest, ScanAndAlarmBlocksAreByteCopies) {
 
 TEST_F(ImageTest, FailedChannelSectionStopsThePackWithOneMessage) {
     Channels[0].Number = 0;
-    MsgBoxScript script;
-    script.Expect(QStringLiteral("SetCommDataByFrequencyError"));
-    SetCommData();
+    PackMessages pack;
+    SetCommData(pack.Report());
     EXPECT_FALSE(PackOk);
-    EXPECT_EQ(script.ShownCount(), 1);
+    EXPECT_EQ(pack.told, QStringList{"SetCommDataByFrequencyError"});
     EXPECT_EQ(RadioImage[0x03A0 + 0xC], CurData.SettingsData.Alarm.LoneWorkerTime);  // before
     EXPECT_EQ(RadioImage[0x0220], 0x00);  // options not packed
     EXPECT_EQ(RadioImage[0x017E], 0x00);  // MSK not packed
@@ -72,11 +72,10 @@ TEST_F(ImageTest, FailedChannelSectionStopsThePackWithOneMessage) {
 TEST_F(ImageTest, FailedSignallingSectionSkipsTheRestButStillPacksAmAndMsk) {
     CurData.SettingsData.Options.Tot = 999;
     CurData.AmChannelFreqs[0] = "118.0000";
-    MsgBoxScript script;
-    script.Expect(QStringLiteral("SetCommDataByOptionError"));
-    SetCommData();
+    PackMessages pack;
+    SetCommData(pack.Report());
     EXPECT_FALSE(PackOk);
-    EXPECT_EQ(script.ShownCount(), 1);
+    EXPECT_EQ(pack.told, QStringList{"SetCommDataByOptionError"});
     EXPECT_EQ(RadioImage[0x0324], 0x00);                                // 5-tone not packed
     EXPECT_EQ(ImageBytes(0x0300, 2), Bytes(2, 0x00));                   // 2-tone not packed
     EXPECT_EQ(RadioImage[0x02E6], 0x00);                                // DTMF not packed
@@ -88,25 +87,28 @@ TEST_F(ImageTest, FailedSignallingSectionSkipsTheRestButStillPacksAmAndMsk) {
 TEST_F(ImageTest, SignallingAndMskFailuresEachShowTheirMessage) {
     CurData.SettingsData.FiveTone.OwnIdLen = 9;
     CurData.Msk.Params.OwnId = "XXXX";
-    MsgBoxScript script;
-    script.Expect(QStringLiteral("SetCommDataBy5ToneError"));
-    script.Expect(QStringLiteral("SetCommDataByMSKError"));
-    SetCommData();
+    PackMessages pack;
+    SetCommData(pack.Report());
     EXPECT_FALSE(PackOk);
+    EXPECT_EQ(pack.told, (QStringList{"SetCommDataBy5ToneError", "SetCommDataByMSKError"}));
     EXPECT_EQ(RadioImage[0x0220], 0x01);  // the options before the 5-tone section were packed
 }
 
 TEST_F(ImageTest, NewDocumentPacksWithoutAnyMessage) {
     MsgBoxScript script;
-    SetCommData();
+    PackMessages pack;
+    SetCommData(pack.Report());
     EXPECT_TRUE(PackOk);
+    EXPECT_TRUE(pack.told.isEmpty());
 }
 
 TEST_F(ImageTest, ReadAdoptsTheRadiosModelAndBand) {
     RadioModelCode = QStringLiteral("RIDANT");
     RadioBandCode = 7;
     RadioBandText = BandTextOf(7);
-    EXPECT_TRUE(AdoptRadioIdent());
+    RecordedQuestions questions;
+    EXPECT_TRUE(AdoptRadioIdent(questions));
+    EXPECT_TRUE(questions.told.empty());
     EXPECT_EQ(BandIndex, 7);
     EXPECT_EQ(BandText, BandTextOf(7));
     EXPECT_EQ(BandLow[0], 446.0);
@@ -121,10 +123,11 @@ TEST_F(ImageTest, BandCodeOutsideTheVariantsIsNeverAdopted) {
         RadioModelCode = QStringLiteral("VAVUDE");
         RadioBandCode = code;
         RadioBandText = BandTextOf(code);
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("Frequencys is wrong!"), MsgResult::OK, MsgButtons::OK,
-                      MsgIcon::Exclamation);
-        EXPECT_FALSE(AdoptRadioIdent());
+        RecordedQuestions questions;
+        EXPECT_FALSE(AdoptRadioIdent(questions));
+        ASSERT_EQ(questions.told.size(), 1U);
+        EXPECT_EQ(questions.told[0].text, QStringLiteral("Frequencys is wrong!"));
+        EXPECT_EQ(questions.told[0].icon, MsgIcon::Exclamation);
         EXPECT_EQ(BandIndex, 0);
         EXPECT_EQ(BandText, BandTextOf(0));
         EXPECT_EQ(BandHigh[0], 480.0);

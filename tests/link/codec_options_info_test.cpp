@@ -192,10 +192,10 @@ TEST_F(OptionCodecTest, ValuesThatDoNotFitTheirBytesFail) {
         SCOPED_TRACE(what);
         SetUp();
         spoil();
-        MsgBoxScript script;
-        script.Expect(QStringLiteral("SetCommDataByOptionError"));
-        SetCommDataByOption();
+        PackMessages pack;
+        SetCommDataByOption(pack.Report());
         EXPECT_FALSE(PackOk);
+        EXPECT_EQ(pack.told, QStringList{"SetCommDataByOptionError"});
     }
 }
 

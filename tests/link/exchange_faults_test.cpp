@@ -2,6 +2,7 @@
 // serial port failures: the exchange must recover where the protocol allows it and otherwise
 // end cleanly.
 #include "exchange_fixture.h"
+#include "model/records.h"
 
 namespace meridant::test {
 namespace {
@@ -200,16 +201,31 @@ TEST_F(ExchangeTest, PortThatCannotBeOpenedIsNamedInTheMessage) {
     ExpectAtRest();
 }
 
+// Sections that cannot be packed stop the write before its window and its first frame: each
+// names itself in a message with an OK button and no icon, and the port is closed again.
+TEST_F(ExchangeTest, WriteWhoseSectionsCannotBePackedNamesThemAndSendsNothing) {
+    CurData.SettingsData.FiveTone.OwnIdLen = 9;
+    CurData.Msk.Params.OwnId = "XXXX";
+    boxes.Expect("SetCommDataBy5ToneError", MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+    boxes.Expect("SetCommDataByMSKError", MsgResult::OK, MsgButtons::OK, MsgIcon::None);
+    EXPECT_FALSE(StartWrite());
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_EQ(progressWindowsShown, 0);
+    RunEventsFor(2 * kTimeoutMs);
+    EXPECT_TRUE(radio.Frames().empty());
+    ExpectAtRest();
+}
+
 TEST_F(ExchangeTest, FailedFirstSendEndsTheExchangeAndNeverShowsTheProgressWindow) {
     // The port opened for the question, then could not be opened again for the first frame.
     AnswerBoxes({{T(2002)}, {T(2006)}});
-    ASSERT_TRUE(BeginCommOperation(kCommRead));
+    ASSERT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
     ASSERT_TRUE(InitComm());
     port->SetPortOpen(false);
     port->SetOpenFailure(QStringLiteral("No such file or directory"));
     InitCommData();
     InitReadPlan(0);
-    RunExchange(DialogQuestions());
+    RunExchange();
     ExpectAllBoxesShown();
     EXPECT_EQ(progressWindowsShown, 0);
     ExpectAtRest();

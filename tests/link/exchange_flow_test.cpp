@@ -106,13 +106,13 @@ TEST_F(ExchangeTest, InformationReadFetchesTheInformationAreaAndShowsThePage) {
 TEST_F(ExchangeTest, RadioCommandsAreRefusedWhileAnExchangeRuns) {
     ASSERT_TRUE(StartInfoRead());
     EXPECT_TRUE(CommBusy());
-    EXPECT_FALSE(BeginCommOperation(kCommRead));
-    EXPECT_FALSE(BeginCommOperation(kCommWrite));
-    EXPECT_FALSE(BeginCommOperation(kCommInfo));
+    EXPECT_FALSE(BeginCommOperation(kCommRead, DialogQuestions()));
+    EXPECT_FALSE(BeginCommOperation(kCommWrite, DialogQuestions()));
+    EXPECT_FALSE(BeginCommOperation(kCommInfo, DialogQuestions()));
     EXPECT_EQ(CommOperation, kCommInfo);
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(infoPagesShown, 1);
-    EXPECT_TRUE(BeginCommOperation(kCommRead));
+    EXPECT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
     AbandonComm();
 }
 
@@ -134,7 +134,7 @@ TEST_F(ExchangeTest, ProgressWindowCannotBeClosedWhileTheExchangeRuns) {
 // out until the exchange is started.
 TEST_F(ExchangeTest, ProgressWindowSendsNothingItself) {
     AnswerBoxes({});
-    ASSERT_TRUE(BeginCommOperation(kCommRead));
+    ASSERT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
     ASSERT_TRUE(InitComm());
     ASSERT_NE(LoadProgressWindow(), nullptr);
     RunEventsFor(2 * kTimeoutMs);
@@ -199,12 +199,14 @@ TEST_F(ExchangeTest, ProgressWindowCaptionsAndPercentText) {
         EXPECT_EQ(window->Label2->text(), "0%");
         // The label ends 10 twips (one pixel at most) left of the percentage.
         EXPECT_NEAR(window->Label1->geometry().right() + 1, window->Label2->x() - 10 / 15, 1);
-        window->SetProgressValue(57);
+        // The percentage reaches the window through the exchange's questions.
+        DialogQuestions().ShowProgress(57);
         EXPECT_EQ(window->ProgressBar1->value(), 57);
         EXPECT_EQ(window->Label2->text(), "57%");
-        // A value outside the bar reports itself and changes nothing; the exchange goes on.
-        boxes.Expect("SetProgressValueError");
-        window->SetProgressValue(101);
+        // A value outside the bar is told and changes nothing; the exchange goes on.
+        boxes.Expect("SetProgressValueError").Buttons(MsgButtons::OK).Icon(MsgIcon::None);
+        DialogQuestions().ShowProgress(101);
+        EXPECT_EQ(window->ProgressBar1->value(), 57);
         EXPECT_EQ(window->Label2->text(), "57%");
         boxes.Expect(LangText(c.write ? 2005 : 2004));
         ASSERT_TRUE(RunToEnd());

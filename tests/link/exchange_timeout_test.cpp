@@ -190,7 +190,7 @@ TEST_F(ExchangeTest, TestDataReadTimeOutAsksAtOnceWithThePortClosed) {
         bool portOpenWhileAsked = true;
         AnswerBoxes({{T(2003), answer, [&] { portOpenWhileAsked = port->PortOpen(); }},
                      {T(answer == MsgResult::Retry ? 2005 : 2007)}});
-        ASSERT_TRUE(BeginCommOperation(kCommWrite));
+        ASSERT_TRUE(BeginCommOperation(kCommWrite, DialogQuestions()));
         ASSERT_TRUE(InitComm());
         InitCommData();
         PackOk = true;
@@ -214,7 +214,7 @@ TEST_F(ExchangeTest, BlockTimeOutBeforeTheFirstBlockEndsTheExchangeAtOnce) {
     // A frame sent while the address still lies before the first block (the test data) has no
     // retry counter.
     AnswerBoxes({{T(2006)}});
-    ASSERT_TRUE(BeginCommOperation(kCommRead));
+    ASSERT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
     ASSERT_TRUE(InitComm());
     TheExchange().StandAt(Exchange::State::ReadBlock);
     ASSERT_LT(CommAddress, CommStartAddress);
@@ -226,7 +226,7 @@ TEST_F(ExchangeTest, BlockTimeOutBeforeTheFirstBlockEndsTheExchangeAtOnce) {
 
 TEST_F(ExchangeTest, TimeOutInTheIdleStepDoesNothing) {
     AnswerBoxes({});
-    ASSERT_TRUE(BeginCommOperation(kCommWrite));
+    ASSERT_TRUE(BeginCommOperation(kCommWrite, DialogQuestions()));
     ASSERT_TRUE(InitComm());
     ASSERT_EQ(TheExchange().Step(), CommStep::Idle);
     link->WaitTimer_Timer();

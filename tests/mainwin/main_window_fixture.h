@@ -112,7 +112,7 @@ protected:
             return openSucceeds_;
         };
         s.NewDataAndRefresh = [this] { calls_ << QStringLiteral("New"); };
-        s.BeginCommOperation = [this](int op) {
+        s.BeginCommOperation = [this](int op, ExchangeQuestions&) {
             calls_ << QStringLiteral("Begin(%1)").arg(op);
             return !linkBusy_;
         };
@@ -125,7 +125,7 @@ protected:
             calls_ << QStringLiteral("Prepare");
             return packs_;
         };
-        s.RunExchange = [this](ExchangeQuestions&) { calls_ << QStringLiteral("Run"); };
+        s.RunExchange = [this] { calls_ << QStringLiteral("Run"); };
         s.AbortExchange = [this] { calls_ << QStringLiteral("Abort"); };
         s.OpenHelp = [this](const QString& path) {
             calls_ << QStringLiteral("Help(%1)").arg(path);

@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, EveryWayToACommandCommitsTheOpenGridEditorFirst) {
 
 TEST_F(MainWindowTest, ClosingDuringAnExchangeEndsItFirst) {
     auto window = std::make_unique<frmMain>();
-    ASSERT_TRUE(BeginCommOperation(kCommInfo));
+    ASSERT_TRUE(BeginCommOperation(kCommInfo, DialogQuestions()));
     ASSERT_TRUE(CommBusy());
     window->show();
     window->close();
@@ -345,12 +345,12 @@ TEST_F(MainWindowTest, ExchangeCommandDuringRadioInfoReadRestartsTheLink) {
     // The program's own services, not the recorded ones.
     auto window = std::make_unique<frmMain>();
     CommandServices& services = window->Services();
-    ASSERT_TRUE(BeginCommOperation(kCommInfo));
-    EXPECT_TRUE(services.BeginCommOperation(kCommRead));
+    ASSERT_TRUE(BeginCommOperation(kCommInfo, DialogQuestions()));
+    EXPECT_TRUE(services.BeginCommOperation(kCommRead, DialogQuestions()));
     EXPECT_EQ(CommOperation, kCommRead);
     // A read or a write is never given up for another command.
-    EXPECT_FALSE(services.BeginCommOperation(kCommWrite));
-    EXPECT_FALSE(services.BeginCommOperation(kCommInfo));
+    EXPECT_FALSE(services.BeginCommOperation(kCommWrite, DialogQuestions()));
+    EXPECT_FALSE(services.BeginCommOperation(kCommInfo, DialogQuestions()));
     EXPECT_EQ(CommOperation, kCommRead);
     AbandonComm();
 }
