@@ -9,8 +9,8 @@
 #include <limits>
 #include <set>
 
-#include "link/dialogs/progress_window.h"
 #include "link/dialogs/exchange_start.h"
+#include "link/dialogs/progress_window.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/radio_link.h"
 #include "link/exchange/serial_frames.h"
@@ -25,6 +25,7 @@
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "support/every_list.h"
+#include "support/exchange_document.h"
 #include "support/radio_simulator.h"
 
 namespace meridant::bench {
@@ -38,20 +39,8 @@ inline int64_t NowNs() {
         .count();
 }
 
-// English texts, port COM1, no factory file, the model RIDANT in its first band variant.
-inline void PrepareExchangeDocument() {
-    SetLanguage(1);
-    InitMessageTexts();
-    ComPort = 1;
-    NoFactoryFile = true;
-    ModelName = QStringLiteral("RIDANT");
-    ModelDisplayName = ModelDisplayNameOf(ModelName);
-    BandIndex = 0;
-    BandText = BandTextOf(0);
-    ParseBandLimits();
-}
-
 using test::AddStoredChannel;
+using test::PrepareExchangeDocument;
 using test::UseEveryList;
 
 // Gives the radio the packed configuration as its memory, and no password. False when the

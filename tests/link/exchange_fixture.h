@@ -35,6 +35,7 @@
 #include "model/new_document.h"
 #include "model/program_settings.h"
 #include "platform/modal_service.h"
+#include "support/exchange_document.h"
 #include "support/fake_link_clock.h"
 #include "support/fake_main_window.h"
 #include "support/frame_text.h"
@@ -71,14 +72,8 @@ protected:
     static constexpr int64_t kMs = 1000000;
 
     void SetUp() override {
-        SetLanguage(1);
-        InitMessageTexts();
-        ComPort = 1;
+        PrepareExchangeDocument();
         ProgrammingPassword.clear();
-        NoFactoryFile = true;
-        ModelName = QStringLiteral("RIDANT");
-        ModelDisplayName = ModelDisplayNameOf(ModelName);
-        UseBand(0);
         NewData();
         port = new SimulatedSerialPort(&radio);
         port->UseClock(&clock);
