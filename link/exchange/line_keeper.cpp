@@ -1,5 +1,7 @@
 #include "link/exchange/line_keeper.h"
 
+#include <algorithm>
+
 namespace meridant {
 
 namespace {
@@ -30,18 +32,36 @@ bool Answer::AnswersEarlier() const {
     return false;
 }
 
-void LineKeeper::Reset(int64_t byteNs) {
+void LineKeeper::Reset(int64_t byteNs, int64_t timeOutNs) {
     *this = LineKeeper{};
     byteNs_ = byteNs;
+    timeOutNs_ = timeOutNs;
 }
 
-void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs) {
-    if (hasFrame_ && kind_ == kind && bytes_ == frame) return;  // a repeat
+void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs, int64_t departNs) {
+    departNs = std::max(departNs, nowNs);
+    if (hasFrame_ && kind_ == kind && bytes_ == frame) {  // a repeat
+        ++sends_;
+        lastSentNs_ = departNs;
+        return;
+    }
+    // The answers the frame before's other sends may still bring.
+    expected_ = hasFrame_ && ExpectsAck(kind_) ? std::max(sends_ - heard_, 0) : 0;
+    expectUntilNs_ = nowNs + timeOutNs_;
     hasFrame_ = true;
     kind_ = kind;
     bytes_ = frame;
-    firstSentNs_ = nowNs;
+    firstSentNs_ = departNs;
+    lastSentNs_ = departNs;
+    sends_ = 1;
+    heard_ = 0;
     ++frameSerial_;
+}
+
+void LineKeeper::Departed(int64_t departNs) {
+    if (!hasFrame_ || departNs <= lastSentNs_) return;
+    if (sends_ == 1) firstSentNs_ = departNs;
+    lastSentNs_ = departNs;
 }
 
 bool LineKeeper::AnswerArriving(int64_t nowNs) const {
@@ -66,7 +86,7 @@ std::vector<Answer> LineKeeper::CutIncomplete(int64_t nowNs) {
     return Judged(std::move(out), nowNs);
 }
 
-std::vector<Answer> LineKeeper::Judged(std::vector<Answer> answers, int64_t nowNs) const {
+std::vector<Answer> LineKeeper::Judged(std::vector<Answer> answers, int64_t nowNs) {
     for (Answer& answer : answers) {
         answer.frame = frameSerial_;
         Judge(answer, nowNs);
@@ -113,16 +133,28 @@ void LineKeeper::Split(std::vector<Answer>& out) {
     }
 }
 
-void LineKeeper::Judge(Answer& answer, int64_t nowNs) const {
+void LineKeeper::Judge(Answer& answer, int64_t nowNs) {
     if (!hasFrame_) return;
     switch (answer.kind) {
         case AnswerKind::Ack:
         case AnswerKind::ResendRequest: {
-            // Half the frame's own line time: a real answer needs all of it and one character
-            // more, so the rule never refuses one, whatever the adapter and the clock do.
-            const int64_t soonest = firstSentNs_ + bytes_.size() * byteNs_ / 2;
-            answer.fit =
-                ExpectsAck(kind_) && nowNs >= soonest ? AnswerFit::Mine : AnswerFit::Earlier;
+            // A real answer needs the whole frame on the line and one character more, so the
+            // rule never refuses one, whatever the adapter and the clock do: the sends are
+            // timed when they begin to leave the port, and the answer when it was handed over.
+            const int64_t lineNs = bytes_.size() * byteNs_;
+            const bool couldBeMine = ExpectsAck(kind_) && nowNs >= firstSentNs_ + lineNs;
+            if (couldBeMine) ++heard_;
+            answer.fit = AnswerFit::Earlier;
+            if (AnswersExpected(nowNs)) {
+                --expected_;  // the answer of another send of the frame before
+                return;
+            }
+            if (!couldBeMine) {
+                // Answers too soon for any frame are counted towards a flood.
+                garbageNs_.push_back(nowNs);
+                return;
+            }
+            answer.fit = nowNs >= lastSentNs_ + lineNs ? AnswerFit::Mine : AnswerFit::EarlierSend;
             return;
         }
         case AnswerKind::LinkReply:

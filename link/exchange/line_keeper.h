@@ -14,13 +14,23 @@
 //   and turned out to be none; what follows is split again. An answer begun and never completed
 //   is cut when its frame's time-out runs out (CutIncomplete).
 // - A one-byte answer (06h, 0Ah) amid a flood of garbage (kFloodBytes garbage bytes or more
-//   within kFloodNs before it) is garbage too: a line that floods the program with random bytes
-//   answers nothing. A stray noise byte now and then spoils nothing.
+//   within kFloodNs before it, one-byte answers too soon for the frame on the line counted
+//   among them) is garbage too: a line that floods the program with random bytes or
+//   acknowledges answers nothing. A stray noise byte now and then spoils nothing.
 // - An answer cannot come before its frame has passed the line. An acknowledge or a resend
-//   request is the answer of the frame on the line (Mine) when that frame expects one and at
-//   least half of it could have passed the line since its first send; otherwise it answers an
-//   earlier frame, or nothing (Earlier). A line that takes no time (a pseudo-terminal) is
-//   known by its port, and then no answer is too soon.
+//   request is the answer of the frame on the line (Mine) when that frame expects one and its
+//   latest send could have passed the line whole. One that comes after an earlier send of the
+//   same frame could have passed the line, and before the latest could, answers that earlier
+//   send (EarlierSend): the radio took the frame, but the repeat is still leaving or cannot
+//   have been answered yet. Anything sooner answers an earlier frame, or nothing (Earlier). A
+//   line that takes no time (a pseudo-terminal) is known by its port, and then no answer is
+//   too soon.
+// - A frame that went out more than once may still bring the answers of its other sends. When
+//   the next frame goes on the line, so many acknowledges (or resend requests) as the frame
+//   before had sends it has not heard answers for are expected: each one that comes is taken
+//   for that earlier frame, never for the new one. Such an expectation decides that one answer
+//   and lapses one time-out after the new frame was put on the line; nothing is carried
+//   further.
 // - A read reply names its address: it is the reply the frame on the line asked for when that
 //   frame is a read request for the same address. A link reply answers a handshake, an
 //   identification reply an identification request.
@@ -48,8 +58,9 @@ enum class SentFrame {
 
 // What an acknowledge or a resend request can answer.
 enum class AnswerFit {
-    Mine,    // the frame on the line
-    Earlier  // an earlier frame, or nothing sent: too soon for the frame on the line
+    Mine,         // the latest send of the frame on the line
+    EarlierSend,  // an earlier send of the frame on the line, while the latest cannot be answered
+    Earlier       // an earlier frame, or nothing sent: too soon for the frame on the line
 };
 
 // An answer as the keeper took it: parsed once (kind, bytes, a read reply's address and data),
@@ -67,14 +78,20 @@ struct Answer : RadioAnswer {
 class LineKeeper {
 public:
     // Forgets everything; `byteNs` is one character on the line (start, data, parity and stop
-    // bits at the line's speed), 0 on a line that takes no time.
-    void Reset(int64_t byteNs);
+    // bits at the line's speed), 0 on a line that takes no time; `timeOutNs` the response
+    // time-out, for which an expected answer waits.
+    void Reset(int64_t byteNs, int64_t timeOutNs);
     // The line's character time, once the port is known.
     void SetByteNs(int64_t byteNs) { byteNs_ = byteNs; }
 
-    // `frame` went out at `nowNs`: another send of the frame on the line when it is the same
-    // frame of the same kind, else the new frame on the line.
-    void Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs);
+    // `frame` is put on the line at `nowNs` and begins to leave the port at `departNs` (not
+    // before `nowNs`; later while the frame before is still leaving): another send of the
+    // frame on the line when it is the same frame of the same kind, else the new frame on the
+    // line.
+    void Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs, int64_t departNs);
+    // The latest send began to leave the port only at `departNs` (a send held back longer
+    // than foreseen); an earlier time changes nothing.
+    void Departed(int64_t departNs);
 
     // Bytes handed over at `nowNs`, split into answers and judged in the order they came.
     std::vector<Answer> Take(const QByteArray& bytes, int64_t nowNs);
@@ -100,18 +117,26 @@ public:
     uint64_t FrameOnLine() const { return frameSerial_; }
     // When the frame on the line was first sent.
     int64_t FrameOnLineSinceNs() const { return firstSentNs_; }
+    // When its latest send began to leave the port, and the sends it had.
+    int64_t LastSentNs() const { return lastSentNs_; }
+    int Sends() const { return sends_; }
+    // Answers of the frame before's other sends are still expected at `nowNs`.
+    bool AnswersExpected(int64_t nowNs) const { return expected_ > 0 && nowNs < expectUntilNs_; }
+    // When the expectations lapse.
+    int64_t ExpectedUntilNs() const { return expectUntilNs_; }
 
 private:
-    void Judge(Answer& answer, int64_t nowNs) const;
+    void Judge(Answer& answer, int64_t nowNs);
     // Splits what waits in `pending_`; complete answers (and garbage) are appended to `out`.
     void Split(std::vector<Answer>& out);
     void AddGarbage(std::vector<Answer>& out, qsizetype length);
     void TakePending(qsizetype length);
     // Garbage bytes came so thick shortly before `ns` that a one-byte answer then is none.
     bool AmidFlood(int64_t ns);
-    std::vector<Answer> Judged(std::vector<Answer> answers, int64_t nowNs) const;
+    std::vector<Answer> Judged(std::vector<Answer> answers, int64_t nowNs);
 
     int64_t byteNs_ = 0;
+    int64_t timeOutNs_ = 0;
     int64_t lastByteNs_ = 0;
     QByteArray pending_;              // bytes of an answer not yet complete
     std::vector<int64_t> pendingNs_;  // when each of them was handed over
@@ -120,6 +145,14 @@ private:
     SentFrame kind_ = SentFrame::None;
     QByteArray bytes_;
     int64_t firstSentNs_ = 0;
+    int64_t lastSentNs_ = 0;
+    int sends_ = 0;
+    // Acknowledges and resend requests heard since the frame's first send could have passed
+    // the line: each may be the answer of one of its sends.
+    int heard_ = 0;
+    // Answers of the frame before's other sends still expected, until `expectUntilNs_`.
+    int expected_ = 0;
+    int64_t expectUntilNs_ = 0;
     uint64_t frameSerial_ = 0;
 };
 

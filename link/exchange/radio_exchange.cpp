@@ -9,12 +9,13 @@
 //
 // The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, TestDataRead,
 // TestDataWrite; 31 RadioTestData, TestDataReadBack; 5 ReadBack, Rewrite, SessionCheck (the
-// read-back of a write); 45 EndRestart; 69 EndFinish. The normal path of a read or a write is 1, 2, 3, 4 for
-// every block (a write then 5 for every block read back), 69; a factory write runs 1, 2, 3, 31,
-// 4, 31, then 1, 2, 3, 4 ... with the ordinary handshake; a restart runs any step, 45, 1.
+// read-back of a write); 45 EndRestart; 69 EndFinish. The normal path of a read or a write is 1, 2,
+// 3, 4 for every block (a write then 5 for every block read back), 69; a factory write runs 1, 2,
+// 3, 31, 4, 31, then 1, 2, 3, 4 ... with the ordinary handshake; a restart runs any step, 45, 1.
 #include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/exchange/exchange_end.h"
 #include "link/exchange/identification.h"
@@ -33,7 +34,11 @@ namespace {
 
 bool IsOperation(int32_t op) { return op == kCommRead || op == kCommWrite || op == kCommInfo; }
 
-bool IsMyAck(const Answer& a) { return IsAck(a) && a.fit == AnswerFit::Mine; }
+// An acknowledge of the frame on the line, of its latest send or of an earlier one: the radio
+// took the frame. (The next frame goes out once the latest send has left the port.)
+bool IsMyAck(const Answer& a) {
+    return IsAck(a) && (a.fit == AnswerFit::Mine || a.fit == AnswerFit::EarlierSend);
+}
 
 bool IsMyResendRequest(const Answer& a) { return IsResendRequest(a) && a.fit == AnswerFit::Mine; }
 
@@ -121,6 +126,7 @@ void Exchange::ResetState() {
     blocksReadBack_ = 0;
     blocksRewritten_ = 0;
     testDataWritten_ = false;
+    onQuietLine_ = false;
 }
 
 void Exchange::Start() {
@@ -617,6 +623,7 @@ void Exchange::UpdateCommProgress() {
 
 void Exchange::SendEndAndFinish() {
     state_ = State::EndFinish;
+    onQuietLine_ = true;
     SendEndCommand();
 }
 
@@ -676,6 +683,8 @@ void Exchange::StartVerify() {
     // The blocks are written again within fresh sends.
     std::fill(BlockRetries.begin(), BlockRetries.end(), kFrameSends);
     questions_->ShowProgress(0);
+    // The read-back begins once the radio has answered what it was sent.
+    onQuietLine_ = true;
     ReadBackNext();
 }
 
@@ -815,7 +824,8 @@ void Exchange::GiveUpBlock() {
 // ---- The senders ---------------------------------------------------------------------------
 
 void Exchange::Send(const QByteArray& frame, SentFrame kind) {
-    if (port_ != nullptr) port_->Transmit(frame, kind);
+    const bool quiet = std::exchange(onQuietLine_, false);
+    if (port_ != nullptr) port_->Transmit(frame, kind, quiet);
 }
 
 void Exchange::WriteLink() { Send(HandshakeFrame(), SentFrame::Handshake); }

@@ -14,6 +14,7 @@ RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
     port_ = port != nullptr ? port : new QtSerialPort;
     port_->setParent(this);
     waitTimer_ = clock_->NewTimer([this] { WaitTimer_Timer(); });
+    sendTimer_ = clock_->NewTimer([this] { SendWhenLineFree(); });
     connect(port_, &SerialPort::OnComm, this, &RadioLink::MSComm1_OnComm);
     connect(port_, &SerialPort::PortFailed, this, &RadioLink::OnPortFailed, Qt::QueuedConnection);
     exchange_.UsePort(this);
@@ -21,6 +22,7 @@ RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
 
 RadioLink::~RadioLink() {
     StopWaitTimer();
+    sendTimer_->Stop();
     if (port_->PortOpen()) port_->SetPortOpen(false);
     if (exchange_.PortOwner() == this) exchange_.UsePort(nullptr);
 }
@@ -32,7 +34,11 @@ void RadioLink::StartWaitTimer() {
 
 void RadioLink::StopWaitTimer() { waitTimer_->Stop(); }
 
-void RadioLink::ResetLine() { line_.Reset(ByteNsOfPort()); }
+void RadioLink::ResetLine() {
+    line_.Reset(ByteNsOfPort(), waitNs_);
+    outgoing_ = Outgoing{};
+    sendTimer_->Stop();
+}
 
 int64_t RadioLink::ByteNsOfPort() const {
     if (port_->LineTakesNoTime()) return 0;
@@ -51,12 +57,51 @@ void RadioLink::ExtendWait() {
     waitTimer_->Start(until - now);
 }
 
-void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
-    port_->ClearOutput();
-    line_.Sent(kind, frame, clock_->NowNs());
+// A frame leaves the port whole: nothing written is ever discarded while it may still be
+// leaving, and the next frame (a repeat too) is written only once the one before has left the
+// line. Until then it waits here; the line keeper knows it as the frame on the line from now on,
+// sent when it begins to leave, so that no answer is taken for it before it could have passed.
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) {
+    const int64_t now = clock_->NowNs();
+    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_.Ends(), now};
+    line_.Sent(kind, frame, now, DepartureNs(now));
+    SendWhenLineFree();
+}
+
+int64_t RadioLink::DepartureNs(int64_t nowNs) const {
+    const int64_t byteNs = ByteNsOfPort();
+    int64_t at = std::max(nowNs, lineFreeNs_);
+    // The port still holds bytes: they leave at the line's speed, after what an adapter took.
+    if (const int queued = port_->OutputQueued(); queued > 0)
+        at = std::max(at, nowNs + (queued + kAdapterBufferBytes) * byteNs);
+    if (outgoing_.onQuietLine && line_.AnswersExpected(nowNs))
+        at = std::max(at, line_.ExpectedUntilNs());
+    return at;
+}
+
+void RadioLink::SendWhenLineFree() {
+    if (!outgoing_.waiting) return;
+    if (outgoing_.ends != exchange_.Ends() || !exchange_.Running() || !port_->PortOpen()) {
+        outgoing_.waiting = false;
+        return;
+    }
+    const int64_t now = clock_->NowNs();
+    const int64_t at = DepartureNs(now);
+    if (at > now && now - outgoing_.sinceNs < kOutputDrainLimitNs) {
+        line_.Departed(at);
+        sendTimer_->Start(at - now);
+        return;
+    }
+    // Bytes that have not left the port in so long will never leave as a frame: they are
+    // dropped, so that the radio gets this frame whole.
+    if (port_->OutputQueued() > 0) port_->ClearOutput();
+    sendTimer_->Stop();
+    outgoing_.waiting = false;
+    line_.Departed(now);
+    lineFreeNs_ = now + outgoing_.frame.size() * ByteNsOfPort();
     // A failing write closes the port and reports the failure to the link, which ends the
     // exchange; nothing more is done here.
-    port_->Output(frame);
+    port_->Output(outgoing_.frame);
     StartWaitTimer();
 }
 
@@ -78,6 +123,8 @@ void RadioLink::MSComm1_OnComm() {
     // While a prompt of the link is open the bytes are dropped.
     if (LinkPrompt::Open() || !exchange_.Running()) return;
     HandleAnswers(line_.Take(bytes, clock_->NowNs()));
+    // An answer that was expected may have made the line quiet for the frame waiting.
+    if (outgoing_.waiting && outgoing_.onQuietLine) SendWhenLineFree();
 }
 
 int64_t RadioLink::WaitForReplyArriving(int64_t nowNs, int64_t capNs) const {

@@ -46,7 +46,7 @@ public:
 private:
     // ExchangePort.
     SerialPort* Port() const override { return port_; }
-    void Transmit(const QByteArray& frame, SentFrame kind) override;
+    void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) override;
     void StopWaitTimer() override;
     int64_t NowNs() const override { return clock_->NowNs(); }
     const LineKeeper& Line() const override { return line_; }
@@ -66,6 +66,13 @@ private:
     int64_t WaitForReplyArriving(int64_t nowNs, int64_t capNs) const;
     // One character on the line at the port's settings; 0 on a line that takes no time.
     int64_t ByteNsOfPort() const;
+    // When the frame waiting to go out may leave the port: once what was written before has
+    // left the line (by its line time, and by what the port still holds, with what an adapter
+    // may hold besides), and for a frame that begins on a quiet line once the answers still
+    // expected have come or lapsed.
+    int64_t DepartureNs(int64_t nowNs) const;
+    // Writes the frame waiting to go out when it may leave now, else waits for that moment.
+    void SendWhenLineFree();
 
     Exchange& exchange_;
     SerialPort* port_ = nullptr;
@@ -74,6 +81,18 @@ private:
     std::unique_ptr<LinkTimer> waitTimer_;
     int64_t waitUntilNs_ = 0;  // when the wait of the frame on the line runs out
     LineKeeper line_;
+    // The frame put on the line and not yet written to the port: it goes out once the frame
+    // before has left. A frame put on the line in its place abandons it unwritten.
+    struct Outgoing {
+        QByteArray frame;
+        bool waiting = false;
+        bool onQuietLine = false;
+        uint64_t ends = 0;  // of the exchange it belongs to
+        int64_t sinceNs = 0;
+    };
+    Outgoing outgoing_;
+    std::unique_ptr<LinkTimer> sendTimer_;
+    int64_t lineFreeNs_ = 0;  // what was written last has left the line by then
 };
 
 }  // namespace meridant

@@ -264,6 +264,17 @@ int QtSerialPort::DevicePendingInput() const {
     return waiting;
 }
 
+int QtSerialPort::DeviceOutputQueued() const {
+    if (port_ == nullptr || !port_->isOpen()) return 0;
+    int queued = static_cast<int>(port_->bytesToWrite());
+#if defined(__unix__) && defined(TIOCOUTQ)
+    int driver = 0;
+    if (::ioctl(static_cast<int>(port_->handle()), TIOCOUTQ, &driver) == 0 && driver > 0)
+        queued += driver;
+#endif
+    return queued;
+}
+
 bool QtSerialPort::DeviceTakesNoTime() const {
     if (port_ == nullptr || !port_->isOpen()) return false;
 #if defined(__linux__)

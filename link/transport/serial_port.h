@@ -79,6 +79,10 @@ public:
     // Discard whatever waits in the input (InBufferCount := 0) or the output buffer.
     void ClearInput();
     void ClearOutput();
+    // Bytes written and not yet handed to the line by the program's side of the port: those
+    // Qt still holds and those in the system's output queue. Bytes a USB adapter took over are
+    // not counted: they leave at the line's speed all the same.
+    int OutputQueued() const { return IsDeviceOpen() ? DeviceOutputQueued() : 0; }
 
     // Writes the whole array; false when the port is closed or the write failed.
     bool Output(const QByteArray& bytes);
@@ -109,6 +113,9 @@ protected:
     virtual void DiscardDeviceOutput() = 0;
     // Bytes the device holds that were not handed over yet.
     virtual int DevicePendingInput() const { return 0; }
+    // Bytes written to the device that it has not yet put on the line (or handed to an
+    // adapter).
+    virtual int DeviceOutputQueued() const { return 0; }
     // The open device takes no time to carry a byte.
     virtual bool DeviceTakesNoTime() const { return false; }
 
@@ -178,6 +185,7 @@ protected:
     void DiscardDeviceInput() override;
     void DiscardDeviceOutput() override;
     int DevicePendingInput() const override;
+    int DeviceOutputQueued() const override;
     // A pseudo-terminal, by its device.
     bool DeviceTakesNoTime() const override;
 

@@ -242,7 +242,8 @@ TEST_F(ExchangeTest, AdapterRemovedDuringAReadEndsTheExchangeCleanly) {
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
     ExpectAtRest();
-    EXPECT_EQ(radio.Transcript().last(), "R 0080");
+    // The request being written as the adapter went never reached the radio.
+    EXPECT_EQ(radio.Transcript().last(), "R 0070");
 }
 
 TEST_F(ExchangeTest, AdapterRemovedWhileAQuestionIsOpenEndsTheExchangeAfterIt) {

@@ -1,6 +1,6 @@
 // The line keeper's rules, each on its own, with scripted sends and arrivals at given times on a
 // 9600-baud line (one character 1.04 ms; a write frame 22.9 ms, an answer no sooner than one
-// character after it).
+// character after it), with a 300 ms time-out.
 #include "link/exchange/line_keeper.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ namespace {
 constexpr int64_t kByteNs = int64_t{10} * 1000000000 / 9600;
 constexpr int64_t kMs = 1000000;
 constexpr int64_t kStart = 1000 * kMs;
+constexpr int64_t kTimeOutNs = 300 * kMs;
 
 QByteArray Ack() { return QByteArray(1, 0x06); }
 QByteArray Resend() { return QByteArray(1, 0x0A); }
@@ -67,6 +68,8 @@ const char* FitName(AnswerFit fit) {
     switch (fit) {
         case AnswerFit::Mine:
             return "mine";
+        case AnswerFit::EarlierSend:
+            return "earlier send";
         case AnswerFit::Earlier:
             return "earlier";
     }
@@ -104,7 +107,8 @@ std::vector<std::string> Play(LineKeeper& keeper, const std::vector<Step>& steps
     std::vector<std::string> answers;
     for (const Step& step : steps) {
         if (const auto* s = std::get_if<Send>(&step)) {
-            keeper.Sent(s->kind, s->frame, kStart + static_cast<int64_t>(s->ms * kMs));
+            const int64_t at = kStart + static_cast<int64_t>(s->ms * kMs);
+            keeper.Sent(s->kind, s->frame, at, at);
         } else if (const auto* a = std::get_if<Arrive>(&step)) {
             const int64_t now = kStart + static_cast<int64_t>(a->ms * kMs);
             for (const Answer& answer : keeper.Take(a->bytes, now))
@@ -118,14 +122,14 @@ class LineKeeperTest : public ::testing::TestWithParam<Script> {};
 
 TEST_P(LineKeeperTest, AnswersComeOutAsExpected) {
     LineKeeper keeper;
-    keeper.Reset(kByteNs);
+    keeper.Reset(kByteNs, kTimeOutNs);
     EXPECT_EQ(Play(keeper, GetParam().steps), GetParam().answers);
 }
 
 const SentFrame W = SentFrame::WriteBlock;
 const SentFrame R = SentFrame::ReadRequest;
 
-// A write frame passes the line in 22.9 ms, half of it in 11.5 ms.
+// A write frame passes the line in 22.9 ms.
 const Script kScripts[] = {
     // Splitting what arrives into answers, by shape alone.
     {"OneAnswerOfEachShape",
@@ -173,11 +177,18 @@ const Script kScripts[] = {
      {Send{0, W, Write(0x100)}, Arrive{24.5, Ack()}},
      {"ack mine"}},
     {"AckTheMomentTheFrameHasPassedIsMine",
-     {Send{0, W, Write(0x100)}, Arrive{22.9, Ack()}},
+     {Send{0, W, Write(0x100)}, Arrive{22.92, Ack()}},
      {"ack mine"}},
     {"AckBeforeHalfTheFrameCouldHavePassedIsEarlier",
      {Send{0, W, Write(0x100)}, Arrive{10, Ack()}},
      {"ack earlier"}},
+    // A stray 06h or 0Ah while the frame is still leaving the port answers nothing of it.
+    {"AckBeforeTheWholeFrameCouldHavePassedIsEarlier",
+     {Send{0, W, Write(0x100)}, Arrive{12, Ack()}, Arrive{22.5, Ack()}},
+     {"ack earlier", "ack earlier"}},
+    {"ResendRequestWhileTheFrameIsLeavingIsEarlier",
+     {Send{0, W, Write(0x100)}, Arrive{15, Resend()}},
+     {"resend earlier"}},
     {"DoubledAckOneCharacterApartOnTheNextFrame",
      {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, W, Write(0x110)}, Arrive{26, Ack()},
       Arrive{50, Ack()}},
@@ -194,9 +205,12 @@ const Script kScripts[] = {
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Send{300, SentFrame::Handshake, "PROGRAM"},
       Arrive{300.2, Link()}, Send{301, W, Write(0x100)}, Arrive{302, Ack()}},
      {"link", "ack earlier"}},
-    {"LateAnswerOfAFirstSendIsMineOnItsRepeat",
-     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{305, Ack()}},
-     {"ack mine"}},
+    // A late answer of the first send, while the repeat is leaving: the frame was taken, but
+    // the answer is not the repeat's.
+    {"LateAnswerOfAFirstSendWhileItsRepeatLeaves",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{305, Ack()}, Arrive{322, Ack()},
+      Arrive{323.5, Ack()}},
+     {"ack earlier send", "ack earlier send", "ack mine"}},
     {"AckWhileAReadRequestIsOnTheLineAnswersAnEarlierFrame",
      {Send{0, W, Write(0x100)}, Arrive{25, Ack()}, Send{25, R, ReadRequestFrame(0x100, 16)},
       Arrive{200, Ack()}, Arrive{230, Block(0x100)}},
@@ -204,7 +218,7 @@ const Script kScripts[] = {
     {"ResendRequestsAreJudgedAsAcknowledges",
      {Send{0, W, Write(0x100)}, Arrive{25, Resend()}, Send{25, W, Write(0x100)},
       Arrive{27, Resend()}, Arrive{50, Ack()}},
-     {"resend mine", "resend mine", "ack mine"}},
+     {"resend mine", "resend earlier send", "ack mine"}},
     // Nothing is learnt: a slow radio's answers are each judged alone, and a radio that
     // answers its handshake late and its frames at once loses nothing by it.
     {"EveryAnswerOfASlowRadioIsItsFramesOwn",
@@ -219,11 +233,62 @@ const Script kScripts[] = {
       Send{260, W, Write(0x100)}, Arrive{284, Ack()}, Send{284, W, Write(0x110)},
       Arrive{308, Ack()}},
      {"link", "ident", "block for request", "ack mine", "ack mine"}},
+    // Acknowledges too soon for the frame on the line, many and close together, are a flood:
+    // the one after them is none either.
+    {"AcksTooSoonInAFloodMakeTheNextNone",
+     {Send{0, W, Write(0x100)}, Arrive{6, Ack()}, Arrive{8, Ack()}, Arrive{10, Ack()},
+      Arrive{12, Ack()}, Arrive{14, Ack()}, Arrive{16, Ack()}, Arrive{18, Ack()}, Arrive{20, Ack()},
+      Arrive{24, Ack()}},
+     {"ack earlier", "ack earlier", "ack earlier", "ack earlier", "ack earlier", "ack earlier",
+      "ack earlier", "ack earlier", "garbage"}},
     {"StraysTooSoonTeachNothing",
      {Send{0, W, Write(0x100)}, Arrive{1, Ack()}, Arrive{2, Ack()}, Arrive{25, Ack()},
       Send{25, W, Write(0x110)}, Arrive{26, Ack()}, Arrive{27, Ack()}, Arrive{49, Ack()}},
      {"ack earlier", "ack earlier", "ack mine", "ack earlier", "ack earlier", "ack mine"}},
 };
+
+// A frame sent more than once: the answers its other sends may still bring are not the next
+// frame's; each expectation decides one answer, and lapses one time-out after the next frame
+// was put on the line.
+const Script kExpectations[] = {
+    {"AnswerOfTheRepeatIsNotTheNextFrames",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
+      Send{330, W, Write(0x110)}, Arrive{400, Ack()}, Arrive{450, Ack()}},
+     {"ack mine", "ack earlier", "ack mine"}},
+    {"ResendRequestOfTheRepeatIsNotTheNextFrames",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
+      Send{330, W, Write(0x110)}, Arrive{400, Resend()}, Arrive{450, Ack()}},
+     {"ack mine", "resend earlier", "ack mine"}},
+    {"ThreeSendsOneAnswerExpectsTwo",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Send{600, W, Write(0x100)},
+      Arrive{630, Ack()}, Send{630, W, Write(0x110)}, Arrive{660, Ack()}, Arrive{700, Ack()},
+      Arrive{750, Ack()}},
+     {"ack mine", "ack earlier", "ack earlier", "ack mine"}},
+    {"AnswersHeardWhileTheFrameWasOnTheLineSettleItsSends",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{310, Ack()}, Arrive{330, Ack()},
+      Send{330, W, Write(0x110)}, Arrive{400, Ack()}},
+     {"ack earlier send", "ack mine", "ack mine"}},
+    {"ExpectationLapsesOneTimeOutAfterTheNextFrame",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
+      Send{330, W, Write(0x110)}, Arrive{631, Ack()}},
+     {"ack mine", "ack mine"}},
+    // An answer taken for the frame before still counts as heard on the frame it came on, so
+    // that the frame's own repeat does not expect one more: nothing carries on to a third.
+    {"AnswerTakenForTheFrameBeforeCountsOnItsOwn",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
+      Send{330, W, Write(0x110)}, Arrive{400, Ack()}, Send{630, W, Write(0x110)},
+      Arrive{660, Ack()}, Send{660, W, Write(0x120)}, Arrive{720, Ack()}},
+     {"ack mine", "ack earlier", "ack mine", "ack mine"}},
+    // A read request expects no acknowledge: a write frame sent once expects nothing after it.
+    {"FrameSentOnceExpectsNothing",
+     {Send{0, W, Write(0x100)}, Arrive{30, Ack()}, Send{30, W, Write(0x110)}, Arrive{60, Ack()}},
+     {"ack mine", "ack mine"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Expectations, LineKeeperTest, ::testing::ValuesIn(kExpectations),
+                         [](const ::testing::TestParamInfo<Script>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Rules, LineKeeperTest, ::testing::ValuesIn(kScripts),
                          [](const ::testing::TestParamInfo<Script>& info) {
@@ -232,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, LineKeeperTest, ::testing::ValuesIn(kScripts),
 
 TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
     LineKeeper keeper;
-    keeper.Reset(kByteNs);
-    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart);
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart, kStart);
     EXPECT_FALSE(keeper.AnswerArriving(kStart));
     EXPECT_TRUE(keeper.Take(Block(0x200).left(5), kStart + 10 * kMs).empty());
     EXPECT_TRUE(keeper.AnswerArriving(kStart + 20 * kMs));
@@ -242,23 +307,40 @@ TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
 
 TEST(LineKeeperStateTest, ARepeatIsTheSameFrameOnTheLine) {
     LineKeeper keeper;
-    keeper.Reset(kByteNs);
-    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(W, Write(0x100), kStart, kStart);
     const uint64_t frame = keeper.FrameOnLine();
-    keeper.Sent(W, Write(0x100), kStart + 300 * kMs);
+    keeper.Sent(W, Write(0x100), kStart + 300 * kMs, kStart + 300 * kMs);
     EXPECT_EQ(keeper.FrameOnLine(), frame) << "a repeat is the same frame";
     EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart) << "it is on the line since its first send";
-    keeper.Sent(W, Write(0x110), kStart + 350 * kMs);
+    EXPECT_EQ(keeper.LastSentNs(), kStart + 300 * kMs);
+    EXPECT_EQ(keeper.Sends(), 2);
+    keeper.Sent(W, Write(0x110), kStart + 350 * kMs, kStart + 350 * kMs);
     EXPECT_EQ(keeper.FrameOnLine(), frame + 1);
     EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 350 * kMs);
+}
+
+// A frame put on the line while the one before is still leaving is timed from when it can
+// leave: an answer before it could then have passed is not its own.
+TEST(LineKeeperStateTest, FrameHeldBackIsTimedFromItsDeparture) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(W, Write(0x100), kStart, kStart + 20 * kMs);
+    keeper.Departed(kStart + 23 * kMs);
+    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 23 * kMs);
+    std::vector<std::string> answers;
+    for (const int64_t ms : {30, 50})
+        for (const Answer& a : keeper.Take(Ack(), kStart + ms * kMs))
+            answers.push_back(Describe(a));
+    EXPECT_EQ(answers, (std::vector<std::string>{"ack earlier", "ack mine"}));
 }
 
 // At the time-out, bytes that began an answer and stopped are cut: their first byte is garbage,
 // and an acknowledge held behind it is still taken.
 TEST(LineKeeperStateTest, CutAtTheTimeOutFreesAnAnswerHeldBehindAStrayByte) {
     LineKeeper keeper;
-    keeper.Reset(kByteNs);
-    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(W, Write(0x100), kStart, kStart);
     EXPECT_TRUE(keeper.Take(QByteArray(1, 0x57), kStart + 5 * kMs).empty());
     EXPECT_TRUE(keeper.Take(Ack(), kStart + 25 * kMs).empty()) << "W 06 may begin a read reply";
     std::vector<std::string> cut;
@@ -270,8 +352,8 @@ TEST(LineKeeperStateTest, CutAtTheTimeOutFreesAnAnswerHeldBehindAStrayByte) {
 // A line that takes no time (a pseudo-terminal, known by its port): an answer is never too soon.
 TEST(LineKeeperStateTest, OnALineThatTakesNoTimeNoAnswerIsTooSoon) {
     LineKeeper keeper;
-    keeper.Reset(0);
-    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Reset(0, kTimeOutNs);
+    keeper.Sent(W, Write(0x100), kStart, kStart);
     const std::vector<Answer> answers = keeper.Take(Ack(), kStart);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].fit, AnswerFit::Mine);

@@ -243,6 +243,13 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
     std::vector<ReplyPart> parts;
     // Once the cable is off, nothing reaches the radio.
     if (cableOffSinceNs_) return parts;
+    // A radio with a time-out between bytes drops a frame not completed before a pause.
+    if (!buffer_.isEmpty() && byteNs > 0 && dropPartialAfterNs > 0 && !bytes.isEmpty() &&
+        sentNs + byteNs - lastArrivalNs_ > dropPartialAfterNs) {
+        buffer_.clear();
+        ++partialDropped_;
+    }
+    if (!bytes.isEmpty()) lastArrivalNs_ = sentNs + bytes.size() * byteNs;
     // Byte i of the buffer as it stands now arrived at arrivalNs(i); bytes left over from an
     // earlier call count from the arrival of the first of them.
     const qsizetype before = buffer_.size();
@@ -377,10 +384,20 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         }
         busyUntilNs_ = std::max(busyUntilNs_, radioNs);
         lineUntilNs_ = std::max(lineUntilNs_, lineNs);
+        if (!answer.empty()) answering_.push_back({frame.bytes, lineNs});
         parts.insert(parts.end(), answer.begin(), answer.end());
     }
     if (!buffer_.isEmpty()) bufferStartNs_ = arrivalNs(0);
     return parts;
+}
+
+int RadioSimulator::FramesAheadAt(int64_t ns, const QByteArray& next) {
+    std::erase_if(answering_, [ns](const Answering& a) { return a.dueNs <= ns; });
+    std::vector<QByteArray> frames;
+    for (const Answering& a : answering_)
+        if (a.bytes != next && std::find(frames.begin(), frames.end(), a.bytes) == frames.end())
+            frames.push_back(a.bytes);
+    return static_cast<int>(frames.size());
 }
 
 // The radio's own reply to a frame, before any fault; `store` is cleared for a write frame
@@ -787,6 +804,9 @@ void SimulatedSerialPort::CloseDevice() {
 }
 
 void SimulatedSerialPort::Unplug() {
+    // What was still on its way goes with the adapter.
+    wire_.clear();
+    wireFreeNs_ = 0;
     if (open_) Failed(QStringLiteral("the adapter was removed"));
 }
 
@@ -800,13 +820,82 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
         ++timing_.frames;
         awaitingSend_ = false;
     }
+    if (written_.empty() || written_.back() != bytes)
+        mostAhead_ = std::max(mostAhead_, radio_->FramesAheadAt(sentNs, bytes));
     written_.push_back(bytes);
     timing_.wireBytes += bytes.size();
+    const int64_t byteNs = WireByteNs();
+    if (byteNs == 0) {
+        FeedRadio(bytes, sentNs, 0);
+        if (onArrive) onArrive(bytes);
+    } else {
+        // The bytes leave after what was written before; the radio gets them as they arrive.
+        wire_.push_back({++wireSerial_, bytes, sentNs, std::max(sentNs, wireFreeNs_), 0});
+        wireFreeNs_ = wire_.back().startNs + bytes.size() * byteNs;
+        ScheduleArrival(wire_.back());
+    }
+    if (onWrite) onWrite(bytes);
+    return true;
+}
+
+qsizetype SimulatedSerialPort::BegunBy(const WireFrame& f, int64_t ns) const {
+    const int64_t byteNs = WireByteNs();
+    if (ns <= f.startNs || byteNs == 0) return byteNs == 0 ? f.bytes.size() : 0;
+    return std::min<qsizetype>(f.bytes.size(), (ns - f.startNs + byteNs - 1) / byteNs);
+}
+
+void SimulatedSerialPort::ScheduleArrival(const WireFrame& f) {
+    const int64_t endNs = f.startNs + f.bytes.size() * WireByteNs();
+    RunAt(endNs, [this, id = f.id, version = f.version] { Arrive(id, version); });
+}
+
+void SimulatedSerialPort::Arrive(uint64_t id, uint64_t version) {
+    const auto it =
+        std::find_if(wire_.begin(), wire_.end(), [id](const WireFrame& f) { return f.id == id; });
+    if (it == wire_.end() || it->version != version) return;
+    const WireFrame f = *it;
+    wire_.erase(it);
+    FeedRadio(f.bytes, f.startNs, WireByteNs());
+    if (onArrive) onArrive(f.bytes);
+}
+
+int SimulatedSerialPort::DeviceOutputQueued() const {
+    const int64_t now = Now();
+    qsizetype waiting = 0;
+    for (const WireFrame& f : wire_) waiting += f.bytes.size() - BegunBy(f, now);
+    return static_cast<int>(std::max<qsizetype>(waiting - adapterBytes_, 0));
+}
+
+void SimulatedSerialPort::DiscardDeviceOutput() {
+    const int64_t now = Now();
+    const int64_t byteNs = WireByteNs();
+    qsizetype adapter = adapterBytes_;
+    int64_t lineEndNs = now;
+    std::vector<WireFrame> kept;
+    for (WireFrame f : wire_) {
+        const qsizetype begun = BegunBy(f, now);
+        const qsizetype keep = std::min(f.bytes.size(), begun + adapter);
+        adapter -= keep - begun;
+        if (keep < f.bytes.size()) {
+            ++framesCut_;
+            f.bytes.truncate(keep);
+            ++f.version;
+        }
+        if (keep == 0) continue;
+        // Bytes not begun follow what is left before them at once.
+        if (begun == 0) f.startNs = std::max(f.writtenNs, lineEndNs);
+        lineEndNs = f.startNs + f.bytes.size() * byteNs;
+        kept.push_back(f);
+    }
+    wire_ = kept;
+    wireFreeNs_ = std::max(lineEndNs, now);
+    for (const WireFrame& f : wire_)
+        if (f.version > 0) ScheduleArrival(f);
+}
+
+void SimulatedSerialPort::FeedRadio(const QByteArray& bytes, int64_t startNs, int64_t byteNs) {
     const uint64_t generation = generation_;
-    // With the wire emulated, the reply arrives once the frame and the reply have passed the
-    // line (10 bits a byte).
-    const int64_t byteNs = wireBaud_ > 0 ? int64_t{10} * 1000000000 / wireBaud_ : 0;
-    const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, sentNs, byteNs);
+    const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, startNs, byteNs);
     if (!chattering_ && radio_->CableOffSinceNs()) {
         chattering_ = true;
         ChatterAt(*radio_->CableOffSinceNs() + radio_->chatter.everyNs, ++chatterSerial_);
@@ -832,8 +921,6 @@ bool SimulatedSerialPort::WriteDevice(const QByteArray& bytes) {
             waitMs, Qt::PreciseTimer, this,
             [this, b = part.bytes, generation, dueNs] { Deliver(b, generation, dueNs); });
     }
-    if (onWrite) onWrite(bytes);
-    return true;
 }
 
 bool SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {

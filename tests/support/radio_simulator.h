@@ -230,6 +230,18 @@ public:
     // Frames dropped so.
     int DroppedFrames() const { return dropped_; }
 
+    // How the radio takes a frame that reaches it in pieces (a frame cut on the wire): 0, it
+    // glues bytes together with no time-out between them, so that a piece swallows the bytes
+    // of the frames after it; else it drops the bytes of a frame not yet complete when the next
+    // byte comes more than so long after the last (a pause of a few character times).
+    int64_t dropPartialAfterNs = 0;
+    // Pieces of frames dropped so.
+    int PartialFramesDropped() const { return partialDropped_; }
+    // How many frames the program is ahead of the radio when it begins to write `next` at
+    // `ns`: frames (by their bytes, other than `next`) the radio has taken and not yet answered
+    // whole by then, the answers still on the line included.
+    int FramesAheadAt(int64_t ns, const QByteArray& next);
+
     // Chooses a fault for a frame that no scripted rule matches (randomized runs); the rule
     // returned applies to that frame alone; nothing: the radio answers as it should.
     using FaultChooser = std::function<std::optional<FaultRule>(const Frame& frame)>;
@@ -318,7 +330,15 @@ private:
     int64_t bufferStartNs_ = 0;   // when the first byte waiting in buffer_ arrived
     int64_t busyUntilNs_ = 0;     // the radio answers until then
     int64_t lineUntilNs_ = 0;     // the line hands over what the radio sent until then
+    int64_t lastArrivalNs_ = 0;   // when the last byte from the program arrived
     int dropped_ = 0;
+    int partialDropped_ = 0;
+    // Frames taken and when their answer has reached the program whole.
+    struct Answering {
+        QByteArray bytes;
+        int64_t dueNs;
+    };
+    std::vector<Answering> answering_;
     std::vector<AppliedFault> applied_;
 };
 
@@ -374,11 +394,24 @@ public:
         openFailure_ = reason;
         openFailureCause_ = cause;
     }
-    // Simulates the adapter being pulled out: the port fails and closes.
+    // Simulates the adapter being pulled out: the port fails and closes, and what had not yet
+    // reached the radio never does.
     void Unplug();
     // Emulates the wire at `baud` (0: replies come at once): a reply goes out once the frame
-    // and the reply have passed the wire.
+    // and the reply have passed the wire. The program's transmit line is emulated with it:
+    // written bytes leave one after the other at the line's speed, after what was written
+    // before, and reach the radio as they arrive; a frame reaches it once its last byte has.
     void SetWireBaud(int baud) { wireBaud_ = baud; }
+    // A USB serial adapter that holds up to `bytes` written bytes (0..16) that the system no
+    // longer counts as queued; a discard of the output keeps them, and the byte in progress.
+    void SetAdapterBuffer(int bytes) { adapterBytes_ = std::max(bytes, 0); }
+    // Frames the program had written that a discard of the output cut on the wire.
+    int FramesCut() const { return framesCut_; }
+    // The most frames the program was ahead of the radio when it wrote a new frame
+    // (RadioSimulator::FramesAheadAt).
+    int MostFramesAhead() const { return mostAhead_; }
+    // Called when bytes written have reached the radio (after it has taken them).
+    std::function<void(const QByteArray& bytes)> onArrive;
     // Replies are delivered in the simulated time of `clock` (not owned) instead of the steady
     // clock's.
     void UseClock(FakeLinkClock* clock) { fakeClock_ = clock; }
@@ -401,10 +434,12 @@ public:
     void StopNoise() { ++noiseSerial_; }
     // Noise bytes the line delivered, the port open or not.
     int64_t NoiseBytes() const { return noiseBytes_; }
-    // Called after every frame the program writes (after the radio has taken it).
+    // Called with every frame the program writes, as it writes it (on an emulated wire the
+    // radio has it only later: onArrive).
     std::function<void(const QByteArray& frame)> onWrite;
 
     int OpenCount() const { return openCount_; }
+
     // Every frame written, in order.
     const std::vector<QByteArray>& Written() const { return written_; }
 
@@ -430,13 +465,31 @@ protected:
     bool IsDeviceOpen() const override { return open_; }
     bool WriteDevice(const QByteArray& bytes) override;
     void DiscardDeviceInput() override {}
-    void DiscardDeviceOutput() override {}
+    // Cuts what has not begun to leave, beyond what the adapter holds.
+    void DiscardDeviceOutput() override;
     int DevicePendingInput() const override;
+    // Bytes on the transmit line that have not begun to leave, less what the adapter holds.
+    int DeviceOutputQueued() const override;
     // A line without an emulated wire takes no time.
     bool DeviceTakesNoTime() const override { return wireBaud_ == 0; }
 
 private:
     int64_t Now() const;
+    int64_t WireByteNs() const { return wireBaud_ > 0 ? int64_t{10} * 1000000000 / wireBaud_ : 0; }
+    // A frame written and not yet wholly arrived at the radio: its bytes leave from `startNs`.
+    struct WireFrame {
+        uint64_t id;
+        QByteArray bytes;
+        int64_t writtenNs;
+        int64_t startNs;
+        uint64_t version;  // a cut frame arrives at its new end
+    };
+    // Bytes of `f` that have begun to leave by `ns`.
+    qsizetype BegunBy(const WireFrame& f, int64_t ns) const;
+    void ScheduleArrival(const WireFrame& f);
+    void Arrive(uint64_t id, uint64_t version);
+    // The radio takes `bytes` that left the port from `startNs`, and its answers are scheduled.
+    void FeedRadio(const QByteArray& bytes, int64_t startNs, int64_t byteNs);
     // Hands `bytes` to the program unless the line was closed meanwhile (false then); with the
     // wire emulated, not before `dueNs`.
     bool Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs);
@@ -472,6 +525,12 @@ private:
     int64_t noiseEveryNs_ = 0;
     QByteArray noise_;
     int64_t noiseBytes_ = 0;
+    std::vector<WireFrame> wire_;
+    uint64_t wireSerial_ = 0;
+    int64_t wireFreeNs_ = 0;
+    int adapterBytes_ = 0;
+    int framesCut_ = 0;
+    int mostAhead_ = 0;
     // Goes with the port: chatter and noise still due on a fake clock then stop.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
