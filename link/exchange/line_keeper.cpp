@@ -45,9 +45,14 @@ void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs, in
         lastSentNs_ = departNs;
         return;
     }
-    // The answers the frame before's other sends may still bring.
+    // The answers the frame before's other sends may still bring. The new frame waits for
+    // them as long after now as the answer taken for the frame before came after its latest
+    // send went out (a radio that answers in order answers the other sends after it), at least
+    // the frame's line time and at most one time-out; then they lapse.
     expected_ = hasFrame_ && ExpectsAck(kind_) ? std::max(sends_ - heard_, 0) : 0;
-    expectUntilNs_ = nowNs + timeOutNs_;
+    const int64_t took = std::max<int64_t>(nowNs - lastSentNs_, bytes_.size() * byteNs_);
+    holdUntilNs_ = expected_ > 0 ? nowNs + std::min(took, timeOutNs_) : nowNs;
+    quietNs_ = hasFrame_ && sends_ > 1 ? std::min(took, timeOutNs_) : 0;
     hasFrame_ = true;
     kind_ = kind;
     bytes_ = frame;
@@ -59,7 +64,7 @@ void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs, in
 }
 
 void LineKeeper::Departed(int64_t departNs) {
-    if (!hasFrame_ || departNs <= lastSentNs_) return;
+    if (!hasFrame_) return;
     if (sends_ == 1) firstSentNs_ = departNs;
     lastSentNs_ = departNs;
 }

@@ -25,12 +25,14 @@
 //   have been answered yet. Anything sooner answers an earlier frame, or nothing (Earlier). A
 //   line that takes no time (a pseudo-terminal) is known by its port, and then no answer is
 //   too soon.
-// - A frame that went out more than once may still bring the answers of its other sends. When
-//   the next frame goes on the line, so many acknowledges (or resend requests) as the frame
-//   before had sends it has not heard answers for are expected: each one that comes is taken
-//   for that earlier frame, never for the new one. Such an expectation decides that one answer
-//   and lapses one time-out after the new frame was put on the line; nothing is carried
-//   further.
+// - A frame that went out more than once may still bring the answers of its other sends. So
+//   many acknowledges (or resend requests) as it had sends it has not heard answers for are
+//   expected when the next frame is put on the line, and the next frame waits for them before
+//   it goes out: as long as the answer taken for the frame before came after that frame's
+//   latest send went out (a radio that answers in order answers the other sends right after
+//   it), at least the frame's line time and at most one time-out. Each that comes is taken for
+//   the frame before, never for the new one; whatever has not come by then lapses, so that a
+//   send the radio lost costs no more than that wait. Nothing is carried further.
 // - A read reply names its address: it is the reply the frame on the line asked for when that
 //   frame is a read request for the same address. A link reply answers a handshake, an
 //   identification reply an identification request.
@@ -89,8 +91,8 @@ public:
     // frame on the line when it is the same frame of the same kind, else the new frame on the
     // line.
     void Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs, int64_t departNs);
-    // The latest send began to leave the port only at `departNs` (a send held back longer
-    // than foreseen); an earlier time changes nothing.
+    // The latest send begins to leave the port at `departNs` after all (it was held back
+    // longer, or less long, than foreseen when it was put on the line).
     void Departed(int64_t departNs);
 
     // Bytes handed over at `nowNs`, split into answers and judged in the order they came.
@@ -121,9 +123,14 @@ public:
     int64_t LastSentNs() const { return lastSentNs_; }
     int Sends() const { return sends_; }
     // Answers of the frame before's other sends are still expected at `nowNs`.
-    bool AnswersExpected(int64_t nowNs) const { return expected_ > 0 && nowNs < expectUntilNs_; }
-    // When the expectations lapse.
-    int64_t ExpectedUntilNs() const { return expectUntilNs_; }
+    bool AnswersExpected(int64_t nowNs) const { return expected_ > 0 && nowNs < holdUntilNs_; }
+    // The frame on the line waits for the answers expected until then before it goes out;
+    // they lapse then.
+    int64_t HoldUntilNs() const { return holdUntilNs_; }
+    // The frame before went out more than once: the frame on the line goes out once nothing
+    // has come for so long (as long as the answer taken came after its latest send went out,
+    // at least its line time, at most one time-out); 0 otherwise.
+    int64_t QuietNs() const { return quietNs_; }
 
 private:
     void Judge(Answer& answer, int64_t nowNs);
@@ -150,9 +157,10 @@ private:
     // Acknowledges and resend requests heard since the frame's first send could have passed
     // the line: each may be the answer of one of its sends.
     int heard_ = 0;
-    // Answers of the frame before's other sends still expected, until `expectUntilNs_`.
+    // Answers of the frame before's other sends still expected, until `holdUntilNs_`.
     int expected_ = 0;
-    int64_t expectUntilNs_ = 0;
+    int64_t holdUntilNs_ = 0;
+    int64_t quietNs_ = 0;
     uint64_t frameSerial_ = 0;
 };
 

@@ -15,7 +15,6 @@
 #include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "link/exchange/exchange_end.h"
 #include "link/exchange/identification.h"
@@ -126,7 +125,6 @@ void Exchange::ResetState() {
     blocksReadBack_ = 0;
     blocksRewritten_ = 0;
     testDataWritten_ = false;
-    onQuietLine_ = false;
 }
 
 void Exchange::Start() {
@@ -623,7 +621,6 @@ void Exchange::UpdateCommProgress() {
 
 void Exchange::SendEndAndFinish() {
     state_ = State::EndFinish;
-    onQuietLine_ = true;
     SendEndCommand();
 }
 
@@ -683,8 +680,6 @@ void Exchange::StartVerify() {
     // The blocks are written again within fresh sends.
     std::fill(BlockRetries.begin(), BlockRetries.end(), kFrameSends);
     questions_->ShowProgress(0);
-    // The read-back begins once the radio has answered what it was sent.
-    onQuietLine_ = true;
     ReadBackNext();
 }
 
@@ -824,8 +819,7 @@ void Exchange::GiveUpBlock() {
 // ---- The senders ---------------------------------------------------------------------------
 
 void Exchange::Send(const QByteArray& frame, SentFrame kind) {
-    const bool quiet = std::exchange(onQuietLine_, false);
-    if (port_ != nullptr) port_->Transmit(frame, kind, quiet);
+    if (port_ != nullptr) port_->Transmit(frame, kind);
 }
 
 void Exchange::WriteLink() { Send(HandshakeFrame(), SentFrame::Handshake); }

@@ -72,6 +72,8 @@ inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 // What a USB serial adapter may hold besides what the port reports still queued: it leaves at
 // the line's speed too.
 inline constexpr int kAdapterBufferBytes = 16;
+// The frame after one that went out more than once waits for a quiet line at most so long.
+inline constexpr int64_t kRepeatQuietLimitNs = 1'000'000'000;
 // A frame waits at most so long for the bytes before it to leave the port; what is still
 // queued then is stuck there (a port that stopped sending) and dropped.
 inline constexpr int64_t kOutputDrainLimitNs = 1'000'000'000;
@@ -99,10 +101,10 @@ public:
     virtual ~ExchangePort() = default;
     virtual SerialPort* Port() const = 0;
     // Puts the frame on the line: it is written whole once the frame before has left the port
-    // (a frame not yet written then is abandoned), the line keeper is told, and the response
-    // time-out starts when it goes out. With `onQuietLine` it waits besides for the answers
-    // the frame before's other sends may still bring (at most one time-out).
-    virtual void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) = 0;
+    // and the answers that frame's other sends may still bring have come (or lapsed, after one
+    // time-out); a frame not yet written then is abandoned. The line keeper is told at once,
+    // and the response time-out starts when the frame goes out.
+    virtual void Transmit(const QByteArray& frame, SentFrame kind) = 0;
     virtual void StopWaitTimer() = 0;
     virtual int64_t NowNs() const = 0;
     // What the link knows of the line.
@@ -298,9 +300,6 @@ private:
 
     // The factory test-data mode: the test data read back equal after their write.
     bool testDataWritten_ = false;
-
-    // The next frame begins on a quiet line (the read-back, END at the finish).
-    bool onQuietLine_ = false;
 
     // Prompts and the end of an exchange.
     uint64_t ends_ = 0;                   // counts the ends of exchanges

@@ -61,9 +61,11 @@ void RadioLink::ExtendWait() {
 // leaving, and the next frame (a repeat too) is written only once the one before has left the
 // line. Until then it waits here; the line keeper knows it as the frame on the line from now on,
 // sent when it begins to leave, so that no answer is taken for it before it could have passed.
-void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) {
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
     const int64_t now = clock_->NowNs();
-    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_.Ends(), now};
+    // The time-out of the frame before stops: this frame's starts when it goes out.
+    StopWaitTimer();
+    outgoing_ = Outgoing{frame, true, exchange_.Ends(), now};
     line_.Sent(kind, frame, now, DepartureNs(now));
     SendWhenLineFree();
 }
@@ -74,8 +76,15 @@ int64_t RadioLink::DepartureNs(int64_t nowNs) const {
     // The port still holds bytes: they leave at the line's speed, after what an adapter took.
     if (const int queued = port_->OutputQueued(); queued > 0)
         at = std::max(at, nowNs + (queued + kAdapterBufferBytes) * byteNs);
-    if (outgoing_.onQuietLine && line_.AnswersExpected(nowNs))
-        at = std::max(at, line_.ExpectedUntilNs());
+    // The frame before went out more than once: the answers its other sends may still bring
+    // come first (or lapse), so that none is taken for this frame and the program does not run
+    // ahead of a radio that answers in order.
+    if (line_.AnswersExpected(nowNs)) at = std::max(at, line_.HoldUntilNs());
+    // And until the line has been quiet for a while: a radio that takes every frame and
+    // answers in order may still be answering frames sent before (within kRepeatQuietLimitNs).
+    if (const int64_t quiet = line_.QuietNs(); quiet > 0)
+        at = std::max(
+            at, std::min(line_.LastByteNs() + quiet, outgoing_.sinceNs + kRepeatQuietLimitNs));
     return at;
 }
 
@@ -124,7 +133,7 @@ void RadioLink::MSComm1_OnComm() {
     if (LinkPrompt::Open() || !exchange_.Running()) return;
     HandleAnswers(line_.Take(bytes, clock_->NowNs()));
     // An answer that was expected may have made the line quiet for the frame waiting.
-    if (outgoing_.waiting && outgoing_.onQuietLine) SendWhenLineFree();
+    if (outgoing_.waiting) SendWhenLineFree();
 }
 
 int64_t RadioLink::WaitForReplyArriving(int64_t nowNs, int64_t capNs) const {

@@ -1,5 +1,6 @@
 // Whole exchanges through the real serial port class, with the radio simulator on the far side
 // of a pseudo-terminal that the port list names through MERIDANT_SERIAL_PORTS.
+#include <random>
 #include <set>
 
 #include "exchange_fixture.h"
@@ -192,6 +193,55 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PtyFaultRunTest,
                                            FaultRunCase{"Read4Busy", 4, kCommRead, true}),
                          [](const ::testing::TestParamInfo<FaultRunCase>& info) {
                              return std::string(info.param.name);
+                         });
+
+// A radio that takes every frame and answers in order, acknowledging some of the first 60
+// write frames after the time-out (a fifth 300-350 ms late, or three tenths 250-600 ms): the
+// write through the real serial port completes without a question.
+class PtyLateAckTest : public PtyExchangeTest,
+                       public ::testing::WithParamInterface<std::tuple<double, int, int>> {
+protected:
+    void SetUp() override {
+        PtyExchangeTest::SetUp();
+        link->SetWaitInterval(kWaitTimerInterval);
+    }
+};
+
+TEST_P(PtyLateAckTest, WriteCompletesWithoutAQuestion) {
+    const auto [share, minMs, maxMs] = GetParam();
+    radio.FillPattern(0x35);
+    radio.dropWhileAnswering = false;
+    auto rng = std::make_shared<std::mt19937>(static_cast<uint32_t>(minMs));
+    auto writes = std::make_shared<int>(0);
+    radio.chooseFault =
+        [=](const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
+        if (frame.kind != RadioSimulator::FrameKind::Write || ++*writes > 60) return std::nullopt;
+        if (std::uniform_real_distribution<double>(0, 1)(*rng) >= share) return std::nullopt;
+        RadioSimulator::FaultRule rule{RadioSimulator::FrameKind::Write, -1,
+                                       RadioSimulator::Fault::Delay};
+        rule.delayMs = std::uniform_int_distribution<int>(minMs, maxMs)(*rng);
+        return rule;
+    };
+    AnswerBoxes({{LangText(2005)}});
+    ASSERT_TRUE(StartWrite());
+    const auto packed = RadioImage;
+    const std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    ASSERT_TRUE(RunToEnd(110000));
+    ExpectAllBoxesShown();
+    EXPECT_FALSE(radio.AppliedFaults().empty());
+    for (const int32_t block : plan)
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(radio.memory[block + i], packed[block + i]) << Hex4(block + i).toStdString();
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PtyLateAckTest,
+                         ::testing::Values(std::make_tuple(0.2, 300, 350),
+                                           std::make_tuple(0.3, 250, 600)),
+                         [](const ::testing::TestParamInfo<std::tuple<double, int, int>>& info) {
+                             return std::get<0>(info.param) < 0.25
+                                        ? std::string("Fifth300To350ms")
+                                        : std::string("ThreeTenths250To600ms");
                          });
 
 TEST_F(PtyExchangeTest, MissingDeviceCannotBeOpened) {

@@ -407,8 +407,8 @@ TEST_P(SlowRadioStrayResendTest, CostsAtMostAFewFrames) {
     ExpectCompleteAndWhole(RunWrite());
     // PROGRAM, ID, R 0040, a write and a read of each block, END.
     const int quiet = 3 + 2 * static_cast<int>(plan.size()) + 1;
-    EXPECT_LE(static_cast<int>(radio.Frames().size()), quiet + 3) << "frames on a quiet line: "
-                                                                   << quiet;
+    EXPECT_LE(static_cast<int>(radio.Frames().size()), quiet + 3)
+        << "frames on a quiet line: " << quiet;
 }
 
 // After the 5th frame (the second block), after the 100th (a block in the middle) and in the

@@ -122,15 +122,23 @@ TEST_F(IdentificationTest, RefusalsByOperation) {
     const QString stunned = CurrentMsg(MsgTables.RadioStunnedText);
     const Case cases[] = {
         {"sound", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 0), kCommWrite, {}},
-        {"other model and band, write", Ident(QByteArray("OTHER\0\0", 7), 3, "V100", 0),
-         kCommWrite, {model, band}},
-        {"other version, read", Ident(QByteArray("RIDANT\0", 7), 3, "V101", 0), kCommRead,
+        {"other model and band, write",
+         Ident(QByteArray("OTHER\0\0", 7), 3, "V100", 0),
+         kCommWrite,
+         {model, band}},
+        {"other version, read",
+         Ident(QByteArray("RIDANT\0", 7), 3, "V101", 0),
+         kCommRead,
          {version}},
-        {"killed and stunned, write", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 3), kCommWrite,
+        {"killed and stunned, write",
+         Ident(QByteArray("RIDANT\0", 7), 0, "V100", 3),
+         kCommWrite,
          {killed}},
         {"stunned, write", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 2), kCommWrite, {stunned}},
         {"killed, read", Ident(QByteArray("RIDANT\0", 7), 0, "V100", 1), kCommRead, {}},
-        {"killed, other band, write", Ident(QByteArray("RIDANT\0", 7), 2, "V100", 1), kCommWrite,
+        {"killed, other band, write",
+         Ident(QByteArray("RIDANT\0", 7), 2, "V100", 1),
+         kCommWrite,
          {band}},
     };
     for (const Case& c : cases) {

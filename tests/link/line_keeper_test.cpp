@@ -248,37 +248,37 @@ const Script kScripts[] = {
 };
 
 // A frame sent more than once: the answers its other sends may still bring are not the next
-// frame's; each expectation decides one answer, and lapses one time-out after the next frame
-// was put on the line.
+// frame's. The next frame waits for them (the link holds it back) as long as the answer taken
+// came after the latest send went out, at least the frame's line time, at most one time-out;
+// each decides one answer, and they lapse with the wait.
 const Script kExpectations[] = {
     {"AnswerOfTheRepeatIsNotTheNextFrames",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
-      Send{330, W, Write(0x110)}, Arrive{400, Ack()}, Arrive{450, Ack()}},
+      Send{330, W, Write(0x110)}, Arrive{345, Ack()}, Arrive{400, Ack()}},
      {"ack mine", "ack earlier", "ack mine"}},
     {"ResendRequestOfTheRepeatIsNotTheNextFrames",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
-      Send{330, W, Write(0x110)}, Arrive{400, Resend()}, Arrive{450, Ack()}},
+      Send{330, W, Write(0x110)}, Arrive{345, Resend()}, Arrive{400, Ack()}},
      {"ack mine", "resend earlier", "ack mine"}},
     {"ThreeSendsOneAnswerExpectsTwo",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Send{600, W, Write(0x100)},
-      Arrive{630, Ack()}, Send{630, W, Write(0x110)}, Arrive{660, Ack()}, Arrive{700, Ack()},
-      Arrive{750, Ack()}},
+      Arrive{630, Ack()}, Send{630, W, Write(0x110)}, Arrive{640, Ack()}, Arrive{650, Ack()},
+      Arrive{700, Ack()}},
      {"ack mine", "ack earlier", "ack earlier", "ack mine"}},
     {"AnswersHeardWhileTheFrameWasOnTheLineSettleItsSends",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{310, Ack()}, Arrive{330, Ack()},
       Send{330, W, Write(0x110)}, Arrive{400, Ack()}},
      {"ack earlier send", "ack mine", "ack mine"}},
-    {"ExpectationLapsesOneTimeOutAfterTheNextFrame",
+    // The answer taken came 30 ms after the repeat went out: what has not come 30 ms after it
+    // was lost with its send, and the next frame's own answer is its own.
+    {"ExpectationLapsesAsLongAfterAsTheAnswerTook",
      {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
-      Send{330, W, Write(0x110)}, Arrive{631, Ack()}},
+      Send{330, W, Write(0x110)}, Arrive{361, Ack()}},
      {"ack mine", "ack mine"}},
-    // An answer taken for the frame before still counts as heard on the frame it came on, so
-    // that the frame's own repeat does not expect one more: nothing carries on to a third.
-    {"AnswerTakenForTheFrameBeforeCountsOnItsOwn",
-     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{330, Ack()},
-      Send{330, W, Write(0x110)}, Arrive{400, Ack()}, Send{630, W, Write(0x110)},
-      Arrive{660, Ack()}, Send{660, W, Write(0x120)}, Arrive{720, Ack()}},
-     {"ack mine", "ack earlier", "ack mine", "ack mine"}},
+    {"AnswerTakenLateWaitsAtMostOneTimeOut",
+     {Send{0, W, Write(0x100)}, Send{300, W, Write(0x100)}, Arrive{900, Ack()},
+      Send{900, W, Write(0x110)}, Arrive{1150, Ack()}, Arrive{1201, Ack()}},
+     {"ack mine", "ack earlier", "ack mine"}},
     // A read request expects no acknowledge: a write frame sent once expects nothing after it.
     {"FrameSentOnceExpectsNothing",
      {Send{0, W, Write(0x100)}, Arrive{30, Ack()}, Send{30, W, Write(0x110)}, Arrive{60, Ack()}},
@@ -333,6 +333,29 @@ TEST(LineKeeperStateTest, FrameHeldBackIsTimedFromItsDeparture) {
         for (const Answer& a : keeper.Take(Ack(), kStart + ms * kMs))
             answers.push_back(Describe(a));
     EXPECT_EQ(answers, (std::vector<std::string>{"ack earlier", "ack mine"}));
+}
+
+// The frame after one sent twice is held back as long as that one's answer took after its
+// repeat went out; an expected answer that comes meanwhile frees it at once.
+TEST(LineKeeperStateTest, HoldLastsAsLongAsTheAnswerTookAndEndsWithTheExpectedAnswer) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(W, Write(0x100), kStart, kStart);
+    keeper.Sent(W, Write(0x100), kStart + 300 * kMs, kStart + 300 * kMs);
+    std::vector<std::string> answers;
+    auto take = [&](int ms) {
+        for (const Answer& a : keeper.Take(Ack(), kStart + ms * kMs))
+            answers.push_back(Describe(a));
+    };
+    take(450);
+    keeper.Sent(W, Write(0x110), kStart + 450 * kMs, kStart + 600 * kMs);
+    EXPECT_EQ(keeper.HoldUntilNs(), kStart + 600 * kMs);
+    EXPECT_TRUE(keeper.AnswersExpected(kStart + 590 * kMs));
+    take(590);  // the repeat's answer: not the next frame's
+    EXPECT_FALSE(keeper.AnswersExpected(kStart + 591 * kMs));
+    keeper.Departed(kStart + 591 * kMs);
+    take(616);
+    EXPECT_EQ(answers, (std::vector<std::string>{"ack mine", "ack earlier", "ack mine"}));
 }
 
 // At the time-out, bytes that began an answer and stopped are cut: their first byte is garbage,

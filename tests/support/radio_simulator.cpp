@@ -250,6 +250,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         ++partialDropped_;
     }
     if (!bytes.isEmpty()) lastArrivalNs_ = sentNs + bytes.size() * byteNs;
+
     // Byte i of the buffer as it stands now arrived at arrivalNs(i); bytes left over from an
     // earlier call count from the arrival of the first of them.
     const qsizetype before = buffer_.size();
@@ -392,12 +393,16 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
 }
 
 int RadioSimulator::FramesAheadAt(int64_t ns, const QByteArray& next) {
-    std::erase_if(answering_, [ns](const Answering& a) { return a.dueNs <= ns; });
-    std::vector<QByteArray> frames;
-    for (const Answering& a : answering_)
-        if (a.bytes != next && std::find(frames.begin(), frames.end(), a.bytes) == frames.end())
-            frames.push_back(a.bytes);
-    return static_cast<int>(frames.size());
+    // What was answered long ago says nothing of now.
+    std::erase_if(answering_, [ns](const Answering& a) { return a.dueNs < ns - 60'000'000'000; });
+    std::vector<QByteArray> answered, pending;
+    for (const Answering& a : answering_) (a.dueNs <= ns ? answered : pending).push_back(a.bytes);
+    std::vector<QByteArray> ahead;
+    for (const QByteArray& bytes : pending)
+        if (bytes != next && std::find(answered.begin(), answered.end(), bytes) == answered.end() &&
+            std::find(ahead.begin(), ahead.end(), bytes) == ahead.end())
+            ahead.push_back(bytes);
+    return static_cast<int>(ahead.size());
 }
 
 // The radio's own reply to a frame, before any fault; `store` is cleared for a write frame

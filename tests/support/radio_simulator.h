@@ -238,8 +238,10 @@ public:
     // Pieces of frames dropped so.
     int PartialFramesDropped() const { return partialDropped_; }
     // How many frames the program is ahead of the radio when it begins to write `next` at
-    // `ns`: frames (by their bytes, other than `next`) the radio has taken and not yet answered
-    // whole by then, the answers still on the line included.
+    // `ns`: frames (by their bytes, other than `next`) the radio has taken and of which no send
+    // has been answered whole by then (an answer still on the line is not yet one). A frame one
+    // send of which was answered is not one the program ran ahead of, though the radio may
+    // still be answering another send of it.
     int FramesAheadAt(int64_t ns, const QByteArray& next);
 
     // Chooses a fault for a frame that no scripted rule matches (randomized runs); the rule

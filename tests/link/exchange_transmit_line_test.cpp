@@ -1,0 +1,227 @@
+// The program's own transmit line. Written bytes leave at 9600 baud one after the other; a
+// discard of the output cuts what has not left (the byte in progress and what a USB adapter
+// holds go on), and the radio takes what arrives: glued to what follows when it has no time-out
+// between bytes, dropped after a pause of three characters when it has. A late reply just after
+// a repeat, a stray 0Ah or 06h while a frame is leaving, and a "06 06" reject whose second byte
+// the line holds back: no frame is cut, every block is written once more at most, and the write
+// completes. A radio that takes every frame and acknowledges some after the time-out is written
+// without a question.
+#include <random>
+
+#include "write_run_fixture.h"
+
+namespace meridant::test {
+namespace {
+
+using Kind = RadioSimulator::FrameKind;
+using Fault = RadioSimulator::Fault;
+using Rule = RadioSimulator::FaultRule;
+using Pace = RadioSimulator::Pace;
+
+// ---- One fault while a frame is leaving ------------------------------------------------------
+
+struct LineFaultCase {
+    const char* name;
+    std::function<void(WriteRunTest&)> arrange;  // before the first frame
+};
+
+void PrintTo(const LineFaultCase& c, std::ostream* os) { *os << c.name; }
+
+// `bytes` arrive `ms` after the first write frame of the middle block began to leave.
+LineFaultCase StrayWhileLeaving(const char* name, QByteArray bytes, double ms) {
+    return {name, [bytes, ms](WriteRunTest& t) {
+                const QByteArray frame = WriteFrameOf(t.MiddleBlock());
+                auto done = std::make_shared<bool>(false);
+                t.alsoOnWrite = [&t, bytes, ms, frame, done](const QByteArray& written) {
+                    if (*done || written != frame) return;
+                    *done = true;
+                    const int64_t at = t.Clock().NowNs() + static_cast<int64_t>(ms * 1000000);
+                    t.Clock().At(at, [&t, bytes] { t.Port().Inject(bytes); });
+                };
+            }};
+}
+
+// The middle block's acknowledge `delayMs` late: 277 ms makes it arrive 0..2 ms after the
+// repeat went out.
+LineFaultCase LateAck(const char* name, int delayMs) {
+    return {name, [delayMs](WriteRunTest& t) {
+                t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::Delay, 1, delayMs});
+            }};
+}
+
+// The middle block refused with 06h 06h (not taken), the line holding the second byte `gapMs`.
+LineFaultCase Reject0606(const char* name, int gapMs) {
+    return {name, [gapMs](WriteRunTest& t) {
+                Rule rule{Kind::Write, t.MiddleBlock(), Fault::DoubledAck};
+                rule.gapMs = gapMs;
+                t.Radio().AddFault(rule);
+            }};
+}
+
+const QByteArray kAck(1, 0x06);
+const QByteArray kResend(1, 0x0A);
+
+// A write frame takes 22.9 ms to leave; the radio's acknowledge at once after it arrives at 24 ms.
+const LineFaultCase kLineFaults[] = {
+    LateAck("ReplyJustAfterTheRepeat277msLate", 277),
+    LateAck("ReplyJustAfterTheRepeat278msLate", 278),
+    StrayWhileLeaving("Stray0AhAt12ms", kResend, 12),
+    StrayWhileLeaving("Stray0AhAt18ms", kResend, 18),
+    StrayWhileLeaving("Stray0AhAt23msJustBeforeTheAck", kResend, 23),
+    StrayWhileLeaving("Stray06hAt12ms", kAck, 12),
+    StrayWhileLeaving("Stray06hAt18ms", kAck, 18),
+    StrayWhileLeaving("Stray06hAt23msJustBeforeTheAck", kAck, 23),
+    Reject0606("Reject0606SecondByteHeld5ms", 5),
+    Reject0606("Reject0606SecondByteHeld12ms", 12),
+    Reject0606("Reject0606SecondByteHeld20ms", 20),
+};
+
+enum class Takes { Glued, DroppedAfterAPause };
+
+class TransmitLineFaultTest
+    : public WriteRunTest,
+      public ::testing::WithParamInterface<std::tuple<LineFaultCase, int, Takes>> {};
+
+TEST_P(TransmitLineFaultTest, NoFrameIsCutAndEveryBlockIsWrittenOnceMoreAtMost) {
+    const auto& [fault, adapterBytes, takes] = GetParam();
+    port->SetAdapterBuffer(adapterBytes);
+    radio.dropPartialAfterNs = takes == Takes::Glued ? 0 : 3 * RadioSimulator::kByteNs;
+    radio.dropWhileAnswering = true;
+    fault.arrange(*this);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite();
+    alsoOnWrite = {};
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    EXPECT_EQ(port->FramesCut(), 0) << "frames cut on the wire; " << Cost();
+    EXPECT_EQ(radio.PartialFramesDropped(), 0);
+    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
+    EXPECT_EQ(Joined(DifferingBlocks()), "");
+    std::map<QString, int> writes;
+    for (const Sent& s : sent)
+        if (s.frame.startsWith("W ")) ++writes[s.frame];
+    for (const auto& [frame, n] : writes)
+        EXPECT_LE(n, 2) << frame.toStdString() << " written " << n << " times; " << Cost();
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransmitLineFaultTest,
+    ::testing::Combine(::testing::ValuesIn(kLineFaults), ::testing::Values(0, 2, 16),
+                       ::testing::Values(Takes::Glued, Takes::DroppedAfterAPause)),
+    [](const ::testing::TestParamInfo<std::tuple<LineFaultCase, int, Takes>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_Adapter" +
+               std::to_string(std::get<1>(info.param)) + "Bytes_" +
+               (std::get<2>(info.param) == Takes::Glued ? "Glued" : "DroppedAfterAPause");
+    });
+
+// The simulated line itself: a discard cuts what has not begun to leave, past what the adapter
+// holds, and the radio gets the piece.
+TEST_F(WriteRunTest, DiscardCutsWhatHasNotLeftBeyondTheAdapter) {
+    struct Case {
+        int adapterBytes;
+        int discardAfterBytes;  // whole characters that have left
+        int arrive;             // bytes of the frame that reach the radio
+    };
+    for (const Case c : {Case{0, 5, 6}, Case{2, 5, 8}, Case{16, 3, 20}, Case{16, 10, 22}}) {
+        RadioSimulator plain;
+        SimulatedSerialPort line(&plain);
+        line.UseClock(&Clock());
+        line.SetWireBaud(9600);
+        line.SetAdapterBuffer(c.adapterBytes);
+        line.SetCommPort(1);
+        ASSERT_TRUE(line.SetPortOpen(true));
+        QByteArray arrived;
+        line.onArrive = [&](const QByteArray& bytes) { arrived += bytes; };
+        const QByteArray frame = WriteFrameOf(0x0100);
+        line.Output(frame);
+        Clock().RunFor(c.discardAfterBytes * RadioSimulator::kByteNs + 1000);
+        line.ClearOutput();
+        Clock().RunFor(100 * kMs);
+        EXPECT_EQ(arrived, frame.left(c.arrive))
+            << "adapter " << c.adapterBytes << ", discard after " << c.discardAfterBytes;
+        EXPECT_EQ(line.FramesCut(), c.arrive < frame.size() ? 1 : 0);
+    }
+}
+
+// A radio that glues bytes makes a piece of a frame swallow the frame after it; one with a
+// time-out between bytes drops the piece after a pause and takes the next frame whole.
+TEST_F(WriteRunTest, RadioGluesAPieceOrDropsItAfterAPause) {
+    for (const bool drops : {false, true}) {
+        RadioSimulator radio2;
+        radio2.dropPartialAfterNs = drops ? 3 * RadioSimulator::kByteNs : 0;
+        radio2.Feed(QByteArrayLiteral("PROGRAM"));
+        const QByteArray frame = WriteFrameOf(0x0100);
+        const int64_t t0 = int64_t{1000} * kSecondNs;
+        radio2.FeedAt(frame.left(5), t0, RadioSimulator::kByteNs);
+        radio2.FeedAt(WriteFrameOf(0x0110), t0 + 50 * kMs, RadioSimulator::kByteNs);
+        const std::vector<int> writes = radio2.WriteAddresses();
+        if (drops) {
+            EXPECT_EQ(radio2.PartialFramesDropped(), 1);
+            EXPECT_EQ(writes, std::vector<int>{0x0110});
+        } else {
+            EXPECT_EQ(radio2.PartialFramesDropped(), 0);
+            EXPECT_TRUE(std::find(writes.begin(), writes.end(), 0x0110) == writes.end())
+                << "the piece swallows the next frame";
+        }
+    }
+}
+
+// ---- A radio that acknowledges late now and then ---------------------------------------------
+
+// Write frames acknowledged `minMs`..`maxMs` late with the chance `share`, drawn from `seed`.
+RadioSimulator::FaultChooser LateAcks(uint32_t seed, double share, int minMs, int maxMs) {
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [=](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
+        if (frame.kind != Kind::Write) return std::nullopt;
+        if (std::uniform_real_distribution<double>(0, 1)(*rng) >= share) return std::nullopt;
+        Rule rule{Kind::Write, -1, Fault::Delay};
+        rule.delayMs = std::uniform_int_distribution<int>(minMs, maxMs)(*rng);
+        return rule;
+    };
+}
+
+struct LateAckCase {
+    const char* name;
+    double share;
+    int minMs;
+    int maxMs;
+    uint32_t seed;
+    int paceMs;
+};
+
+void PrintTo(const LateAckCase& c, std::ostream* os) { *os << c.name; }
+
+class LateAckRadioTest : public WriteRunTest, public ::testing::WithParamInterface<LateAckCase> {};
+
+TEST_P(LateAckRadioTest, WritesWithoutAQuestion) {
+    const LateAckCase& c = GetParam();
+    radio.dropWhileAnswering = false;  // it queues every frame and answers in order
+    radio.pace = Pace::Every(c.paceMs);
+    radio.chooseFault = LateAcks(c.seed, c.share, c.minMs, c.maxMs);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite();
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)}))
+        << Cost() << "; at most " << port->MostFramesAhead() << " frames ahead of the radio";
+    EXPECT_EQ(Joined(DifferingBlocks()), "");
+    EXPECT_EQ(port->FramesCut(), 0);
+    ExpectAtRest();
+}
+
+const LateAckCase kLateAcks[] = {
+    {"Fifth300To350msLate_Seed1", 0.2, 300, 350, 1, 0},
+    {"Fifth300To350msLate_Seed2", 0.2, 300, 350, 2, 0},
+    {"Fifth300To350msLate_Pace40ms", 0.2, 300, 350, 3, 40},
+    {"Fifth300To350msLate_Pace150ms", 0.2, 300, 350, 4, 150},
+    {"ThreeTenths250To600msLate_Seed5", 0.3, 250, 600, 5, 0},
+    {"ThreeTenths250To600msLate_Seed6", 0.3, 250, 600, 6, 0},
+    {"ThreeTenths250To600msLate_Seed7", 0.3, 250, 600, 7, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, LateAckRadioTest, ::testing::ValuesIn(kLateAcks),
+                         [](const ::testing::TestParamInfo<LateAckCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace meridant::test
