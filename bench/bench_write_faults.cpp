@@ -182,7 +182,6 @@ void DrawConfiguration(std::mt19937& rng) {
     }
 }
 
-
 // "12" when every kind of frame is answered alike, else "h12/i12/r40/w0/e0" (handshake,
 // identification, read, write, END).
 QString PaceText(const Pace& p) {
@@ -196,7 +195,6 @@ QString PaceText(const Pace& p) {
         .arg(p.writeMs)
         .arg(p.endMs);
 }
-
 
 // The bytes of the radio's answer to a frame, and its pace for it.
 int ReplyBytes(const QString& frame) {
@@ -218,6 +216,19 @@ Kind KindOf(const QString& frame) {
 // What a session is made of, drawn from its seed before it starts.
 struct Plan {
     bool clean = false;  // no fault, stall or noise
+    // The program's transmit line: what a USB adapter holds (0, 2 or 16 bytes), and whether
+    // the radio drops a piece of a frame after a pause (else it glues it to what follows).
+    int adapterBytes = 0;
+    bool dropsPieces = false;
+    // A radio that takes every frame, answers in order at once and acknowledges some write
+    // frames late: lateShare of them lateMinMs..lateMaxMs (0: no such radio).
+    double lateShare = 0;
+    int lateMinMs = 0;
+    int lateMaxMs = 0;
+    // One fault alone, at the `loneAt`th frame the radio takes (-1: none), with no stall or
+    // noise: its cost is compared with the same session without it (its twin).
+    int loneAt = -1;
+    Rule lone{Kind::Any, -1, Fault::Silence};
     bool busy = false;
     bool adapter = false;
     int slowMs = 0;  // every answer so late (0: see `pace`)
@@ -274,6 +285,52 @@ Plan DrawPlan(std::mt19937& rng, bool write) {
             for (int i = 0; i < changes; ++i)
                 plan.changes.push_back({DrawPace(rng), between(0, 700)});
         }
+    }
+    const int adapters[] = {0, 2, 16};
+    plan.adapterBytes = adapters[between(0, 2)];
+    plan.dropsPieces = oneIn(2);
+    if (write && oneIn(8)) {
+        // The radio that acknowledges late now and then.
+        plan.busy = false;
+        plan.slowMs = 0;
+        plan.pace = Pace{};
+        plan.changes.clear();
+        const bool fifth = oneIn(2);
+        plan.lateShare = fifth ? 0.2 : 0.3;
+        plan.lateMinMs = fifth ? 300 : 250;
+        plan.lateMaxMs = fifth ? 350 : 600;
+        return plan;
+    }
+    if (oneIn(4)) {
+        // One fault alone, on any frame of the session.
+        plan.loneAt = between(0, write ? 700 : 1000);
+        const Fault faults[] = {Fault::DoubledAck, Fault::Delay,         Fault::Silence,
+                                Fault::Garbage,    Fault::ResendRequest, Fault::StrayAck,
+                                Fault::Split};
+        plan.lone.fault = faults[between(0, 6)];
+        switch (plan.lone.fault) {
+            case Fault::DoubledAck:
+                plan.lone.gapMs = oneIn(2) ? 0 : between(5, 120);
+                break;
+            case Fault::Delay:
+                plan.lone.delayMs = between(kWaitTimerInterval - 30, kWaitTimerInterval + 150);
+                break;
+            case Fault::ResendRequest:
+                plan.lone.delayMs = between(0, kMaxPaceMs);
+                break;
+            case Fault::StrayAck:
+                plan.lone.strayMs = between(0, 90);
+                plan.lone.refuse = oneIn(3);
+                if (plan.lone.refuse) plan.lone.delayMs = between(2, 5);
+                break;
+            case Fault::Split:
+                plan.lone.pieces = between(2, 4);
+                plan.lone.gapMs = between(0, 20);
+                break;
+            default:
+                break;
+        }
+        return plan;
     }
     plan.clean = oneIn(8);
     if (plan.clean) return plan;
@@ -382,11 +439,27 @@ struct Outcome {
     QString noise = "-";
     QString reset = "-";
     bool resetApplied = false;
+    // The transmit line.
+    int adapterBytes = 0;
+    bool dropsPieces = false;
+    int framesCut = 0;       // frames cut on the wire
+    int piecesDropped = 0;   // pieces of frames the radio dropped
+    int mostAhead = 0;       // the most frames the program was ahead of the radio
+    bool lateRadio = false;  // the radio that acknowledges late now and then
+    int lone = -1;           // one fault alone: frames more than its twin (-1: no such session)
+    bool loneReset = false;
 
     bool Lie() const { return complete && differing > 0; }
     bool Sound() const { return ended && violations == 0 && !Lie(); }
     bool NeedlessFailure() const { return alone && ended && !complete; }
-    bool MissedTarget() const { return !Sound() || late > 0 || NeedlessFailure(); }
+    // One fault alone that cost more than three frames.
+    bool CostlyLoneFault() const { return lone > 3; }
+    // The radio that acknowledges late now and then must be written without a question.
+    bool LateRadioAsked() const { return lateRadio && (questions > 0 || !complete); }
+    bool MissedTarget() const {
+        return !Sound() || late > 0 || NeedlessFailure() || framesCut > 0 || mostAhead > 1 ||
+               CostlyLoneFault() || LateRadioAsked();
+    }
 };
 
 // A span of simulated time something disturbed.
@@ -608,13 +681,17 @@ void Trace(uint32_t seed, const Watch& w) {
                      static_cast<double>(ns - w.startNs) / 1e9);
 }
 
-Outcome RunSession(uint32_t seed, bool write, bool trace) {
+// `twin`: the session without its lone fault.
+Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
     Outcome o;
     o.seed = seed;
     o.write = write;
     std::mt19937 rng(seed);
     DrawConfiguration(rng);
     const Plan plan = DrawPlan(rng, write);
+    o.adapterBytes = plan.adapterBytes;
+    o.dropsPieces = plan.dropsPieces;
+    o.lateRadio = plan.lateShare > 0;
 
     RadioSimulator radio;
     InitCommData();
@@ -636,6 +713,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
     o.clean = plan.clean;
     o.stuck = plan.stuck.times;
     radio.dropWhileAnswering = plan.busy;
+    radio.dropPartialAfterNs = plan.dropsPieces ? 3 * RadioSimulator::kByteNs : 0;
     radio.pace = plan.pace;
     o.pace = PaceText(plan.pace);
     for (const Plan::Change& change : plan.changes) {
@@ -665,6 +743,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
     port->SetWireBaud(kBaud);
     port->UseClock(&clock);
     if (plan.adapter) port->SetHandOverEveryNs(kHandOverNs);
+    port->SetAdapterBuffer(plan.adapterBytes);
     Watch w;
     // Traced: every hand-over of bytes to the program, before the link takes them.
     QStringList received;
@@ -688,13 +767,12 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
     // The program stalls now and then, right after it sent a frame, so that what arrives
     // meanwhile is handled late.
     std::mt19937 stallRng(seed * 104729u + 3u);
-    port->onWrite = [&](const QByteArray& bytes) {
-        Send s;
-        s.ns = clock.NowNs();
-        s.frame = FrameText(bytes);
-        // The password request is no read of block 0040h.
-        if (s.frame == "R 0040" && TheExchange().Step() == CommStep::Password)
-            s.frame = kPasswordRequest;
+    // What met each frame is known once it has reached the radio: the frames arrive in the order
+    // written, each once the one before has left the port.
+    size_t arrived = 0;
+    port->onArrive = [&](const QByteArray& bytes) {
+        if (arrived >= w.sends.size()) return;
+        Send& s = w.sends[arrived++];
         s.taken = radio.Frames().size() > w.framesSeen;
         s.dropped = radio.DroppedFrames() > w.droppedSeen;
         s.faulted = radio.AppliedFaults().size() > w.faultsSeen;
@@ -714,8 +792,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
             // When the radio's answer is complete: it takes the frame up once the frame has
             // passed the line and its answer to the frame before has gone out, and answers at its
             // pace, later by the fault's delays.
-            const int64_t start = std::max<int64_t>(s.ns + bytes.size() * RadioSimulator::kByteNs,
-                                                    w.radioBusyUntilNs);
+            const int64_t start = std::max<int64_t>(clock.NowNs(), w.radioBusyUntilNs);
             const bool silent =
                 s.unanswered || s.leftSession || (faultRule && rule.fault == Fault::Silence);
             int64_t laterMs = 0, heldMs = 0;
@@ -731,12 +808,21 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
                                              ReplyBytes(s.frame) * RadioSimulator::kByteNs;
             w.radioBusyUntilNs = std::max(w.radioBusyUntilNs, end);
             if (!s.faulted && !s.unanswered) s.answerNs = end;
-            s.waitedNs = start - (s.ns + bytes.size() * RadioSimulator::kByteNs);
+            s.waitedNs = start - clock.NowNs();
             if (s.faulted) {
                 s.tightNs = end + heldMs * kMsNs + kHandOverNs;
                 s.reachNs = s.tightNs + 2 * kTimeOutNs;
             }
         }
+        (void)bytes;
+    };
+    port->onWrite = [&](const QByteArray& bytes) {
+        Send s;
+        s.ns = clock.NowNs();
+        s.frame = FrameText(bytes);
+        // The password request is no read of block 0040h.
+        if (s.frame == "R 0040" && TheExchange().Step() == CommStep::Password)
+            s.frame = kPasswordRequest;
         const int number = static_cast<int>(w.sends.size());
         if (plan.noisePeriodMs > 0 && number == plan.noiseFrom) {
             port->StartNoise(int64_t{plan.noisePeriodMs} * kMsNs);
@@ -746,7 +832,8 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
             port->StopNoise();
             w.noiseStopNs = s.ns;
         }
-        if (!plan.clean && std::uniform_real_distribution<double>(0, 1)(stallRng) < 0.02) {
+        if (!plan.clean && plan.loneAt < 0 && plan.lateShare == 0 &&
+            std::uniform_real_distribution<double>(0, 1)(stallRng) < 0.02) {
             ++o.stalls;
             const int ms = std::uniform_int_distribution<int>(5, 60)(stallRng);
             s.stallNs = int64_t{ms} * kMsNs;
@@ -795,8 +882,25 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
     // The radio's faults, frame by frame; each notes how far it reaches.
     auto random = test::RandomFaults(seed * 7919u + 17u, mix);
     std::mt19937 faultRng(seed * 6151u + 5u);
+    int framesChosen = 0;
+    std::mt19937 lateRng(seed * 4099u + 11u);
     auto choose = [&](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
         if (plan.clean) return std::nullopt;
+        if (plan.loneAt >= 0) {
+            if (twin || framesChosen++ != plan.loneAt) return std::nullopt;
+            Rule rule = plan.lone;
+            rule.kind = frame.kind;
+            return rule;
+        }
+        if (plan.lateShare > 0) {
+            if (frame.kind != Kind::Write ||
+                std::uniform_real_distribution<double>(0, 1)(lateRng) >= plan.lateShare)
+                return std::nullopt;
+            Rule rule{Kind::Write, -1, Fault::Delay};
+            rule.delayMs =
+                std::uniform_int_distribution<int>(plan.lateMinMs, plan.lateMaxMs)(lateRng);
+            return rule;
+        }
         if (reset.block >= 0) {
             if (frame.kind == Kind::Read && frame.address >= kWriteFirstBlock)
                 reset.readingBack = true;
@@ -876,6 +980,10 @@ Outcome RunSession(uint32_t seed, bool write, bool trace) {
     o.frames = static_cast<int>(radio.Frames().size());
     o.dropped = radio.DroppedFrames();
     o.violations = static_cast<int>(radio.Violations().size());
+    o.framesCut = port->FramesCut();
+    o.piecesDropped = radio.PartialFramesDropped();
+    o.mostAhead = port->MostFramesAhead();
+    if (plan.loneAt >= 0 && !twin && !radio.AppliedFaults().empty()) o.lone = 0;
     for (const RadioSimulator::AppliedFault& f : radio.AppliedFaults()) ++o.faults[f.fault];
     o.resetApplied = o.faults.count(Fault::Reset) != 0;
     if (o.resetApplied) o.reset += QStringLiteral(":met");
@@ -937,7 +1045,7 @@ QString Line(const Outcome& o) {
                .arg(o.rewrites)
                .arg(o.slowMs) +
            f.join(' ') +
-           QStringLiteral(" | %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
+           QStringLiteral(" | %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 ")
                .arg(o.repeats)
                .arg(o.needless)
                .arg(o.needlessQuestions)
@@ -947,13 +1055,21 @@ QString Line(const Outcome& o) {
                .arg(int(o.clean))
                .arg(o.mostSends)
                .arg(o.backlogMs)
-               .arg(o.pace, o.noise, o.reset);
+               .arg(o.pace, o.noise, o.reset) +
+           QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+               .arg(o.adapterBytes)
+               .arg(int(o.dropsPieces))
+               .arg(o.framesCut)
+               .arg(o.piecesDropped)
+               .arg(o.mostAhead)
+               .arg(int(o.lateRadio))
+               .arg(o.lone);
 }
 
 Outcome Parse(const QString& line) {
     const QStringList p = line.split(' ', Qt::SkipEmptyParts);
     Outcome o;
-    constexpr int kTail = 12;
+    constexpr int kTail = 19;
     if (p.size() != kLeadFields + kFaultKinds + 1 + kTail || p[0] != "S" ||
         p[kLeadFields + kFaultKinds] != "|")
         return o;
@@ -989,6 +1105,13 @@ Outcome Parse(const QString& line) {
     o.noise = p[t + 10];
     o.reset = p[t + 11];
     o.resetApplied = o.reset.endsWith(":met");
+    o.adapterBytes = p[t + 12].toInt();
+    o.dropsPieces = p[t + 13] == "1";
+    o.framesCut = p[t + 14].toInt();
+    o.piecesDropped = p[t + 15].toInt();
+    o.mostAhead = p[t + 16].toInt();
+    o.lateRadio = p[t + 17] == "1";
+    o.lone = p[t + 18].toInt();
     return o;
 }
 
@@ -1000,7 +1123,12 @@ int Worker(int argc, char* argv[], uint32_t first, int count, bool write, bool t
     // The progress window is loaded (its load sends the first frame) but not shown.
     SetModalHook([](QDialog*) { return 0; });
     for (int i = 0; i < count; ++i) {
-        const Outcome o = RunSession(first + static_cast<uint32_t>(i), write, trace);
+        Outcome o = RunSession(first + static_cast<uint32_t>(i), write, trace);
+        if (o.lone == 0) {
+            // The same session without its lone fault: what the fault cost.
+            const Outcome twin = RunSession(first + static_cast<uint32_t>(i), write, false, true);
+            o.lone = std::max(o.frames - twin.frames, 0);
+        }
         std::printf("%s\n", Line(o).toLatin1().constData());
         std::fflush(stdout);
     }
@@ -1026,6 +1154,11 @@ struct Totals {
     int mostSends = 0;
     int64_t backlogMs = 0;
     int behind = 0;  // sessions whose radio fell more than a second behind
+    int framesCut = 0, cutSessions = 0, piecesDropped = 0, mostAhead = 0, aheadSessions = 0;
+    int byAdapter[3] = {0, 0, 0};
+    int dropsPieces = 0;
+    int lateRadio = 0, lateRadioComplete = 0, lateRadioQuestions = 0, lateRadioMostAhead = 0;
+    int lone = 0, loneMost = 0, loneCostly = 0;
 };
 
 void Add(Totals& t, const Outcome& o) {
@@ -1074,6 +1207,24 @@ void Add(Totals& t, const Outcome& o) {
     t.mostSends = std::max(t.mostSends, o.mostSends);
     t.backlogMs = std::max(t.backlogMs, o.backlogMs);
     t.behind += o.backlogMs > 1000 ? 1 : 0;
+    t.framesCut += o.framesCut;
+    t.cutSessions += o.framesCut > 0 ? 1 : 0;
+    t.piecesDropped += o.piecesDropped;
+    t.mostAhead = std::max(t.mostAhead, o.mostAhead);
+    t.aheadSessions += o.mostAhead > 1 ? 1 : 0;
+    t.byAdapter[o.adapterBytes == 0 ? 0 : o.adapterBytes == 2 ? 1 : 2] += 1;
+    t.dropsPieces += o.dropsPieces ? 1 : 0;
+    if (o.lateRadio) {
+        ++t.lateRadio;
+        t.lateRadioComplete += o.complete ? 1 : 0;
+        t.lateRadioQuestions += o.questions;
+        t.lateRadioMostAhead = std::max(t.lateRadioMostAhead, o.mostAhead);
+    }
+    if (o.lone >= 0) {
+        ++t.lone;
+        t.loneMost = std::max(t.loneMost, o.lone);
+        t.loneCostly += o.CostlyLoneFault() ? 1 : 0;
+    }
 }
 
 void Print(const char* what, const Totals& t) {
@@ -1105,14 +1256,24 @@ void Print(const char* what, const Totals& t) {
         "end, %d writes the radio must not get\n"
         "       %d sessions whose faults each stood alone within their sends: %d complete, %d "
         "failed (needless failures)\n"
-        "       simulated time: %.1f s per session on average, %.1f s at most\n",
+        "       simulated time: %.1f s per session on average, %.1f s at most\n"
+        "       transmit line: adapters holding 0/2/16 bytes in %d/%d/%d sessions, a radio "
+        "dropping pieces in %d; frames cut on the wire %d (in %d sessions), pieces dropped %d; "
+        "the most frames the program was ahead of the radio %d (more than one in %d sessions)\n"
+        "       a radio acknowledging late now and then (a fifth 300-350 ms, or three tenths "
+        "250-600 ms late): %d sessions, %d complete, %d questions, at most %d frames ahead\n"
+        "       one fault alone: %d sessions, at most %d frames more than the same session "
+        "without it, %d costing more than 3\n",
         t.dropped, t.stalls, t.readBacks, t.readingBack, t.rewrites, t.rewriting, t.questions,
         t.resets, t.resetsComplete, t.repeats, t.needless, t.needlessSessions, t.clean,
         t.cleanRepeats, t.cleanWithRepeats, t.mostSends, t.backlogMs / 1000.0, t.behind,
         t.needlessQuestions, t.late, t.lateSessions, t.maxWaitMs / 1000.0,
         t.complete - t.falseSuccess, t.failed, t.failedIntact, t.falseSuccess, t.notEnded,
         t.violations, t.alone, t.aloneComplete, t.needlessFailures, t.ms / 1000.0 / t.sessions,
-        t.maxMs / 1000.0);
+        t.maxMs / 1000.0, t.byAdapter[0], t.byAdapter[1], t.byAdapter[2], t.dropsPieces,
+        t.framesCut, t.cutSessions, t.piecesDropped, t.mostAhead, t.aheadSessions, t.lateRadio,
+        t.lateRadioComplete, t.lateRadioQuestions, t.lateRadioMostAhead, t.lone, t.loneMost,
+        t.loneCostly);
 }
 
 }  // namespace
@@ -1195,7 +1356,8 @@ int main(int argc, char* argv[]) {
         "# seed op ended complete blocks differing frames dropped questions busy stuck stalls "
         "read-backs violations ms rewrites slow-ms | doubled late silence garbage resend stray "
         "split lost-write reset | repeats needless needless-questions late-questions "
-        "longest-wait-ms alone clean most-sends backlog-ms pace noise reset\n");
+        "longest-wait-ms alone clean most-sends backlog-ms pace noise reset adapter-bytes "
+        "drops-pieces frames-cut pieces-dropped most-ahead late-radio lone-extra-frames\n");
     const int64_t start = NowMs();
     startMore();
     if (running > 0) loop.exec();
@@ -1208,6 +1370,9 @@ int main(int argc, char* argv[]) {
     const int endless = writeTotals.notEnded + readTotals.notEnded;
     const int late = writeTotals.late + readTotals.late;
     const int needlessFailures = writeTotals.needlessFailures + readTotals.needlessFailures;
+    const int cut = writeTotals.framesCut + readTotals.framesCut;
+    const int ahead = std::max(writeTotals.mostAhead, readTotals.mostAhead);
+    const int loneMost = std::max(writeTotals.loneMost, readTotals.loneMost);
     const bool allRan = writeTotals.sessions + readTotals.sessions == writes + reads;
     for (const Outcome& o : missed) {
         QStringList what;
@@ -1216,14 +1381,21 @@ int main(int argc, char* argv[]) {
         if (o.violations > 0) what << "a write the radio must not get";
         if (o.late > 0) what << QStringLiteral("%1 late questions").arg(o.late);
         if (o.NeedlessFailure()) what << "needless failure";
+        if (o.framesCut > 0) what << QStringLiteral("%1 frames cut").arg(o.framesCut);
+        if (o.mostAhead > 1) what << QStringLiteral("%1 frames ahead").arg(o.mostAhead);
+        if (o.CostlyLoneFault()) what << QStringLiteral("one fault cost %1 frames").arg(o.lone);
+        if (o.LateRadioAsked()) what << "the late-acknowledging radio was asked about";
         std::printf("MISSED: %s seed %u: %s\n", o.write ? "write" : "read", o.seed,
                     what.join(", ").toLatin1().constData());
     }
     const bool pass = missed.empty() && allRan;
     std::printf(
         "targets: 0 reported complete with data that differ (%d), 0 without end (%d), 0 late "
-        "questions (%d), 0 needless failures (%d)%s\n%s\n",
-        lies, endless, late, needlessFailures, allRan ? "" : "; sessions are missing",
+        "questions (%d), 0 needless failures (%d), 0 frames cut (%d), never more than one frame "
+        "ahead (%d), one fault alone at most 3 frames more than its twin (%d), the "
+        "late-acknowledging radio written without a question (%d questions)%s\n%s\n",
+        lies, endless, late, needlessFailures, cut, ahead, loneMost, writeTotals.lateRadioQuestions,
+        allRan ? "" : "; sessions are missing",
         pass ? "PASS: every session reported failure or left the data whole, and every target "
                "was met"
              : "FAIL");

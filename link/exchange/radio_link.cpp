@@ -35,7 +35,9 @@ void RadioLink::StartWaitTimer() {
 void RadioLink::StopWaitTimer() { waitTimer_->Stop(); }
 
 void RadioLink::ResetLine() {
-    line_.Reset(ByteNsOfPort(), waitNs_);
+    byteNs_ = ByteNsOfPort();
+    line_.Reset(byteNs_, waitNs_);
+    lineFreeNs_ = 0;
     outgoing_ = Outgoing{};
     sendTimer_->Stop();
 }
@@ -71,7 +73,7 @@ void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
 }
 
 int64_t RadioLink::DepartureNs(int64_t nowNs) const {
-    const int64_t byteNs = ByteNsOfPort();
+    const int64_t byteNs = byteNs_;
     int64_t at = std::max(nowNs, lineFreeNs_);
     // The port still holds bytes: they leave at the line's speed, after what an adapter took.
     if (const int queued = port_->OutputQueued(); queued > 0)
@@ -107,7 +109,7 @@ void RadioLink::SendWhenLineFree() {
     sendTimer_->Stop();
     outgoing_.waiting = false;
     line_.Departed(now);
-    lineFreeNs_ = now + outgoing_.frame.size() * ByteNsOfPort();
+    lineFreeNs_ = now + outgoing_.frame.size() * byteNs_;
     // A failing write closes the port and reports the failure to the link, which ends the
     // exchange; nothing more is done here.
     port_->Output(outgoing_.frame);

@@ -92,6 +92,7 @@ private:
     Outgoing outgoing_;
     std::unique_ptr<LinkTimer> sendTimer_;
     int64_t lineFreeNs_ = 0;  // what was written last has left the line by then
+    int64_t byteNs_ = 0;      // one character on the line, since the port was opened
 };
 
 }  // namespace meridant
