@@ -24,8 +24,17 @@
 //   first write of one block, the read-back writes that block again, and a few read requests
 //   later the radio resets, leaves its session and loses the last 1..8 blocks it took, the one
 //   written again among them.
-// One session of eight has no fault, stall or noise at all: only its pace, busy or not, with an
-// adapter or not. The question after a frame that stays unanswered is answered Retry up to
+// The program's own transmit line is modelled in every session: written bytes leave at 9600
+// baud after what was written before, a discard cuts what has not left beyond what a USB adapter
+// holds (0, 2 or 16 bytes, drawn per session), and the radio either glues a piece of a frame to
+// what follows or drops it after a pause of three characters. One write of eight goes to a
+// radio that takes every frame, answers in order at once and acknowledges some write frames
+// after the time-out (a fifth 300-350 ms late, or three tenths 250-600 ms): it must be written
+// without a question. One session of four (of the rest) meets one fault alone, on a frame drawn
+// from its seed, with no stall or noise; it is run again without the fault (its twin), and the
+// fault may cost at most three frames more.
+// One session of eight (of the rest) has no fault, stall or noise at all: only its pace, busy
+// or not, with an adapter or not. The question after a frame that stays unanswered is answered Retry up to
 // three times, then Cancel.
 //
 // Every session must either report failure, or end with the radio's memory equal, byte for
@@ -68,8 +77,13 @@
 //   allowed once: the sends it leaves unanswered until the link restarts cost one question,
 //   answered Retry. Such a session must complete. Questions for which a send of the frame on the
 //   line was not hit are counted too (questions no fault asked for).
+// - The transmit line: frames cut on the wire, pieces of frames the radio dropped, and the most
+//   frames the program was ahead of the radio when it wrote a new frame (frames the radio took
+//   and had answered no send of).
 // Targets: no session reported complete with data that differ, none without end, no late
-// question, no needless failure. One line per session, then a summary; the exit code is 1 when
+// question, no needless failure, no frame cut, never more than one frame ahead, one fault alone
+// at most three frames more than its twin, the late-acknowledging radio written without a
+// question. One line per session, then a summary; the exit code is 1 when
 // a target is missed or a session broke the rule.
 //
 //   QT_QPA_PLATFORM=offscreen bin/bench_write_faults [--writes 300] [--reads 60] [--seed 1]
