@@ -10,11 +10,6 @@
 namespace meridant::test {
 namespace {
 
-using Kind = RadioSimulator::FrameKind;
-using Fault = RadioSimulator::Fault;
-using Rule = RadioSimulator::FaultRule;
-using Pace = RadioSimulator::Pace;
-
 constexpr int64_t kAdapterHandOverNs = 16000000;
 
 // ---- A sound line, every block once -------------------------------------------------------

@@ -15,10 +15,6 @@
 namespace meridant::test {
 namespace {
 
-using Kind = RadioSimulator::FrameKind;
-using Fault = RadioSimulator::Fault;
-using Rule = RadioSimulator::FaultRule;
-
 // ---- Every wait bounded by the clock ------------------------------------------------------
 
 // What the line delivers once the cable is off.

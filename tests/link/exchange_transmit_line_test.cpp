@@ -13,11 +13,6 @@
 namespace meridant::test {
 namespace {
 
-using Kind = RadioSimulator::FrameKind;
-using Fault = RadioSimulator::Fault;
-using Rule = RadioSimulator::FaultRule;
-using Pace = RadioSimulator::Pace;
-
 // ---- One fault while a frame is leaving ------------------------------------------------------
 
 struct LineFaultCase {

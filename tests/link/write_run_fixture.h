@@ -18,6 +18,12 @@
 
 namespace meridant::test {
 
+// The simulator's names, as the cases of a write use them.
+using Kind = RadioSimulator::FrameKind;
+using Fault = RadioSimulator::Fault;
+using Rule = RadioSimulator::FaultRule;
+using Pace = RadioSimulator::Pace;
+
 inline QString T(int number) { return LangText(number); }
 inline std::string Joined(const QStringList& texts) { return texts.join(" | ").toStdString(); }
 
