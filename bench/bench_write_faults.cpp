@@ -34,8 +34,8 @@
 // from its seed, with no stall or noise; it is run again without the fault (its twin), and the
 // fault may cost at most three frames more.
 // One session of eight (of the rest) has no fault, stall or noise at all: only its pace, busy
-// or not, with an adapter or not. The question after a frame that stays unanswered is answered Retry up to
-// three times, then Cancel.
+// or not, with an adapter or not. The question after a frame that stays unanswered is answered
+// Retry up to three times, then Cancel.
 //
 // Every session must either report failure, or end with the radio's memory equal, byte for
 // byte, to what SetCommData packed in every block of the write plan (a read: the image equal
@@ -149,8 +149,10 @@ using Kind = RadioSimulator::FrameKind;
 using Pace = RadioSimulator::Pace;
 using Rule = RadioSimulator::FaultRule;
 
-constexpr int kRetries = 3;              // Retry answers before Cancel
-constexpr int kSessionLimitMs = 600000;  // a session that runs longer did not end
+constexpr int kRetries = 3;  // Retry answers before Cancel
+// A session that runs longer did not end: three Retries may each begin a read-back of up to
+// 961 blocks again, some 4 minutes at a radio's slowest pace.
+constexpr int kSessionLimitMs = 1800000;
 constexpr int64_t kMsNs = 1000000;
 constexpr int64_t kTimeOutNs = int64_t{kWaitTimerInterval} * kMsNs;
 constexpr int64_t kLateQuestionNs = int64_t{10000} * kMsNs;

@@ -15,6 +15,7 @@
 #include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/exchange/exchange_end.h"
 #include "link/exchange/identification.h"
@@ -125,6 +126,8 @@ void Exchange::ResetState() {
     blocksReadBack_ = 0;
     blocksRewritten_ = 0;
     testDataWritten_ = false;
+    writeSentAgain_ = false;
+    onQuietLine_ = false;
 }
 
 void Exchange::Start() {
@@ -680,6 +683,10 @@ void Exchange::StartVerify() {
     // The blocks are written again within fresh sends.
     std::fill(BlockRetries.begin(), BlockRetries.end(), kFrameSends);
     questions_->ShowProgress(0);
+    // After a walk whose frames went out more than once, a radio that takes every frame and
+    // answers in order may still be answering write frames: the read-back begins once it has
+    // answered what it was sent.
+    onQuietLine_ = std::exchange(writeSentAgain_, false);
     ReadBackNext();
 }
 
@@ -819,7 +826,8 @@ void Exchange::GiveUpBlock() {
 // ---- The senders ---------------------------------------------------------------------------
 
 void Exchange::Send(const QByteArray& frame, SentFrame kind) {
-    if (port_ != nullptr) port_->Transmit(frame, kind);
+    const bool quiet = std::exchange(onQuietLine_, false);
+    if (port_ != nullptr) port_->Transmit(frame, kind, quiet);
 }
 
 void Exchange::WriteLink() { Send(HandshakeFrame(), SentFrame::Handshake); }
@@ -842,7 +850,10 @@ void Exchange::SendWriteFrame(int32_t address) {
 
 void Exchange::ResendReadBlock() { SendReadRequest(CommAddress); }
 
-void Exchange::ResendWriteBlock() { SendWriteFrame(CommAddress); }
+void Exchange::ResendWriteBlock() {
+    writeSentAgain_ = true;
+    SendWriteFrame(CommAddress);
+}
 
 void Exchange::SendEndCommand() { Send(EndFrame(), SentFrame::End); }
 

@@ -72,6 +72,10 @@ inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 // What a USB serial adapter may hold besides what the port reports still queued: it leaves at
 // the line's speed too.
 inline constexpr int kAdapterBufferBytes = 16;
+// The read-back of a write whose frames went out more than once begins on a quiet line: once
+// nothing has come from the radio for one time-out, but not later than this after the last
+// progress.
+inline constexpr int64_t kQuietLineLimitNs = 5'000'000'000;
 // The frame after one that went out more than once waits for a quiet line at most so long.
 inline constexpr int64_t kRepeatQuietLimitNs = 1'000'000'000;
 // A frame waits at most so long for the bytes before it to leave the port; what is still
@@ -103,8 +107,10 @@ public:
     // Puts the frame on the line: it is written whole once the frame before has left the port
     // and the answers that frame's other sends may still bring have come (or lapsed, after one
     // time-out); a frame not yet written then is abandoned. The line keeper is told at once,
-    // and the response time-out starts when the frame goes out.
-    virtual void Transmit(const QByteArray& frame, SentFrame kind) = 0;
+    // and the response time-out starts when the frame goes out. With `onQuietLine` it waits
+    // besides until nothing has come from the radio for one time-out (it has answered what it
+    // was sent), at most kQuietLineLimitNs.
+    virtual void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) = 0;
     virtual void StopWaitTimer() = 0;
     virtual int64_t NowNs() const = 0;
     // What the link knows of the line.
@@ -300,6 +306,12 @@ private:
 
     // The factory test-data mode: the test data read back equal after their write.
     bool testDataWritten_ = false;
+
+    // A write frame of the walk went out more than once since the read-back last began: the
+    // radio may still be answering frames the program took answers for.
+    bool writeSentAgain_ = false;
+    // The next frame begins on a quiet line (the read-back after such a walk).
+    bool onQuietLine_ = false;
 
     // Prompts and the end of an exchange.
     uint64_t ends_ = 0;                   // counts the ends of exchanges

@@ -63,11 +63,11 @@ void RadioLink::ExtendWait() {
 // leaving, and the next frame (a repeat too) is written only once the one before has left the
 // line. Until then it waits here; the line keeper knows it as the frame on the line from now on,
 // sent when it begins to leave, so that no answer is taken for it before it could have passed.
-void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) {
     const int64_t now = clock_->NowNs();
     // The time-out of the frame before stops: this frame's starts when it goes out.
     StopWaitTimer();
-    outgoing_ = Outgoing{frame, true, exchange_.Ends(), now};
+    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_.Ends(), now};
     line_.Sent(kind, frame, now, DepartureNs(now));
     SendWhenLineFree();
 }
@@ -87,6 +87,11 @@ int64_t RadioLink::DepartureNs(int64_t nowNs) const {
     if (const int64_t quiet = line_.QuietNs(); quiet > 0)
         at = std::max(
             at, std::min(line_.LastByteNs() + quiet, outgoing_.sinceNs + kRepeatQuietLimitNs));
+    // A frame that begins on a quiet line waits until the radio has answered what it was sent:
+    // nothing has come for one time-out; not longer than kQuietLineLimitNs.
+    if (outgoing_.onQuietLine)
+        at = std::max(
+            at, std::min(line_.LastByteNs() + waitNs_, outgoing_.sinceNs + kQuietLineLimitNs));
     return at;
 }
 
@@ -98,7 +103,7 @@ void RadioLink::SendWhenLineFree() {
     }
     const int64_t now = clock_->NowNs();
     const int64_t at = DepartureNs(now);
-    if (at > now && now - outgoing_.sinceNs < kOutputDrainLimitNs) {
+    if (at > now && now - outgoing_.sinceNs < kOutputDrainLimitNs + kQuietLineLimitNs) {
         line_.Departed(at);
         sendTimer_->Start(at - now);
         return;

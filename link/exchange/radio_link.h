@@ -46,7 +46,7 @@ public:
 private:
     // ExchangePort.
     SerialPort* Port() const override { return port_; }
-    void Transmit(const QByteArray& frame, SentFrame kind) override;
+    void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) override;
     void StopWaitTimer() override;
     int64_t NowNs() const override { return clock_->NowNs(); }
     const LineKeeper& Line() const override { return line_; }
@@ -68,8 +68,8 @@ private:
     int64_t ByteNsOfPort() const;
     // When the frame waiting to go out may leave the port: once what was written before has
     // left the line (by its line time, and by what the port still holds, with what an adapter
-    // may hold besides), and once the answers still expected of the frame before have come or
-    // lapsed.
+    // may hold besides), once the answers still expected of the frame before have come or
+    // lapsed, and for a frame that begins on a quiet line once nothing has come for a time-out.
     int64_t DepartureNs(int64_t nowNs) const;
     // Writes the frame waiting to go out when it may leave now, else waits for that moment.
     void SendWhenLineFree();
@@ -86,6 +86,7 @@ private:
     struct Outgoing {
         QByteArray frame;
         bool waiting = false;
+        bool onQuietLine = false;
         uint64_t ends = 0;  // of the exchange it belongs to
         int64_t sinceNs = 0;
     };
