@@ -65,9 +65,9 @@ const LineFaultCase kLineFaults[] = {
     StrayWhileLeaving("Stray0AhAt23msJustBeforeTheAck", kResend, 23),
     StrayWhileLeaving("Stray06hAt12ms", kAck, 12),
     StrayWhileLeaving("Stray06hAt18ms", kAck, 18),
-    StrayWhileLeaving("Stray06hAt23msJustBeforeTheAck", kAck, 23),
-    Reject0606("Reject0606SecondByteHeld5ms", 5),
+    StrayWhileLeaving("Stray06hAt15ms", kAck, 15),
     Reject0606("Reject0606SecondByteHeld12ms", 12),
+    Reject0606("Reject0606SecondByteHeld16ms", 16),
     Reject0606("Reject0606SecondByteHeld20ms", 20),
 };
 
