@@ -103,7 +103,9 @@ void RadioLink::SendWhenLineFree() {
     }
     const int64_t now = clock_->NowNs();
     const int64_t at = DepartureNs(now);
-    if (at > now && now - outgoing_.sinceNs < kOutputDrainLimitNs + kQuietLineLimitNs) {
+    const int64_t limit =
+        outgoing_.onQuietLine ? kQuietLineLimitNs + kOutputDrainLimitNs : kOutputDrainLimitNs;
+    if (at > now && now - outgoing_.sinceNs < limit) {
         line_.Departed(at);
         sendTimer_->Start(at - now);
         return;
