@@ -227,7 +227,7 @@ PtyResult PtyRun(int32_t op, const RadioSimulator& source, bool lossy) {
     r.ok = resultText == LangText(op == kCommRead ? 2004 : 2005) && r.questions == 0 &&
            radio.Violations().isEmpty();
     if (r.ok && op == kCommWrite) {
-        for (const int32_t block : PlannedBlocks(kWriteFirstBlock, kLastBlock))
+        for (const int32_t block : TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock))
             for (int i = 0; i < 16; ++i)
                 if (radio.memory[static_cast<size_t>(block + i)] != RadioImage[block + i])
                     r.ok = false;

@@ -872,7 +872,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
     const int32_t op = write ? kCommWrite : kCommRead;
     if (!StartExchange(op)) return o;
     const std::array<uint8_t, kRadioImageSize> packed = RadioImage;
-    std::vector<int32_t> blocks = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    std::vector<int32_t> blocks = TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
     Rule stuck = plan.stuck;
     if (stuck.times != 0 && !blocks.empty()) stuck.address = blocks[plan.stuckPick % blocks.size()];
     if (blocks.empty()) stuck.times = 0;
@@ -977,8 +977,10 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
         // The read plan: 0010h..0390h, then the data blocks the radio's bitmaps leave.
         blocks.clear();
         for (int32_t a = kReadFirstBlock; a <= kReadBitmapsLastBlock; a += 16) blocks.push_back(a);
-        InitReadPlan(1);
-        for (int32_t a : PlannedBlocks(kReadDataFirstBlock, kLastBlock)) blocks.push_back(a);
+        TransferPlan fromImage;
+        fromImage.InitReadPlan(1);
+        for (int32_t a : fromImage.PlannedBlocks(kReadDataFirstBlock, kLastBlock))
+            blocks.push_back(a);
     }
     o.blocks = static_cast<int>(blocks.size());
     QStringList differing;

@@ -98,13 +98,16 @@ void Pack() {
 }
 
 void CheckPlans() {
-    InitReadPlan(0);
-    Check(BlocksTotal == 57, "the first part of a read moves 57 blocks");
-    InitReadPlan(1);
-    Check(static_cast<int>(PlannedBlocks(kReadDataFirstBlock, kLastBlock).size()) == BlocksTotal,
+    TransferPlan plan;
+    plan.InitReadPlan(0);
+    Check(plan.BlocksTotal == 57, "the first part of a read moves 57 blocks");
+    plan.InitReadPlan(1);
+    Check(static_cast<int>(plan.PlannedBlocks(kReadDataFirstBlock, kLastBlock).size()) ==
+              plan.BlocksTotal,
           "a read moves the blocks its plan counts");
-    InitWritePlan();
-    Check(static_cast<int>(PlannedBlocks(kWriteFirstBlock, kLastBlock).size()) == BlocksTotal,
+    plan.InitWritePlan();
+    Check(static_cast<int>(plan.PlannedBlocks(kWriteFirstBlock, kLastBlock).size()) ==
+              plan.BlocksTotal,
           "a write moves the blocks its plan counts");
 }
 

@@ -31,7 +31,7 @@ CommandServices DefaultCommandServices() {
     s.BeginCommOperation = [](int op, ExchangeQuestions& questions) {
         // The main window stays usable during a radio-information read: a command that starts
         // an exchange meanwhile restarts the link for itself, which ends that read first.
-        if (CommOperation == kCommInfo) AbandonComm();
+        if (CommOperation() == kCommInfo) AbandonComm();
         return BeginCommOperation(op, questions);
     };
     s.InitComm = [] { return InitComm(); };

@@ -40,7 +40,7 @@ ExchangeQuestions& DialogQuestions() {
 }
 
 void RunExchange() {
-    if (CommOperation == kCommInfo) {
+    if (CommOperation() == kCommInfo) {
         TheExchange().Start();
         return;
     }

@@ -42,7 +42,8 @@ FrmProgress::FrmProgress(QWidget* parent) : QDialog(parent) {
 }
 
 void FrmProgress::Form_Load() {
-    const int op = CommOperation == kCommRead || CommOperation == kCommWrite ? CommOperation : 0;
+    const int32_t running = CommOperation();
+    const int op = running == kCommRead || running == kCommWrite ? running : 0;
     const int lang = LangIndex == 2 ? 2 : 1;
     if (op != 0) setWindowTitle(MsgTables.TransferTitle[op][lang]);
     Label1->setText(MsgTables.ProgressLabelText[lang]);

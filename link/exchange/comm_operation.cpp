@@ -1,12 +1,11 @@
 #include "link/exchange/comm_operation.h"
 
+#include "link/exchange/radio_exchange.h"
+
 namespace meridant {
 
-int32_t CommOperation = kCommNone;
-int32_t CommStartAddress = 0;
-int32_t CommEndAddress = 0;
-int32_t CommAddress = 0;
+int32_t CommOperation() { return TheExchange().CommOperation(); }
 
-bool CommBusy() { return CommOperation != kCommNone; }
+bool CommBusy() { return CommOperation() != kCommNone; }
 
 }  // namespace meridant

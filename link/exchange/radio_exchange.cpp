@@ -59,33 +59,36 @@ void AbandonComm() { TheExchange().Abandon(); }
 
 // ---- The start and the end ---------------------------------------------------------------
 
-bool Exchange::Running() const { return IsOperation(CommOperation); }
+bool Exchange::Running() const { return IsOperation(session_.CommOperation); }
 
 bool Exchange::Begin(int32_t op, ExchangeQuestions& questions) {
-    if (CommBusy() || !IsOperation(op)) return false;
-    CommOperation = op;
+    if (Running() || !IsOperation(op)) return false;
+    // A new session: the addresses are set by InitComm, the plan by Prepare.
+    session_ = Session{};
+    session_.CommOperation = op;
     questions_ = &questions;
     return true;
 }
 
 bool Exchange::InitComm() {
-    switch (CommOperation) {
+    switch (session_.CommOperation) {
         case kCommRead:
-            CommStartAddress = kReadFirstBlock;
-            CommEndAddress = kLastBlock;
+            session_.CommStartAddress = kReadFirstBlock;
+            session_.CommEndAddress = kLastBlock;
             break;
         case kCommWrite:
-            CommStartAddress = kWriteFirstBlock;
-            CommEndAddress = kLastBlock;
+            session_.CommStartAddress = kWriteFirstBlock;
+            session_.CommEndAddress = kLastBlock;
             break;
         case kCommInfo:
-            CommStartAddress = kReadFirstBlock;
-            CommEndAddress = image_map::kInfoEnd;
+            session_.CommStartAddress = kReadFirstBlock;
+            session_.CommEndAddress = image_map::kInfoEnd;
             break;
         default:
             return false;
     }
-    CommAddress = CommStartAddress - (CommOperation == kCommWrite ? WriteBlockSize : ReadBlockSize);
+    session_.CommAddress = session_.CommStartAddress -
+                           (session_.CommOperation == kCommWrite ? WriteBlockSize : ReadBlockSize);
 
     if (port_ == nullptr) {
         TellPortOpenFailed(nullptr, *questions_);
@@ -106,7 +109,24 @@ bool Exchange::InitComm() {
     ResetState();
     port_->ResetLine();
     ResetCommRetries();
-    LastProgressPercent = 0;
+    session_.plan.LastProgressPercent = 0;
+    return true;
+}
+
+bool Exchange::Prepare() {
+    InitCommData();
+    if (session_.CommOperation == kCommRead) {
+        session_.plan.InitReadPlan(0);
+    } else if (session_.CommOperation == kCommWrite) {
+        PackOk = true;
+        SetCommData([this](const QString& message) { questions_->Tell(message, MsgIcon::None); });
+        session_.plan.InitWritePlan();
+        if (!PackOk) {
+            Abandon();
+            return false;
+        }
+    }
+    // The radio-information read keeps the empty plan of its new session: it skips nothing.
     return true;
 }
 
@@ -134,8 +154,8 @@ void Exchange::Start() {
     if (!Running()) return;
     testDataWritten_ = false;
     // A write in the factory test-data mode opens with the factory handshake.
-    EnterHandshake(CommOperation == kCommWrite && TestModeOn ? Opening::Factory
-                                                             : Opening::Ordinary);
+    EnterHandshake(session_.CommOperation == kCommWrite && TestModeOn ? Opening::Factory
+                                                                      : Opening::Ordinary);
 }
 
 void Exchange::Abandon() {
@@ -144,13 +164,14 @@ void Exchange::Abandon() {
     questions_->CloseProgress();
     portFailure_.reset();
     state_ = State::Idle;
-    CommOperation = kCommNone;
+    session_.CommOperation = kCommNone;
 }
 
 void Exchange::EndComm(bool ok) {
     if (ending_) return;
     ending_ = true;
-    const ExchangeEnd end{.op = CommOperation, .ok = ok, .testDataWritten = testDataWritten_};
+    const ExchangeEnd end{
+        .op = session_.CommOperation, .ok = ok, .testDataWritten = testDataWritten_};
     ExchangeQuestions& questions = *questions_;
 
     questions.CloseProgress();
@@ -165,7 +186,7 @@ void Exchange::EndComm(bool ok) {
     }
 
     state_ = State::Idle;
-    CommOperation = kCommNone;
+    session_.CommOperation = kCommNone;
     ending_ = false;
 }
 
@@ -295,7 +316,7 @@ void Exchange::DoHandshake(const LinkEvent& e) {
         // Step 2: the identification request.
         state_ = State::Ident;
         refusedIdent_.clear();
-        if (CommOperation != kCommInfo) questions_->ShowProgress(0);
+        if (session_.CommOperation != kCommInfo) questions_->ShowProgress(0);
         SendIdentRequest();
     }
 }
@@ -315,7 +336,8 @@ void Exchange::DoIdent(const LinkEvent& e) {
         const std::optional<RadioIdent> ident = ParseIdentReply(*e.answer);
         if (!ident) return;
         StopWaitTimer();
-        if (!IdentRefusals(*ident, CommOperation).empty() && e.answer->bytes != refusedIdent_) {
+        if (!IdentRefusals(*ident, session_.CommOperation).empty() &&
+            e.answer->bytes != refusedIdent_) {
             refusedIdent_ = e.answer->bytes;
             repeatOrGiveUp();
             return;
@@ -356,7 +378,7 @@ void Exchange::DoPassword(const LinkEvent& e) {
     } else if (e.kind == LinkEvent::Kind::Accepted) {
         // Step 4; in the factory test-data mode the test data first: a read reads them in step
         // 4 before the first block, a write that opened with the factory handshake in step 31.
-        if (CommOperation == kCommWrite) {
+        if (session_.CommOperation == kCommWrite) {
             switch (afterOpening_) {
                 case AfterOpening::RadioTestData:
                     state_ = State::RadioTestData;
@@ -369,7 +391,7 @@ void Exchange::DoPassword(const LinkEvent& e) {
                     WriteNextBlock();
                     break;
             }
-        } else if (CommOperation == kCommRead && TestModeOn) {
+        } else if (session_.CommOperation == kCommRead && TestModeOn) {
             state_ = State::TestDataRead;
             SendTestDataReadRequest();
         } else {
@@ -383,8 +405,8 @@ void Exchange::DoReadBlock(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatBlockOrGiveUp([this] { ResendReadBlock(); });
     } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!e.answer->forRequest || !IsReadBlockReply(*e.answer)) return;
-        StoreReadBlock(*e.answer->read);
+        if (!e.answer->forRequest || !IsReadBlockReply(*e.answer, session_.CommAddress)) return;
+        StoreReadBlock(*e.answer->read, session_.CommAddress);
         NextCommStep();
     } else if (e.kind == LinkEvent::Kind::Accepted) {
         ReadNextBlock();
@@ -539,7 +561,7 @@ void Exchange::TakeWriteAnswer(const Answer& answer) {
 // frame sent while the address still lies before the first block has no counter: the exchange
 // ends.
 void Exchange::RepeatBlockOrGiveUp(const std::function<void()>& resend) {
-    int16_t* sends = BlockRetriesOf(CommAddress);
+    int16_t* sends = BlockRetriesOf(session_.CommAddress);
     if (sends == nullptr) {
         EndComm(false);
         return;
@@ -556,7 +578,7 @@ void Exchange::EnterHandshake(Opening opening) {
         EndComm(false);
         return;
     }
-    LastProgressPercent = 0;
+    session_.plan.LastProgressPercent = 0;
     state_ = State::Handshake;
     if (opening == Opening::Factory) {
         afterOpening_ = AfterOpening::RadioTestData;
@@ -570,33 +592,33 @@ void Exchange::EnterHandshake(Opening opening) {
 }
 
 void Exchange::ReadNextBlock() {
-    CommAddress += ReadBlockSize;
-    if (CommAddress == kReadDataFirstBlock) InitReadPlan(1);
-    CommAddress = SkipEmptyBlocks(CommAddress);
-    if (CommAddress > CommEndAddress) {
+    session_.CommAddress += ReadBlockSize;
+    if (session_.CommAddress == kReadDataFirstBlock) session_.plan.InitReadPlan(1);
+    session_.CommAddress = session_.plan.SkipEmptyBlocks(session_.CommAddress);
+    if (session_.CommAddress > session_.CommEndAddress) {
         SendEndAndFinish();
         return;
     }
-    if (CommOperation != kCommInfo) UpdateCommProgress();
+    if (session_.CommOperation != kCommInfo) UpdateCommProgress();
     state_ = State::ReadBlock;
-    SendReadRequest(CommAddress);
+    SendReadRequest(session_.CommAddress);
 }
 
 void Exchange::WriteNextBlock() {
-    CommAddress += WriteBlockSize;
-    CommAddress = SkipEmptyBlocks(CommAddress);
+    session_.CommAddress += WriteBlockSize;
+    session_.CommAddress = session_.plan.SkipEmptyBlocks(session_.CommAddress);
     // Counted before the end test, so that the step past the last block shows 100 percent.
     UpdateCommProgress();
-    if (CommAddress > CommEndAddress) {
+    if (session_.CommAddress > session_.CommEndAddress) {
         StartVerify();
         return;
     }
     // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
     // sends the block that timed out once more.
-    if (writtenBlocks_.empty() || writtenBlocks_.back() < CommAddress)
-        writtenBlocks_.push_back(CommAddress);
+    if (writtenBlocks_.empty() || writtenBlocks_.back() < session_.CommAddress)
+        writtenBlocks_.push_back(session_.CommAddress);
     state_ = State::WriteBlock;
-    SendWriteFrame(CommAddress);
+    SendWriteFrame(session_.CommAddress);
 }
 
 void Exchange::ResetCommRetries() {
@@ -606,20 +628,21 @@ void Exchange::ResetCommRetries() {
     // One counter for every block from the first block of the operation's plan to the last
     // (a radio-information read counts those of a read): 15600 / 16 + 1 = 976 for a read,
     // 15360 / 16 + 1 = 961 for a write.
-    const int32_t first = CommOperation == kCommWrite ? kWriteFirstBlock : kReadFirstBlock;
+    const int32_t first = session_.CommOperation == kCommWrite ? kWriteFirstBlock : kReadFirstBlock;
     BlockRetries.assign(static_cast<size_t>((kLastBlock - first) / kBlockSize + 1), kFrameSends);
 }
 
 int16_t* Exchange::BlockRetriesOf(int32_t address) {
     // The test-data frames are sent while CommAddress still lies before the first block.
-    const int32_t offset = address - CommStartAddress;
+    const int32_t offset = address - session_.CommStartAddress;
     if (offset < 0 || offset / kBlockSize >= static_cast<int32_t>(BlockRetries.size()))
         return nullptr;
     return &BlockRetries[static_cast<size_t>(offset / kBlockSize)];
 }
 
 void Exchange::UpdateCommProgress() {
-    if (const std::optional<int> percent = CountProgressBlock()) questions_->ShowProgress(*percent);
+    if (const std::optional<int> percent = session_.plan.CountProgressBlock())
+        questions_->ShowProgress(*percent);
 }
 
 void Exchange::SendEndAndFinish() {
@@ -639,7 +662,7 @@ void Exchange::Restart() {
 
 bool Exchange::CheckRadioIdent(const RadioIdent& ident) {
     StoreIdentFields(ident);
-    const std::vector<IdentRefusal> refusals = IdentRefusals(ident, CommOperation);
+    const std::vector<IdentRefusal> refusals = IdentRefusals(ident, session_.CommOperation);
     for (const IdentRefusal& refusal : refusals) questions_->Tell(refusal.text, refusal.icon);
     return refusals.empty();
 }
@@ -786,7 +809,7 @@ bool Exchange::AskRetry() {
 // is closed while the user is asked; Retry opens it again and restarts the link. The
 // radio-information read ends at once.
 void Exchange::GiveUpLinkStep() {
-    if (CommOperation == kCommInfo) {
+    if (session_.CommOperation == kCommInfo) {
         EndComm(false);
         return;
     }
@@ -804,7 +827,7 @@ void Exchange::GiveUpLinkStep() {
 // No reply in the password, a block or a read-back step after the last send: the user is asked
 // with the port left open; true for Retry. The radio-information read ends at once.
 bool Exchange::AskRetryWithPortOpen() {
-    if (CommOperation == kCommInfo) {
+    if (session_.CommOperation == kCommInfo) {
         EndComm(false);
         return false;
     }
@@ -819,7 +842,7 @@ void Exchange::GiveUpLaterStep() {
 // Retry restarts the link and goes on with the block of the walk that timed out.
 void Exchange::GiveUpBlock() {
     if (!AskRetryWithPortOpen()) return;
-    CommAddress -= kBlockSize;
+    session_.CommAddress -= kBlockSize;
     Restart();
 }
 
@@ -848,11 +871,11 @@ void Exchange::SendWriteFrame(int32_t address) {
     Send(WriteFrameOf(address), SentFrame::WriteBlock);
 }
 
-void Exchange::ResendReadBlock() { SendReadRequest(CommAddress); }
+void Exchange::ResendReadBlock() { SendReadRequest(session_.CommAddress); }
 
 void Exchange::ResendWriteBlock() {
     writeSentAgain_ = true;
-    SendWriteFrame(CommAddress);
+    SendWriteFrame(session_.CommAddress);
 }
 
 void Exchange::SendEndCommand() { Send(EndFrame(), SentFrame::End); }

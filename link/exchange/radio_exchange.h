@@ -37,6 +37,7 @@
 #include "link/exchange/comm_operation.h"
 #include "link/exchange/exchange_questions.h"
 #include "link/exchange/line_keeper.h"
+#include "link/exchange/transfer_plan.h"
 
 namespace meridant {
 
@@ -149,13 +150,24 @@ public:
     // BeginCommOperation: false (and nothing changes) while an exchange runs; otherwise
     // CommOperation := op, and the exchange asks and tells `questions` everything from here on.
     bool Begin(int32_t op, ExchangeQuestions& questions);
-    // The questions the exchange was given.
-    ExchangeQuestions& Questions() const { return *questions_; }
+    // The session: the operation taken (0 once the exchange ended), the addresses of its blocks
+    // and its transfer plan. Set up afresh when an operation is taken; the addresses and the
+    // plan of the last exchange stay until then.
+    int32_t CommOperation() const { return session_.CommOperation; }
+    int32_t CommStartAddress() const { return session_.CommStartAddress; }
+    int32_t CommEndAddress() const { return session_.CommEndAddress; }
+    int32_t CommAddress() const { return session_.CommAddress; }
+    const TransferPlan& Plan() const { return session_.plan; }
     // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
     // handshaking, forgets the last exchange and resets the retry counters. False (after the
     // port message, except for an unknown operation, which gives no message) when the port
     // cannot be opened.
     bool InitComm();
+    // After the operation was taken and its port opened (and the user agreed): lays the
+    // image's start pattern, packs the configuration for a write (telling each section that
+    // fails to the questions) and sets up the plan. False, the operation given up, when the
+    // packing failed.
+    bool Prepare();
     // Sends the first frame of the prepared operation: the ordinary handshake, or for a write
     // in the factory test-data mode the factory handshake.
     void Start();
@@ -272,6 +284,16 @@ private:
 
     ExchangePort* port_ = nullptr;
     ExchangeQuestions* questions_ = &PlainQuestions();
+
+    // What the exchange was started for, by the names of the link.
+    struct Session {
+        int32_t CommOperation = kCommNone;  // 0 none, 1 read, 2 write, 3 radio-information read
+        int32_t CommStartAddress = 0;       // first block
+        int32_t CommEndAddress = 0;         // highest address at which a block may still start
+        int32_t CommAddress = 0;            // block in transfer; starts one block before the first
+        TransferPlan plan;
+    };
+    Session session_;
 
     State state_ = State::Idle;
     AfterOpening afterOpening_ = AfterOpening::Blocks;

@@ -63,13 +63,13 @@ bool IsLink(const RadioAnswer& reply) { return reply.kind == AnswerKind::LinkRep
 
 bool IsIdentReply(const RadioAnswer& reply) { return reply.kind == AnswerKind::IdentReply; }
 
-bool IsCurrentBlock(int32_t address, int length) {
-    return address == CommAddress && length == ReadBlockSize;
+bool IsCurrentBlock(int32_t address, int length, int32_t commAddress) {
+    return address == commAddress && length == ReadBlockSize;
 }
 
-bool IsReadBlockReply(const RadioAnswer& reply) {
-    return reply.read &&
-           IsCurrentBlock(reply.read->address, static_cast<int>(reply.read->data.size()));
+bool IsReadBlockReply(const RadioAnswer& reply, int32_t commAddress) {
+    return reply.read && IsCurrentBlock(reply.read->address,
+                                        static_cast<int>(reply.read->data.size()), commAddress);
 }
 
 bool IsPasswordReply(const RadioAnswer& reply) {
@@ -77,11 +77,11 @@ bool IsPasswordReply(const RadioAnswer& reply) {
            reply.read->data.size() >= ReadBlockSize;
 }
 
-void StoreReadBlock(const ReadReply& reply) {
+void StoreReadBlock(const ReadReply& reply, int32_t commAddress) {
     // Only a reply that passed IsReadBlockReply comes here; the checks keep a wrong call from
     // writing past the image.
     for (int i = 0; i < ReadBlockSize && i < reply.data.size(); ++i) {
-        const int32_t to = CommAddress + i;
+        const int32_t to = commAddress + i;
         if (to < 0 || to >= kRadioImageSize) break;
         RadioImage[to] = static_cast<uint8_t>(reply.data.at(i));
     }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <cstdint>
 
-#include "link/exchange/comm_operation.h"
 #include "link/exchange/exchange_questions.h"
 #include "link/exchange/radio_answers.h"
 #include "link/transport/serial_port.h"
@@ -33,16 +32,16 @@ bool IsAck(const RadioAnswer& reply);            // 06h
 bool IsResendRequest(const RadioAnswer& reply);  // 0Ah
 bool IsLink(const RadioAnswer& reply);           // the link reply "TO" 06h
 bool IsIdentReply(const RadioAnswer& reply);     // "I", 14 bytes, 06h
-// The address is CommAddress and the length ReadBlockSize.
-bool IsCurrentBlock(int32_t address, int length);
-// The read reply of the block in transfer (IsCurrentBlock).
-bool IsReadBlockReply(const RadioAnswer& reply);
+// The address is `commAddress` (the block in transfer) and the length ReadBlockSize.
+bool IsCurrentBlock(int32_t address, int length, int32_t commAddress);
+// The read reply of the block in transfer at `commAddress` (IsCurrentBlock).
+bool IsReadBlockReply(const RadioAnswer& reply, int32_t commAddress);
 // A read reply for the password block 0040h of at least ReadBlockSize bytes (its length byte is
 // not compared with the block size). The exchange also asks that it is at its password step.
 bool IsPasswordReply(const RadioAnswer& reply);
 
-// Copies the data bytes of a recognised read reply into RadioImage from CommAddress on.
-void StoreReadBlock(const ReadReply& reply);
+// Copies the data bytes of a recognised read reply into RadioImage from `commAddress` on.
+void StoreReadBlock(const ReadReply& reply, int32_t commAddress);
 
 // The command that adds the user to the group that may use serial ports.
 inline constexpr const char* kAddToDialoutCommand = "sudo usermod -aG dialout $USER";

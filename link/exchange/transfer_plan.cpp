@@ -8,12 +8,6 @@
 
 namespace meridant {
 
-std::array<SkipRange, kMaxSkipRanges> SkipRanges{};
-int16_t SkipRangeCount = 0;
-int16_t BlocksTotal = 0;
-int16_t BlocksDone = 0;
-int16_t LastProgressPercent = 0;
-
 namespace {
 
 using namespace image_map;
@@ -27,27 +21,28 @@ constexpr int kChannelBytes = 32;
 // The four walks shared by both builders, in address order, with "empty" decided by the
 // caller for each list.
 template <typename FmEmpty, typename TwoToneEmpty, typename FiveToneEmpty, typename ChannelEmpty>
-void BuildSkipList(FmEmpty fmEmpty, TwoToneEmpty twoToneEmpty, FiveToneEmpty fiveToneEmpty,
-                   ChannelEmpty channelEmpty) {
+void BuildSkipList(TransferPlan& plan, FmEmpty fmEmpty, TwoToneEmpty twoToneEmpty,
+                   FiveToneEmpty fiveToneEmpty, ChannelEmpty channelEmpty) {
     // FM entries in groups of four: a group is skipped only when all four are empty.
     for (int group = 0; group < kFmVfoIndex / kFmGroup; ++group) {
         bool allEmpty = true;
         for (int k = 0; k < kFmGroup; ++k) allEmpty = allEmpty && fmEmpty(group * kFmGroup + k);
-        if (allEmpty) AddSkipRange(kFmEntries + kFmGroupBytes * group, kFmGroupBytes);
+        if (allEmpty) plan.AddSkipRange(kFmEntries + kFmGroupBytes * group, kFmGroupBytes);
     }
     for (int j = 0; j < kTwoToneEntryCount; ++j)
         if (twoToneEmpty(j))
-            AddSkipRange(kTwoToneEntries + kTwoToneEntryBytes * j, kTwoToneEntryBytes);
+            plan.AddSkipRange(kTwoToneEntries + kTwoToneEntryBytes * j, kTwoToneEntryBytes);
     for (int j = 0; j < kFiveToneEntryCount; ++j)
         if (fiveToneEmpty(j))
-            AddSkipRange(kFiveToneEntries + kFiveToneEntryBytes * j, kFiveToneEntryBytes);
+            plan.AddSkipRange(kFiveToneEntries + kFiveToneEntryBytes * j, kFiveToneEntryBytes);
     for (int j = 0; j < kMemoryChannelCount; ++j)
-        if (channelEmpty(j + 1)) AddSkipRange(kMemoryChannels + kChannelBytes * j, kChannelBytes);
+        if (channelEmpty(j + 1))
+            plan.AddSkipRange(kMemoryChannels + kChannelBytes * j, kChannelBytes);
 }
 
 }  // namespace
 
-void AddSkipRange(int32_t start, int32_t length) {
+void TransferPlan::AddSkipRange(int32_t start, int32_t length) {
     if (SkipRangeCount > 0 && start == SkipRanges[SkipRangeCount - 1].end + 1) {
         SkipRanges[SkipRangeCount - 1].end = start + length - 1;
         return;
@@ -57,7 +52,7 @@ void AddSkipRange(int32_t start, int32_t length) {
     ++SkipRangeCount;
 }
 
-int32_t SkipEmptyBlocks(int32_t address) {
+int32_t TransferPlan::SkipEmptyBlocks(int32_t address) const {
     for (int i = 0; i < SkipRangeCount; ++i) {
         const SkipRange& r = SkipRanges[i];
         if (r.start <= address && address <= r.end) return r.end + 1;
@@ -65,15 +60,16 @@ int32_t SkipEmptyBlocks(int32_t address) {
     return address;
 }
 
-void BuildSkipListFromImage() {
+void TransferPlan::BuildSkipListFromImage() {
     const ByteView image = RadioImageView();
-    BuildSkipList([&](int i) { return image.Bit(kFmBitmap, i); },
-                  [&](int j) { return image.Bit(kTwoToneBitmap, j); },
-                  [&](int j) { return image.Bit(kFiveToneBitmap, j); },
-                  [&](int n) { return image.Bit(kChannelBitmap, n - 1); });
+    BuildSkipList(
+        *this, [&](int i) { return image.Bit(kFmBitmap, i); },
+        [&](int j) { return image.Bit(kTwoToneBitmap, j); },
+        [&](int j) { return image.Bit(kFiveToneBitmap, j); },
+        [&](int n) { return image.Bit(kChannelBitmap, n - 1); });
 }
 
-void BuildSkipListFromData() {
+void TransferPlan::BuildSkipListFromData() {
     const int count = std::clamp<int>(ChannelCount, 0, kMaxChannels);
     std::array<bool, kMaxChannels + 1> inUse{};
     for (int k = 0; k < count; ++k) {
@@ -81,20 +77,20 @@ void BuildSkipListFromData() {
         if (n >= 1 && n <= kMaxChannels) inUse[n] = true;
     }
     const SettingsBlock& s = CurData.SettingsData;
-    BuildSkipList([&](int i) { return CurData.FmRadioChannels[i].Used == 0; },
-                  [&](int j) { return s.TwoTone.Entries[j].Empty != 0; },
-                  [&](int j) { return s.FiveTone.Entries[j].Empty != 0; },
-                  [&](int n) { return !inUse[n]; });
+    BuildSkipList(
+        *this, [&](int i) { return CurData.FmRadioChannels[i].Used == 0; },
+        [&](int j) { return s.TwoTone.Entries[j].Empty != 0; },
+        [&](int j) { return s.FiveTone.Entries[j].Empty != 0; }, [&](int n) { return !inUse[n]; });
 }
 
-int32_t CountTransferBlocks(int32_t start, int32_t end) {
+int32_t TransferPlan::CountTransferBlocks(int32_t start, int32_t end) const {
     int32_t count = (end - start) / WriteBlockSize + 1;
     for (int i = 0; i < SkipRangeCount; ++i)
         count -= (SkipRanges[i].end - SkipRanges[i].start + 1) / WriteBlockSize;
     return count;
 }
 
-void InitReadPlan(int16_t phase) {
+void TransferPlan::InitReadPlan(int16_t phase) {
     SkipRangeCount = 0;
     if (phase == 0) {
         BlocksDone = 0;
@@ -107,14 +103,14 @@ void InitReadPlan(int16_t phase) {
     BlocksTotal = static_cast<int16_t>(CountTransferBlocks(kReadDataFirstBlock, kLastBlock));
 }
 
-void InitWritePlan() {
+void TransferPlan::InitWritePlan() {
     BlocksDone = 0;
     SkipRangeCount = 0;
     BuildSkipListFromData();
     BlocksTotal = static_cast<int16_t>(CountTransferBlocks(kWriteFirstBlock, kLastBlock));
 }
 
-std::vector<int32_t> PlannedBlocks(int32_t first, int32_t last) {
+std::vector<int32_t> TransferPlan::PlannedBlocks(int32_t first, int32_t last) const {
     std::vector<int32_t> blocks;
     for (int32_t a = SkipEmptyBlocks(first); a <= last; a = SkipEmptyBlocks(a + kBlockSize))
         blocks.push_back(a);
@@ -131,7 +127,7 @@ int ProgressPercent(int done, int total) {
     return static_cast<int>(std::clamp<long long>(q, 0, 100));
 }
 
-std::optional<int> CountProgressBlock() {
+std::optional<int> TransferPlan::CountProgressBlock() {
     if (BlocksDone < INT16_MAX) ++BlocksDone;
     const int percent = ProgressPercent(BlocksDone, BlocksTotal);
     if (percent == LastProgressPercent) return std::nullopt;

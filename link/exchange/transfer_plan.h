@@ -28,43 +28,49 @@ inline constexpr int kReadDataFirstBlock = 0x03A0;    // the data part starts he
 inline constexpr int kWriteFirstBlock = 0x0100;
 inline constexpr int kLastBlock = 0x3D00;
 
-extern std::array<SkipRange, kMaxSkipRanges> SkipRanges;
-extern int16_t SkipRangeCount;  // ranges in use, in ascending address order
-extern int16_t BlocksTotal;     // blocks the current plan transfers
-extern int16_t BlocksDone;      // blocks counted since the plan was set up
-// The last percentage computed; the exchange sets it to 0 when a transfer starts.
-extern int16_t LastProgressPercent;
+// The plan of one transfer. Every exchange holds its own (Exchange::Plan()), set up afresh when
+// it takes its operation: a read lays phase 0 before its first frame and phase 1 at 03A0h, a
+// write lays its plan before its first frame, and the radio-information read keeps the empty
+// plan it was given (it skips nothing).
+struct TransferPlan {
+    std::array<SkipRange, kMaxSkipRanges> SkipRanges{};
+    int16_t SkipRangeCount = 0;  // ranges in use, in ascending address order
+    int16_t BlocksTotal = 0;     // blocks the plan transfers
+    int16_t BlocksDone = 0;      // blocks counted since the plan was set up
+    // The last percentage computed; the exchange sets it to 0 when it sends a handshake.
+    int16_t LastProgressPercent = 0;
 
-// Appends the range start .. start + length - 1, merged into the last range when it continues
-// it. A full table keeps its ranges (the builders never add more than 357).
-void AddSkipRange(int32_t start, int32_t length);
-// The address moved past the skip range that contains it, or unchanged.
-int32_t SkipEmptyBlocks(int32_t address);
+    // Appends the range start .. start + length - 1, merged into the last range when it
+    // continues it. A full table keeps its ranges (the builders never add more than 357).
+    void AddSkipRange(int32_t start, int32_t length);
+    // The address moved past the skip range that contains it, or unchanged.
+    int32_t SkipEmptyBlocks(int32_t address) const;
 
-// Ranges from the entry bitmaps in RadioImage (after the first part of a read).
-void BuildSkipListFromImage();
-// The same ranges from the configuration in memory (before a write).
-void BuildSkipListFromData();
+    // Ranges from the entry bitmaps in RadioImage (after the first part of a read).
+    void BuildSkipListFromImage();
+    // The same ranges from the configuration in memory (before a write).
+    void BuildSkipListFromData();
 
-// Blocks from `start` to `end` (block addresses, both included) less the skipped ones.
-int32_t CountTransferBlocks(int32_t start, int32_t end);
+    // Blocks from `start` to `end` (block addresses, both included) less the skipped ones.
+    int32_t CountTransferBlocks(int32_t start, int32_t end) const;
 
-// Phase 0 at the start of a read: the 57 blocks 0010h..0390h, none skipped. Phase 1 when the
-// read reaches 03A0h: the data area, with the ranges built from the radio's bitmaps.
-void InitReadPlan(int16_t phase);
-// Before a write, after the configuration has been packed.
-void InitWritePlan();
+    // Phase 0 at the start of a read: the 57 blocks 0010h..0390h, none skipped. Phase 1 when
+    // the read reaches 03A0h: the data area, with the ranges built from the radio's bitmaps.
+    void InitReadPlan(int16_t phase);
+    // Before a write, after the configuration has been packed.
+    void InitWritePlan();
 
-// The block addresses the current ranges let through from `first` to `last` (for tests and
-// for anyone who wants the whole list at once).
-std::vector<int32_t> PlannedBlocks(int32_t first, int32_t last);
+    // The block addresses the ranges let through from `first` to `last` (for tests and for
+    // anyone who wants the whole list at once).
+    std::vector<int32_t> PlannedBlocks(int32_t first, int32_t last) const;
+
+    // Counts one block; returns the new percentage when it differs from LastProgressPercent
+    // (which then takes it), or nothing when the bar need not change.
+    std::optional<int> CountProgressBlock();
+};
 
 // The percentage shown after `done` blocks of a plan of `total` blocks:
 // done * 100 / (total + 1), halves rounded to even, kept within 0..100.
 int ProgressPercent(int done, int total);
-
-// Counts one block; returns the new percentage when it differs from LastProgressPercent
-// (which then takes it), or nothing when the bar need not change.
-std::optional<int> CountProgressBlock();
 
 }  // namespace meridant

@@ -223,8 +223,7 @@ TEST_F(ExchangeTest, FailedFirstSendEndsTheExchangeAndNeverShowsTheProgressWindo
     ASSERT_TRUE(InitComm());
     port->SetPortOpen(false);
     port->SetOpenFailure(QStringLiteral("No such file or directory"));
-    InitCommData();
-    InitReadPlan(0);
+    ASSERT_TRUE(PrepareExchange());
     RunExchange();
     ExpectAllBoxesShown();
     EXPECT_EQ(progressWindowsShown, 0);

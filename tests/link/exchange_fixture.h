@@ -21,6 +21,7 @@
 #include "link/dialogs/password_dialog.h"
 #include "link/dialogs/progress_window.h"
 #include "link/exchange/exchange_end.h"
+#include "link/exchange/exchange_prepare.h"
 #include "link/exchange/identification.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/radio_link.h"
@@ -83,7 +84,7 @@ protected:
         SetModalHook([this](QDialog* dialog) { return OnModal(dialog); });
         SetRadioInfoPageService([this] {
             ++infoPagesShown;
-            operationWhileInfoPageShown = CommOperation;
+            operationWhileInfoPageShown = CommOperation();
         });
         LoadRadioWithConfiguration();
     }
@@ -178,7 +179,7 @@ protected:
 
     // The exchange ended cleanly: port closed, state at rest, no progress window.
     void ExpectAtRest() {
-        EXPECT_EQ(CommOperation, kCommNone);
+        EXPECT_EQ(CommOperation(), kCommNone);
         EXPECT_EQ(TheExchange().Step(), CommStep::Idle);
         EXPECT_FALSE(link->MSComm1()->PortOpen());
         EXPECT_EQ(LoadedProgressWindow(), nullptr);
@@ -253,7 +254,7 @@ protected:
     bool StartPlannedWrite() {
         if (!StartWrite()) return false;
         packed = RadioImage;
-        plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+        plan = TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
         return !plan.empty() && plan.back() == kLastBlock;
     }
 

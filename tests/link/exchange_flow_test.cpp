@@ -36,8 +36,9 @@ TEST_F(ExchangeTest, ReadTakesTheRadioThroughEveryStepAndAdoptsItsConfiguration)
     std::vector<int> expected;
     expected.push_back(0x0040);
     for (int a = 0x0010; a <= 0x0390; a += 16) expected.push_back(a);
-    InitReadPlan(1);  // the plan the read built from the image it read
-    for (int a : ToInts(PlannedBlocks(0x03A0, 0x3D00))) expected.push_back(a);
+    TransferPlan fromImage;
+    fromImage.InitReadPlan(1);  // the plan the read built from the image it read
+    for (int a : ToInts(fromImage.PlannedBlocks(0x03A0, 0x3D00))) expected.push_back(a);
     EXPECT_EQ(radio.ReadAddresses(), expected);
     EXPECT_EQ(radio.CountOf(Kind::Write), 0);
 
@@ -62,7 +63,7 @@ TEST_F(ExchangeTest, WriteSendsThePlannedBlocksAndTheRadioHoldsThePackedImage) {
 
     ASSERT_TRUE(StartWrite());
     const auto packed = RadioImage;
-    const std::vector<int32_t> plan = PlannedBlocks(0x0100, 0x3D00);
+    const std::vector<int32_t> plan = TheExchange().Plan().PlannedBlocks(0x0100, 0x3D00);
     ASSERT_TRUE(RunToEnd());
 
     EXPECT_EQ(radio.Transcript().mid(0, 4), (QStringList{"PROGRAM", "ID", "R 0040", "W 0100"}));
@@ -81,7 +82,7 @@ TEST_F(ExchangeTest, WriteSendsThePlannedBlocksAndTheRadioHoldsThePackedImage) {
             ASSERT_EQ(radio.memory[a], before[a]) << Hex4(a).toStdString();
         }
     }
-    EXPECT_EQ(LastProgressPercent, 100);
+    EXPECT_EQ(TheExchange().Plan().LastProgressPercent, 100);
     ExpectAtRest();
     EXPECT_TRUE(mainWindow.Calls().empty());
 }
@@ -109,7 +110,7 @@ TEST_F(ExchangeTest, RadioCommandsAreRefusedWhileAnExchangeRuns) {
     EXPECT_FALSE(BeginCommOperation(kCommRead, DialogQuestions()));
     EXPECT_FALSE(BeginCommOperation(kCommWrite, DialogQuestions()));
     EXPECT_FALSE(BeginCommOperation(kCommInfo, DialogQuestions()));
-    EXPECT_EQ(CommOperation, kCommInfo);
+    EXPECT_EQ(CommOperation(), kCommInfo);
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(infoPagesShown, 1);
     EXPECT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
@@ -178,7 +179,8 @@ TEST_F(ExchangeTest, ProgressOfAReadRunsTwice) {
     EXPECT_EQ(*(drop - 1), 98);
     EXPECT_LE(*drop, 1);
     EXPECT_TRUE(std::is_sorted(drop, seen.end()));
-    EXPECT_EQ(seen.back(), ProgressPercent(BlocksTotal, BlocksTotal));
+    EXPECT_EQ(seen.back(),
+              ProgressPercent(TheExchange().Plan().BlocksTotal, TheExchange().Plan().BlocksTotal));
 }
 
 TEST_F(ExchangeTest, ProgressWindowCaptionsAndPercentText) {

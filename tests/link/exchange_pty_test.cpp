@@ -62,7 +62,7 @@ TEST_F(PtyExchangeTest, WriteThroughTheRealSerialPortLeavesThePackedImageInTheRa
     AnswerBoxes({{LangText(2005)}});
     ASSERT_TRUE(StartWrite());
     const auto packed = RadioImage;
-    const std::vector<int32_t> plan = PlannedBlocks(0x0100, 0x3D00);
+    const std::vector<int32_t> plan = TheExchange().Plan().PlannedBlocks(0x0100, 0x3D00);
     ASSERT_TRUE(RunToEnd(60000));
     ExpectAllBoxesShown();
     // Every block of the plan and nothing else was written; a busy machine may make the link
@@ -161,7 +161,8 @@ TEST_P(PtyFaultRunTest, EndsInFailureOrWithTheDataWhole) {
     });
     ASSERT_TRUE(c.op == kCommWrite ? StartWrite() : StartRead());
     const auto packed = RadioImage;
-    const std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    const std::vector<int32_t> plan =
+        TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
     radio.chooseFault = FaultsStandAlone(RandomFaults(c.seed, mix));
     ASSERT_TRUE(RunToEnd(110000));
     RecordProperty("faults", static_cast<int>(radio.AppliedFaults().size()));
@@ -225,7 +226,8 @@ TEST_P(PtyLateAckTest, WriteCompletesWithoutAQuestion) {
     AnswerBoxes({{LangText(2005)}});
     ASSERT_TRUE(StartWrite());
     const auto packed = RadioImage;
-    const std::vector<int32_t> plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    const std::vector<int32_t> plan =
+        TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
     ASSERT_TRUE(RunToEnd(110000));
     ExpectAllBoxesShown();
     EXPECT_FALSE(radio.AppliedFaults().empty());

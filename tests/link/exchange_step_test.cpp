@@ -298,7 +298,8 @@ TEST_F(ExchangeTest, LateHandshakeReplyIsNoAcknowledgeOfAWriteBlock) {
                  {T(2005)}});
     ASSERT_TRUE(StartWrite());
     const auto packedImage = RadioImage;
-    const std::vector<int32_t> planned = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    const std::vector<int32_t> planned =
+        TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
     ASSERT_TRUE(RunToEnd());
     ExpectAllBoxesShown();
     for (const int32_t block : planned)

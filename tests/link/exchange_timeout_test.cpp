@@ -192,10 +192,7 @@ TEST_F(ExchangeTest, TestDataReadTimeOutAsksAtOnceWithThePortClosed) {
                      {T(answer == MsgResult::Retry ? 2005 : 2007)}});
         ASSERT_TRUE(BeginCommOperation(kCommWrite, DialogQuestions()));
         ASSERT_TRUE(InitComm());
-        InitCommData();
-        PackOk = true;
-        SetCommData();
-        InitWritePlan();
+        ASSERT_TRUE(PrepareExchange());
         TheExchange().StandAt(Exchange::State::RadioTestData);
         link->WaitTimer_Timer();
         ASSERT_TRUE(RunToEnd());
@@ -217,7 +214,7 @@ TEST_F(ExchangeTest, BlockTimeOutBeforeTheFirstBlockEndsTheExchangeAtOnce) {
     ASSERT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
     ASSERT_TRUE(InitComm());
     TheExchange().StandAt(Exchange::State::ReadBlock);
-    ASSERT_LT(CommAddress, CommStartAddress);
+    ASSERT_LT(TheExchange().CommAddress(), TheExchange().CommStartAddress());
     link->WaitTimer_Timer();
     ExpectAllBoxesShown();
     EXPECT_TRUE(radio.Frames().empty());
@@ -232,7 +229,7 @@ TEST_F(ExchangeTest, TimeOutInTheIdleStepDoesNothing) {
     link->WaitTimer_Timer();
     RunEventsFor(2 * kTimeoutMs);
     EXPECT_TRUE(radio.Frames().empty());
-    EXPECT_EQ(CommOperation, kCommWrite);
+    EXPECT_EQ(CommOperation(), kCommWrite);
     EXPECT_TRUE(port->PortOpen());
     AbandonComm();
     ExpectAtRest();

@@ -26,10 +26,7 @@ QByteArray ReplyFor(int address, int length = 16) {
 
 class FramesTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        TheExchange().StandAt(Exchange::State::Idle);
-        CommOperation = kCommNone;
-    }
+    void TearDown() override { TheExchange().StandAt(Exchange::State::Idle); }
 };
 
 TEST_F(FramesTest, WriteFrameCarriesTheImageAndItsChecksum) {
@@ -79,24 +76,25 @@ TEST_F(FramesTest, IdentificationReplyMustBeSixteenBytesFromIToAck) {
 }
 
 TEST_F(FramesTest, ReadReplyMustBeTheBlockInTransfer) {
-    CommAddress = 0x0130;
-    EXPECT_TRUE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130))));
+    const int32_t inTransfer = 0x0130;
+    EXPECT_TRUE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130)), inTransfer));
     // A correct reply for 0120h when 0130h was asked for.
-    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0120))));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0120)), inTransfer));
     QByteArray bad = ReplyFor(0x0130);
     bad[20] = static_cast<char>(bad[20] + 1);
-    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(bad)));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(bad), inTransfer));
     QByteArray noAck = ReplyFor(0x0130);
     noAck[21] = 0x07;
-    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(noAck)));
-    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130).left(21))));
-    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130, 17))));  // not the block size
-    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130) + Hex("06"))));
-    for (int n = 0; n < 22; ++n) EXPECT_FALSE(IsReadBlockReply(ParseAnswer(QByteArray(n, 0x57))));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(noAck), inTransfer));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130).left(21)), inTransfer));
+    // Not the block size.
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130, 17)), inTransfer));
+    EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130) + Hex("06")), inTransfer));
+    for (int n = 0; n < 22; ++n)
+        EXPECT_FALSE(IsReadBlockReply(ParseAnswer(QByteArray(n, 0x57)), inTransfer));
 }
 
 TEST_F(FramesTest, PasswordReplyOnlyInThePasswordStep) {
-    CommAddress = 0x0000;
     Exchange& exchange = TheExchange();
     exchange.StandAt(Exchange::State::Password);
     EXPECT_TRUE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040))));
@@ -108,9 +106,8 @@ TEST_F(FramesTest, PasswordReplyOnlyInThePasswordStep) {
 }
 
 TEST_F(FramesTest, StoreReadBlockCopiesTheDataToTheBlockAddress) {
-    CommAddress = 0x3D00;
     RadioImage[0x3D10] = 0xAB;
-    StoreReadBlock(*ParseAnswer(ReplyFor(0x3D00)).read);
+    StoreReadBlock(*ParseAnswer(ReplyFor(0x3D00)).read, 0x3D00);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(RadioImage[0x3D00 + i], i);
     EXPECT_EQ(RadioImage[0x3D10], 0xAB);
 }

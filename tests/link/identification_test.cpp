@@ -49,7 +49,6 @@ protected:
     }
     void TearDown() override {
         ModelName = saved;
-        CommOperation = kCommNone;
         ProgrammingPassword.clear();
     }
     QString saved;

@@ -11,16 +11,13 @@ class TransferPlanTest : public CodecTest {
 protected:
     void SetUp() override {
         CodecTest::SetUp();
-        SkipRangeCount = 0;
-        BlocksDone = 0;
-        BlocksTotal = 0;
-        LastProgressPercent = 0;
+        plan = TransferPlan{};
     }
 
-    static std::vector<std::pair<int, int>> CurrentRanges() {
+    std::vector<std::pair<int, int>> CurrentRanges() const {
         std::vector<std::pair<int, int>> ranges;
-        for (int i = 0; i < SkipRangeCount; ++i)
-            ranges.emplace_back(SkipRanges[i].start, SkipRanges[i].end);
+        for (int i = 0; i < plan.SkipRangeCount; ++i)
+            ranges.emplace_back(plan.SkipRanges[i].start, plan.SkipRanges[i].end);
         return ranges;
     }
 
@@ -31,6 +28,8 @@ protected:
         for (auto [base, length] : bitmaps)
             std::fill(RadioImage.begin() + base, RadioImage.begin() + base + length, 0x00);
     }
+
+    TransferPlan plan;
 };
 
 using RangeList = std::vector<std::pair<int, int>>;
@@ -67,7 +66,7 @@ TEST_F(TransferPlanTest, RangesFromTheRadiosBitmaps) {
         SetUp();
         RadioWithEverythingInUse();
         c.bitmaps();
-        InitReadPlan(1);
+        plan.InitReadPlan(1);
         EXPECT_EQ(CurrentRanges(), c.ranges);
     }
 }
@@ -75,11 +74,11 @@ TEST_F(TransferPlanTest, RangesFromTheRadiosBitmaps) {
 TEST_F(TransferPlanTest, SkippingMovesPastARangeAndNowhereElse) {
     RadioWithEverythingInUse();
     RadioImage[0x0118] = 0x80;  // channel 200 missing
-    InitReadPlan(1);
-    EXPECT_EQ(SkipEmptyBlocks(0x38E0), 0x3900);
-    EXPECT_EQ(SkipEmptyBlocks(0x38F0), 0x3900);
-    EXPECT_EQ(SkipEmptyBlocks(0x38D0), 0x38D0);
-    const std::vector<int32_t> blocks = PlannedBlocks(0x38C0, 0x3910);
+    plan.InitReadPlan(1);
+    EXPECT_EQ(plan.SkipEmptyBlocks(0x38E0), 0x3900);
+    EXPECT_EQ(plan.SkipEmptyBlocks(0x38F0), 0x3900);
+    EXPECT_EQ(plan.SkipEmptyBlocks(0x38D0), 0x38D0);
+    const std::vector<int32_t> blocks = plan.PlannedBlocks(0x38C0, 0x3910);
     EXPECT_EQ(blocks, (std::vector<int32_t>{0x38C0, 0x38D0, 0x3900, 0x3910}));
 }
 
@@ -88,7 +87,7 @@ TEST_F(TransferPlanTest, WritePlanFollowsTheConfiguration) {
     SetChannels({Channel(1), Channel(201), Channel(202), Channel(203), Channel(204), Channel(205),
                  Channel(206)});
     CurData.FmRadioChannels[3].Used = 1;
-    InitWritePlan();
+    plan.InitWritePlan();
     EXPECT_EQ(CurrentRanges(), (RangeList{{0x0620, 0x079F}, {0x0B00, 0x197F}, {0x2020, 0x38FF}}));
     // A channel counts as present by its number, whatever its stored flag says.
     SetUp();
@@ -96,18 +95,18 @@ TEST_F(TransferPlanTest, WritePlanFollowsTheConfiguration) {
     ChannelRec unstored = Channel(5);
     unstored.Stored = 0;
     SetChannels({unstored});
-    InitWritePlan();
-    EXPECT_EQ(SkipEmptyBlocks(0x2080), 0x2080);
+    plan.InitWritePlan();
+    EXPECT_EQ(plan.SkipEmptyBlocks(0x2080), 0x2080);
 }
 
 TEST_F(TransferPlanTest, BlockCounts) {
     // Nothing skipped.
     RadioWithEverythingInUse();
-    InitReadPlan(0);
-    EXPECT_EQ(BlocksTotal, 57);
-    EXPECT_EQ(SkipRangeCount, 0);
-    InitReadPlan(1);
-    EXPECT_EQ(BlocksTotal, 919);
+    plan.InitReadPlan(0);
+    EXPECT_EQ(plan.BlocksTotal, 57);
+    EXPECT_EQ(plan.SkipRangeCount, 0);
+    plan.InitReadPlan(1);
+    EXPECT_EQ(plan.BlocksTotal, 919);
 
     for (auto& fm : CurData.FmRadioChannels) fm.Used = 1;
     for (auto& e : CurData.SettingsData.TwoTone.Entries) e.Empty = 0;
@@ -115,19 +114,19 @@ TEST_F(TransferPlanTest, BlockCounts) {
     std::vector<ChannelRec> all;
     for (int n = 1; n <= 200; ++n) all.push_back(Channel(n));
     SetChannels(all);
-    InitWritePlan();
-    EXPECT_EQ(BlocksTotal, 961);
+    plan.InitWritePlan();
+    EXPECT_EQ(plan.BlocksTotal, 961);
 
     // Everything empty: 657 blocks skipped.
     SetUp();
     ClearLists();
     InitCommData();
-    InitReadPlan(1);
-    EXPECT_EQ(BlocksTotal, 262);
-    EXPECT_EQ(static_cast<int>(PlannedBlocks(kReadDataFirstBlock, kLastBlock).size()), 262);
-    InitWritePlan();
-    EXPECT_EQ(BlocksTotal, 304);
-    EXPECT_EQ(static_cast<int>(PlannedBlocks(kWriteFirstBlock, kLastBlock).size()), 304);
+    plan.InitReadPlan(1);
+    EXPECT_EQ(plan.BlocksTotal, 262);
+    EXPECT_EQ(static_cast<int>(plan.PlannedBlocks(kReadDataFirstBlock, kLastBlock).size()), 262);
+    plan.InitWritePlan();
+    EXPECT_EQ(plan.BlocksTotal, 304);
+    EXPECT_EQ(static_cast<int>(plan.PlannedBlocks(kWriteFirstBlock, kLastBlock).size()), 304);
 }
 
 TEST_F(TransferPlanTest, PercentageRoundsHalvesToEvenAndStaysWithinTheBar) {
@@ -147,31 +146,31 @@ TEST_F(TransferPlanTest, PercentageRoundsHalvesToEvenAndStaysWithinTheBar) {
 }
 
 TEST_F(TransferPlanTest, ProgressReportsOnlyChanges) {
-    BlocksTotal = 3;
-    BlocksDone = 0;
-    LastProgressPercent = 0;
-    EXPECT_EQ(CountProgressBlock(), std::optional<int>(25));
-    EXPECT_EQ(CountProgressBlock(), std::optional<int>(50));
-    EXPECT_EQ(CountProgressBlock(), std::optional<int>(75));
-    EXPECT_EQ(CountProgressBlock(), std::optional<int>(100));  // a write's extra count
-    EXPECT_EQ(CountProgressBlock(), std::nullopt);             // clamped, nothing new
+    plan.BlocksTotal = 3;
+    plan.BlocksDone = 0;
+    plan.LastProgressPercent = 0;
+    EXPECT_EQ(plan.CountProgressBlock(), std::optional<int>(25));
+    EXPECT_EQ(plan.CountProgressBlock(), std::optional<int>(50));
+    EXPECT_EQ(plan.CountProgressBlock(), std::optional<int>(75));
+    EXPECT_EQ(plan.CountProgressBlock(), std::optional<int>(100));  // a write's extra count
+    EXPECT_EQ(plan.CountProgressBlock(), std::nullopt);             // clamped, nothing new
 
     // A new plan restarts the count: the first data block of a read shows 100 / (total + 1).
     RadioWithEverythingInUse();
-    InitReadPlan(1);
-    EXPECT_EQ(BlocksDone, 0);
-    LastProgressPercent = 98;
-    EXPECT_EQ(CountProgressBlock(), std::optional<int>(0));
+    plan.InitReadPlan(1);
+    EXPECT_EQ(plan.BlocksDone, 0);
+    plan.LastProgressPercent = 98;
+    EXPECT_EQ(plan.CountProgressBlock(), std::optional<int>(0));
 }
 
 TEST_F(TransferPlanTest, MergingAndAFullTable) {
-    AddSkipRange(0x100, 16);
-    AddSkipRange(0x110, 16);
-    AddSkipRange(0x200, 32);
+    plan.AddSkipRange(0x100, 16);
+    plan.AddSkipRange(0x110, 16);
+    plan.AddSkipRange(0x200, 32);
     EXPECT_EQ(CurrentRanges(), (RangeList{{0x100, 0x11F}, {0x200, 0x21F}}));
-    SkipRangeCount = 0;
-    for (int i = 0; i < kMaxSkipRanges + 10; ++i) AddSkipRange(0x1000 + 64 * i, 16);
-    EXPECT_EQ(SkipRangeCount, kMaxSkipRanges);
+    plan.SkipRangeCount = 0;
+    for (int i = 0; i < kMaxSkipRanges + 10; ++i) plan.AddSkipRange(0x1000 + 64 * i, 16);
+    EXPECT_EQ(plan.SkipRangeCount, kMaxSkipRanges);
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ protected:
         InitCommData();
         PackOk = true;
         SetCommData();
-        InitWritePlan();
-        plan = PlannedBlocks(kWriteFirstBlock, kLastBlock);
+        TransferPlan ahead;
+        ahead.InitWritePlan();
+        plan = ahead.PlannedBlocks(kWriteFirstBlock, kLastBlock);
     }
 
     // Starts the write; the plan must be the one laid ahead.

@@ -92,7 +92,7 @@ protected:
     }
 
     void ExpectAtRest() const {
-        EXPECT_EQ(CommOperation, kCommNone);
+        EXPECT_EQ(CommOperation(), kCommNone);
         EXPECT_EQ(TheExchange().Step(), CommStep::Idle);
         EXPECT_FALSE(port->PortOpen());
     }

@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, ClosingDuringAnExchangeEndsItFirst) {
     window->show();
     window->close();
     EXPECT_FALSE(CommBusy());
-    EXPECT_EQ(CommOperation, kCommNone);
+    EXPECT_EQ(CommOperation(), kCommNone);
 }
 
 TEST_F(MainWindowTest, AboutShowsVersionAndTextsOfTheLanguage) {
@@ -347,11 +347,11 @@ TEST_F(MainWindowTest, ExchangeCommandDuringRadioInfoReadRestartsTheLink) {
     CommandServices& services = window->Services();
     ASSERT_TRUE(BeginCommOperation(kCommInfo, DialogQuestions()));
     EXPECT_TRUE(services.BeginCommOperation(kCommRead, DialogQuestions()));
-    EXPECT_EQ(CommOperation, kCommRead);
+    EXPECT_EQ(CommOperation(), kCommRead);
     // A read or a write is never given up for another command.
     EXPECT_FALSE(services.BeginCommOperation(kCommWrite, DialogQuestions()));
     EXPECT_FALSE(services.BeginCommOperation(kCommInfo, DialogQuestions()));
-    EXPECT_EQ(CommOperation, kCommRead);
+    EXPECT_EQ(CommOperation(), kCommRead);
     AbandonComm();
 }
 

@@ -169,10 +169,8 @@ TEST_P(ScreenTextsTest, EveryTextOfTheWindowIsWhole) {
         frmAbout about(main_.get());
         CheckDialog(&about);
     } else if (window == QLatin1String("FrmProgress")) {
-        CommOperation = kCommRead;
         FrmProgress progress(main_.get());
         progress.setWindowTitle(MsgTables.TransferTitle[1][LangSlot()]);
-        CommOperation = 0;
         progress.Form_Load();
         progress.SetProgressValue(100);
         Check(&progress, QStringLiteral("at 100%"));
