@@ -1,11 +1,13 @@
-// The step machine. Every event reaches DoLoop, which hands it to the handler of the state the
-// exchange stands in; the handler decides what follows and sets the next state. A handler takes
-// three kinds of event:
-// - the time-out of its frame: the frame is sent again while its counter allows, else the user
-//   is asked (or the radio-information read ends);
-// - an answer: the reply tests decide whether it is the reply the step waits for, which is then
-//   accepted (NextCommStep);
-// - the acceptance: the next step, its state set and its frame sent.
+// The step machine, in the manner of a loop of states. The exchange waits in one state at a
+// time, with that state's frame on the line. Each state has two methods:
+// - DoX enters the state: it sends the state's frame (where there is nothing left to send, as
+//   past the last block, it chooses the state that follows at once);
+// - DoXComplete takes what the state waits for: an answer of the radio (the reply tests decide
+//   whether it is the one the state waits for) or the time-out of its frame (the frame is sent
+//   again while its counter allows, else the user is asked, or the radio-information read
+//   ends). It chooses the next state (GoTo), or none to go on waiting.
+// DoLoop hands every event to the DoXComplete of the state the exchange waits in; NextCommStep
+// then enters the states chosen, one after the other, and is the one place the state changes.
 //
 // The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, TestDataRead,
 // TestDataWrite; 31 RadioTestData, TestDataReadBack; 5 ReadBack, Rewrite, SessionCheck (the
@@ -94,8 +96,8 @@ bool Exchange::InitComm() {
         TellPortOpenFailed(nullptr, *questions_);
         return false;
     }
-    StopWaitTimer();
-    state_ = State::Idle;
+    GoTo(State::Idle);
+    NextCommStep();
     SerialPort* port = Port();
     if (port->PortOpen()) port->SetPortOpen(false);
     port->SetCommPort(ComPort);
@@ -131,8 +133,8 @@ bool Exchange::Prepare() {
 }
 
 void Exchange::ResetState() {
-    state_ = State::Idle;
     afterOpening_ = AfterOpening::Blocks;
+    opening_ = Opening::Ordinary;
     HandshakeRetries = kFrameSends;
     IdentRetries = kFrameSends;
     PasswordRetries = kFrameSends;
@@ -154,8 +156,10 @@ void Exchange::Start() {
     if (!Running()) return;
     testDataWritten_ = false;
     // A write in the factory test-data mode opens with the factory handshake.
-    EnterHandshake(session_.CommOperation == kCommWrite && TestModeOn ? Opening::Factory
-                                                                      : Opening::Ordinary);
+    opening_ =
+        session_.CommOperation == kCommWrite && TestModeOn ? Opening::Factory : Opening::Ordinary;
+    GoTo(State::Handshake);
+    NextCommStep();
 }
 
 void Exchange::Abandon() {
@@ -163,8 +167,9 @@ void Exchange::Abandon() {
     ClosePort();
     questions_->CloseProgress();
     portFailure_.reset();
-    state_ = State::Idle;
     session_.CommOperation = kCommNone;
+    GoTo(State::Idle);
+    NextCommStep();
 }
 
 void Exchange::EndComm(bool ok) {
@@ -185,8 +190,9 @@ void Exchange::EndComm(bool ok) {
         ConcludeExchange(end, questions);
     }
 
-    state_ = State::Idle;
     session_.CommOperation = kCommNone;
+    GoTo(State::Idle);
+    NextCommStep();
     ending_ = false;
 }
 
@@ -202,70 +208,124 @@ void Exchange::EndOnPortFailure() {
     EndComm(false);
 }
 
-// ---- The transition function ---------------------------------------------------------------
+// ---- The loop ------------------------------------------------------------------------------
 
 void Exchange::DoLoop(const LinkEvent& event) {
-    if (event.kind != LinkEvent::Kind::Accepted) {
-        if (!Running() || ending_) return;
-        if (event.kind == LinkEvent::Kind::PortFailed) portFailure_ = event.reason;
+    if (!Running() || ending_) return;
+    if (event.kind == LinkEvent::Kind::PortFailed) portFailure_ = event.reason;
+    if (portFailure_) {
         // A failure of the port ends the exchange; while a prompt is open, once it has closed.
-        if (portFailure_) {
-            if (!LinkPrompt::Open()) EndOnPortFailure();
-            return;
+        if (!LinkPrompt::Open()) EndOnPortFailure();
+    } else {
+        switch (state_) {
+            case State::Idle:
+                DoIdleComplete(event);
+                break;
+            case State::Handshake:
+                DoHandshakeComplete(event);
+                break;
+            case State::Ident:
+                DoIdentComplete(event);
+                break;
+            case State::Password:
+                DoPasswordComplete(event);
+                break;
+            case State::ReadBlock:
+                DoReadBlockComplete(event);
+                break;
+            case State::WriteBlock:
+                DoWriteBlockComplete(event);
+                break;
+            case State::TestDataRead:
+                DoTestDataReadComplete(event);
+                break;
+            case State::TestDataWrite:
+                DoTestDataWriteComplete(event);
+                break;
+            case State::RadioTestData:
+                DoRadioTestDataComplete(event);
+                break;
+            case State::TestDataReadBack:
+                DoTestDataReadBackComplete(event);
+                break;
+            case State::ReadBack:
+                DoReadBackComplete(event);
+                break;
+            case State::Rewrite:
+                DoRewriteComplete(event);
+                break;
+            case State::SessionCheck:
+                DoSessionCheckComplete(event);
+                break;
+            case State::EndRestart:
+                DoEndRestartComplete(event);
+                break;
+            case State::EndFinish:
+                DoEndFinishComplete(event);
+                break;
         }
     }
-    switch (state_) {
-        case State::Handshake:
-            DoHandshake(event);
-            break;
-        case State::Ident:
-            DoIdent(event);
-            break;
-        case State::Password:
-            DoPassword(event);
-            break;
-        case State::ReadBlock:
-            DoReadBlock(event);
-            break;
-        case State::WriteBlock:
-            DoWriteBlock(event);
-            break;
-        case State::TestDataRead:
-            DoTestDataRead(event);
-            break;
-        case State::TestDataWrite:
-            DoTestDataWrite(event);
-            break;
-        case State::RadioTestData:
-            DoRadioTestData(event);
-            break;
-        case State::TestDataReadBack:
-            DoTestDataReadBack(event);
-            break;
-        case State::ReadBack:
-            DoReadBack(event);
-            break;
-        case State::Rewrite:
-            DoRewrite(event);
-            break;
-        case State::SessionCheck:
-            DoSessionCheck(event);
-            break;
-        case State::EndRestart:
-            DoEndRestart(event);
-            break;
-        case State::EndFinish:
-            DoEndFinish(event);
-            break;
-        case State::Idle:
-            break;
-    }
+    NextCommStep();
 }
 
+void Exchange::GoTo(State next) { next_ = next; }
+
 void Exchange::NextCommStep() {
-    StopWaitTimer();
-    if (!Running()) return;
-    DoLoop(LinkEvent::Accepted());
+    while (next_) {
+        // Once the exchange has ended, the only state left is Idle.
+        const State next = Running() ? *next_ : State::Idle;
+        next_.reset();
+        // The state left waits no more.
+        StopWaitTimer();
+        state_ = next;
+        switch (next) {
+            case State::Idle:
+                DoIdle();
+                break;
+            case State::Handshake:
+                DoHandshake();
+                break;
+            case State::Ident:
+                DoIdent();
+                break;
+            case State::Password:
+                DoPassword();
+                break;
+            case State::ReadBlock:
+                DoReadBlock();
+                break;
+            case State::WriteBlock:
+                DoWriteBlock();
+                break;
+            case State::TestDataRead:
+                DoTestDataRead();
+                break;
+            case State::TestDataWrite:
+                DoTestDataWrite();
+                break;
+            case State::RadioTestData:
+                DoRadioTestData();
+                break;
+            case State::TestDataReadBack:
+                DoTestDataReadBack();
+                break;
+            case State::ReadBack:
+                DoReadBack();
+                break;
+            case State::Rewrite:
+                DoRewrite();
+                break;
+            case State::SessionCheck:
+                DoSessionCheck();
+                break;
+            case State::EndRestart:
+                DoEndRestart();
+                break;
+            case State::EndFinish:
+                DoEndFinish();
+                break;
+        }
+    }
 }
 
 CommStep Exchange::Step() const {
@@ -302,264 +362,334 @@ bool Exchange::IsPasswordBlockReply(const RadioAnswer& reply) const {
     return Step() == CommStep::Password && IsPasswordReply(reply);
 }
 
-// ---- The handlers --------------------------------------------------------------------------
+// ---- The states ----------------------------------------------------------------------------
 
-// Step 1: the handshake. Its repeats are ordinary handshakes, also after a factory handshake.
-void Exchange::DoHandshake(const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatOrGiveUp(
-            HandshakeRetries, [this] { EnterHandshake(Opening::Ordinary); },
-            [this] { GiveUpLinkStep(); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (IsLink(*e.answer) && e.answer->forRequest) NextCommStep();
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        // Step 2: the identification request.
-        state_ = State::Ident;
-        refusedIdent_.clear();
-        if (session_.CommOperation != kCommInfo) questions_->ShowProgress(0);
-        SendIdentRequest();
+// Step 0: no frame on the line; nothing is waited for.
+void Exchange::DoIdle() {}
+
+void Exchange::DoIdleComplete(const LinkEvent&) {}
+
+// Step 1, every way into it: the first frame, the handshake's repeats, the restart after END,
+// the ordinary handshake after the test data of a factory write. Only the first frame of a
+// factory write is the factory handshake; its repeats are ordinary handshakes.
+void Exchange::DoHandshake() {
+    // The port is opened first when it is closed. Nothing can be sent when that fails: the
+    // exchange ends rather than wait for a reply that cannot come.
+    if (!EnsurePortOpen()) {
+        EndComm(false);
+        return;
     }
+    session_.plan.LastProgressPercent = 0;
+    if (std::exchange(opening_, Opening::Ordinary) == Opening::Factory) {
+        afterOpening_ = AfterOpening::RadioTestData;
+        SendFactoryHandshake();
+        return;
+    }
+    // An ordinary handshake clears FactoryHandshakeSent: the write goes on without the test
+    // data.
+    if (afterOpening_ == AfterOpening::RadioTestData) afterOpening_ = AfterOpening::Blocks;
+    WriteLink();
 }
 
-// Step 2. A reply that would refuse the radio is asked for again: an identification reply has
-// no checksum, and one damaged byte must not refuse a radio. It is refused when the same reply
+void Exchange::DoHandshakeComplete(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatOrGiveUp(
+            HandshakeRetries, [this] { GoTo(State::Handshake); }, [this] { GiveUpLinkStep(); });
+        return;
+    }
+    if (IsLink(*e.answer) && e.answer->forRequest) GoTo(State::Ident);
+}
+
+// Step 2: the identification request; the bar of a read or a write starts at 0.
+void Exchange::DoIdent() {
+    refusedIdent_.clear();
+    if (session_.CommOperation != kCommInfo) questions_->ShowProgress(0);
+    SendIdentRequest();
+}
+
+// A reply that would refuse the radio is asked for again: an identification reply has no
+// checksum, and one damaged byte must not refuse a radio. It is refused when the same reply
 // comes twice.
-void Exchange::DoIdent(const LinkEvent& e) {
+void Exchange::DoIdentComplete(const LinkEvent& e) {
     const auto repeatOrGiveUp = [this] {
         RepeatOrGiveUp(
             IdentRetries, [this] { SendIdentRequest(); }, [this] { GiveUpLinkStep(); });
     };
     if (e.kind == LinkEvent::Kind::TimeOut) {
         repeatOrGiveUp();
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!IsIdentReply(*e.answer) || !e.answer->forRequest) return;
-        const std::optional<RadioIdent> ident = ParseIdentReply(*e.answer);
-        if (!ident) return;
-        StopWaitTimer();
-        if (!IdentRefusals(*ident, session_.CommOperation).empty() &&
-            e.answer->bytes != refusedIdent_) {
-            refusedIdent_ = e.answer->bytes;
-            repeatOrGiveUp();
-            return;
-        }
-        bool passed = false;
-        if (!Ask([&] { passed = CheckRadioIdent(*ident); })) return;
-        if (passed)
-            NextCommStep();
-        else
-            EndComm(false);
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        // Step 3: the password block.
-        state_ = State::Password;
-        SendPasswordRequest();
+        return;
     }
+    if (!IsIdentReply(*e.answer) || !e.answer->forRequest) return;
+    const std::optional<RadioIdent> ident = ParseIdentReply(*e.answer);
+    if (!ident) return;
+    StopWaitTimer();
+    if (!IdentRefusals(*ident, session_.CommOperation).empty() &&
+        e.answer->bytes != refusedIdent_) {
+        refusedIdent_ = e.answer->bytes;
+        repeatOrGiveUp();
+        return;
+    }
+    bool passed = false;
+    if (!Ask([&] { passed = CheckRadioIdent(*ident); })) return;
+    if (passed)
+        GoTo(State::Password);
+    else
+        EndComm(false);
 }
 
-// Step 3. A radio password that differs from the one typed asks for it; the exchange then starts
-// again from the handshake when it matches, and ends as failed when it does not.
-void Exchange::DoPassword(const LinkEvent& e) {
+// Step 3: the read request of the password block.
+void Exchange::DoPassword() { SendPasswordRequest(); }
+
+// A radio password that differs from the one typed asks for it; the exchange then starts again
+// from the handshake when it matches, and ends as failed when it does not.
+void Exchange::DoPasswordComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatOrGiveUp(
             PasswordRetries, [this] { SendPasswordRequest(); }, [this] { GiveUpLaterStep(); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!e.answer->forRequest || !IsPasswordBlockReply(*e.answer)) return;
-        const ReadReply reply = *e.answer->read;
-        if (IsPasswordOk(reply)) {
-            NextCommStep();
-            return;
-        }
-        StopWaitTimer();
-        bool entered = false;
-        if (!Ask([&] { entered = questions_->AskPassword(); })) return;
-        if (entered && IsPasswordOk(reply))
-            Restart();
-        else
-            EndComm(false);
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        // Step 4; in the factory test-data mode the test data first: a read reads them in step
-        // 4 before the first block, a write that opened with the factory handshake in step 31.
-        if (session_.CommOperation == kCommWrite) {
-            switch (afterOpening_) {
-                case AfterOpening::RadioTestData:
-                    state_ = State::RadioTestData;
-                    SendTestDataReadRequest();
-                    break;
-                case AfterOpening::ReadBack:
-                    StartVerify();  // the link was opened again during the read-back
-                    break;
-                case AfterOpening::Blocks:
-                    WriteNextBlock();
-                    break;
-            }
-        } else if (session_.CommOperation == kCommRead && TestModeOn) {
-            state_ = State::TestDataRead;
-            SendTestDataReadRequest();
-        } else {
-            ReadNextBlock();
-        }
+        return;
     }
+    if (!e.answer->forRequest || !IsPasswordBlockReply(*e.answer)) return;
+    const ReadReply reply = *e.answer->read;
+    if (IsPasswordOk(reply)) {
+        GoOnAfterOpening();
+        return;
+    }
+    StopWaitTimer();
+    bool entered = false;
+    if (!Ask([&] { entered = questions_->AskPassword(); })) return;
+    if (entered && IsPasswordOk(reply))
+        Restart();
+    else
+        EndComm(false);
 }
 
-// Step 4 of a read and of the radio-information read: the read request of a block.
-void Exchange::DoReadBlock(const LinkEvent& e) {
+// The link is open (handshake, identification and password accepted): step 4; in the factory
+// test-data mode the test data first: a read reads them in step 4 before the first block, a
+// write that opened with the factory handshake in step 31. A write whose link was opened again
+// during its read-back reads back again.
+void Exchange::GoOnAfterOpening() {
+    if (session_.CommOperation != kCommWrite)
+        GoTo(session_.CommOperation == kCommRead && TestModeOn ? State::TestDataRead
+                                                               : State::ReadBlock);
+    else if (afterOpening_ == AfterOpening::RadioTestData)
+        GoTo(State::RadioTestData);
+    else if (afterOpening_ == AfterOpening::ReadBack)
+        StartVerify();
+    else
+        GoTo(State::WriteBlock);
+}
+
+// Step 4 of a read and of the radio-information read: the read request of the next block of
+// the plan; past the last block, END.
+void Exchange::DoReadBlock() {
+    if (!ReadNextBlock()) {
+        GoTo(State::EndFinish);
+        return;
+    }
+    if (session_.CommOperation != kCommInfo) UpdateCommProgress();
+    SendReadRequest(session_.CommAddress);
+}
+
+void Exchange::DoReadBlockComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatBlockOrGiveUp([this] { ResendReadBlock(); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!e.answer->forRequest || !IsReadBlockReply(*e.answer, session_.CommAddress)) return;
-        StoreReadBlock(*e.answer->read, session_.CommAddress);
-        NextCommStep();
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        ReadNextBlock();
+        return;
     }
+    if (!e.answer->forRequest || !IsReadBlockReply(*e.answer, session_.CommAddress)) return;
+    StoreReadBlock(*e.answer->read, session_.CommAddress);
+    GoTo(State::ReadBlock);
 }
 
-// Step 4 of a write: the write frame of a block.
-void Exchange::DoWriteBlock(const LinkEvent& e) {
+// Step 4 of a write: the write frame of the next block of the plan; past the last block, the
+// read-back.
+void Exchange::DoWriteBlock() {
+    const bool more = WriteNextBlock();
+    // Counted before the end test, so that the step past the last block shows 100 percent.
+    UpdateCommProgress();
+    if (!more) {
+        StartVerify();
+        return;
+    }
+    // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
+    // sends the block that timed out once more.
+    if (writtenBlocks_.empty() || writtenBlocks_.back() < session_.CommAddress)
+        writtenBlocks_.push_back(session_.CommAddress);
+    SendWriteFrame(session_.CommAddress);
+}
+
+void Exchange::DoWriteBlockComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatBlockOrGiveUp([this] { ResendWriteBlock(); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        TakeWriteAnswer(*e.answer);
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        WriteNextBlock();
+        return;
     }
+    TakeWriteAnswer(*e.answer, State::WriteBlock, [this] { ResendWriteBlock(); });
 }
 
 // Step 4 of a read in the factory test-data mode: the test bytes at 0000h, all 16 taken. An
 // unanswered test-data frame ends the transfer as failed.
-void Exchange::DoTestDataRead(const LinkEvent& e) {
+void Exchange::DoTestDataRead() { SendTestDataReadRequest(); }
+
+void Exchange::DoTestDataReadComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         EndComm(false);
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
-        StoreTestDataReply(*e.answer->read);
-        NextCommStep();
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        ReadNextBlock();
+        return;
     }
+    if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
+    StoreTestDataReply(*e.answer->read);
+    GoTo(State::ReadBlock);
+}
+
+// Step 31 of a factory write: the radio's own test data, of which only bytes 0, 1 and 15 are
+// taken over; then the test-data write (step 4). Unanswered, the user is asked with the port
+// closed.
+void Exchange::DoRadioTestData() { SendTestDataReadRequest(); }
+
+void Exchange::DoRadioTestDataComplete(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        GiveUpLinkStep();
+        return;
+    }
+    if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
+    StoreTestDataReplyPartial(*e.answer->read);
+    readBackSends_ = kFrameSends;
+    GoTo(State::TestDataWrite);
 }
 
 // Step 4 of a factory write: the test-data write, read back (step 31) once acknowledged. An
 // unanswered test-data frame ends the transfer as failed.
-void Exchange::DoTestDataWrite(const LinkEvent& e) {
+void Exchange::DoTestDataWrite() { SendTestDataWrite(); }
+
+void Exchange::DoTestDataWriteComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         EndComm(false);
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        TakeWriteAnswer(*e.answer);
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        state_ = State::TestDataReadBack;
-        SendTestDataReadRequest();
+        return;
     }
-}
-
-// Step 31 of a factory write: the radio's own test data, of which only bytes 0, 1 and 15 are
-// taken over; then the test-data write (step 4).
-void Exchange::DoRadioTestData(const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::TimeOut) {
-        GiveUpLinkStep();
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
-        StoreTestDataReplyPartial(*e.answer->read);
-        NextCommStep();
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        readBackSends_ = kFrameSends;
-        state_ = State::TestDataWrite;
-        SendTestDataWrite();
-    }
+    TakeWriteAnswer(*e.answer, State::TestDataReadBack, [this] { SendTestDataWrite(); });
 }
 
 // Step 31 after the test-data write: the test data read back. Equal, or different after the
 // frame's sends (the write then goes on without the test data, and its result says so), the
 // link starts again with the ordinary handshake before the configuration is written.
-void Exchange::DoTestDataReadBack(const LinkEvent& e) {
+void Exchange::DoTestDataReadBack() { SendTestDataReadRequest(); }
+
+void Exchange::DoTestDataReadBackComplete(const LinkEvent& e) {
+    const auto openForTheConfiguration = [this] {
+        ResetCommRetries();
+        GoTo(State::Handshake);
+    };
     if (e.kind == LinkEvent::Kind::TimeOut) {
         // The test data were written but cannot be read back: the write ends as failed, as it
         // does when their write goes unanswered.
         RepeatOrGiveUp(
             readBackSends_, [this] { SendTestDataReadRequest(); }, [this] { EndComm(false); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
-        if (IsTestDataReadBackEqual(*e.answer->read)) {
-            testDataWritten_ = true;
-            NextCommStep();
-        } else if (--readBackSends_ <= 0) {
-            NextCommStep();
-        } else {
-            state_ = State::TestDataWrite;
-            SendTestDataWrite();
-        }
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        ResetCommRetries();
-        EnterHandshake(Opening::Ordinary);
+        return;
+    }
+    if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
+    if (IsTestDataReadBackEqual(*e.answer->read)) {
+        testDataWritten_ = true;
+        openForTheConfiguration();
+    } else if (--readBackSends_ <= 0) {
+        openForTheConfiguration();
+    } else {
+        GoTo(State::TestDataWrite);
     }
 }
 
-// Step 5: the read request of a block of the read-back.
-void Exchange::DoReadBack(const LinkEvent& e) {
+// Step 5: the read request for the block the read-back stands at (again, after it was written
+// again); once every block read back equal, END.
+void Exchange::DoReadBack() {
+    if (verifyIndex_ >= writtenBlocks_.size()) {
+        GoTo(lastReplyMayBeLate_ ? State::SessionCheck : State::EndFinish);
+        return;
+    }
+    readBackSends_ = kFrameSends;
+    SendReadRequest(writtenBlocks_[verifyIndex_]);
+}
+
+void Exchange::DoReadBackComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatOrGiveUp(
             readBackSends_, [this] { SendReadRequest(writtenBlocks_[verifyIndex_]); },
             [this] { GiveUpLaterStep(); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        const std::optional<ReadReply>& reply = e.answer->read;
-        if (e.answer->forRequest && reply && reply->address == writtenBlocks_[verifyIndex_])
-            ReadBackArrived(reply->data);
+        return;
     }
+    const std::optional<ReadReply>& reply = e.answer->read;
+    if (e.answer->forRequest && reply && reply->address == writtenBlocks_[verifyIndex_])
+        ReadBackArrived(reply->data);
 }
 
 // Step 5: a block written again because it read back different. Acknowledged or not, its
 // read-back tells whether it was taken.
-void Exchange::DoRewrite(const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::Answer)
-        TakeWriteAnswer(*e.answer);
-    else
-        ReadBackNext();
+void Exchange::DoRewrite() {
+    ++blocksRewritten_;
+    blockAskedAgain_ = true;
+    SendWriteFrame(writtenBlocks_[verifyIndex_]);
+}
+
+void Exchange::DoRewriteComplete(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        GoTo(State::ReadBack);
+        return;
+    }
+    TakeWriteAnswer(*e.answer, State::ReadBack,
+                    [this] { SendWriteFrame(writtenBlocks_[verifyIndex_]); });
 }
 
 // Step 5: the password block read once more after the read-back, when the last block's reply
-// may have been a late one. Any reply of the password block will do; a radio that reset since
-// answers nothing, and Retry reads back again from the first block.
-void Exchange::DoSessionCheck(const LinkEvent& e) {
+// may have been a late one: the last block was asked for more than once, so the reply taken
+// may be the late one to an earlier request, and a radio that reset at the last request
+// (losing what it held) would have answered nothing since. One more read, of a block whose
+// reply cannot be a late one, shows that the radio still listens; the password block is never
+// written. Any reply of the password block will do; a radio that reset since answers nothing,
+// and Retry reads back again from the first block.
+void Exchange::DoSessionCheck() {
+    readBackSends_ = kFrameSends;
+    SendReadRequest(kPasswordBlockAddress);
+}
+
+void Exchange::DoSessionCheckComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatOrGiveUp(
             readBackSends_, [this] { SendReadRequest(kPasswordBlockAddress); },
             [this] { GiveUpLaterStep(); });
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        const std::optional<ReadReply>& reply = e.answer->read;
-        if (e.answer->forRequest && reply && reply->address == kPasswordBlockAddress)
-            SendEndAndFinish();
+        return;
     }
+    const std::optional<ReadReply>& reply = e.answer->read;
+    if (e.answer->forRequest && reply && reply->address == kPasswordBlockAddress)
+        GoTo(State::EndFinish);
 }
 
-// Step 45. An END that goes unanswered is no reason to ask again: a radio that reset has left
-// its session and answers nothing but the handshake, which follows as after an acknowledge.
-void Exchange::DoEndRestart(const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::TimeOut) {
-        NextCommStep();
-    } else if (e.kind == LinkEvent::Kind::Answer) {
-        if (IsMyAck(*e.answer)) NextCommStep();
-    } else if (e.kind == LinkEvent::Kind::Accepted) {
-        EnterHandshake(Opening::Ordinary);
-    }
+// Step 45 (SendEndAndRestart): END before a restart. An END that goes unanswered is no reason
+// to ask again: a radio that reset has left its session and answers nothing but the handshake,
+// which follows as after an acknowledge.
+void Exchange::DoEndRestart() { SendEndCommand(); }
+
+void Exchange::DoEndRestartComplete(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut || IsMyAck(*e.answer)) GoTo(State::Handshake);
 }
 
-// Step 69. An END that is not acknowledged still ends the exchange as successful: a write has
-// read back every block before it.
-void Exchange::DoEndFinish(const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::TimeOut || (e.answer != nullptr && IsMyAck(*e.answer)))
-        EndComm(true);
+// Step 69 (SendEndAndFinish): END at the finish. An END that is not acknowledged still ends the
+// exchange as successful: a write has read back every block before it.
+void Exchange::DoEndFinish() { SendEndCommand(); }
+
+void Exchange::DoEndFinishComplete(const LinkEvent& e) {
+    if (e.kind == LinkEvent::Kind::TimeOut || IsMyAck(*e.answer)) EndComm(true);
 }
 
-// An acknowledge of the write frame on the line accepts it; a resend request sends it again.
-void Exchange::TakeWriteAnswer(const Answer& answer) {
+// ---- The steps -----------------------------------------------------------------------------
+
+// An acknowledge of the write frame on the line accepts it: the exchange goes on to `next`; a
+// resend request sends it again.
+void Exchange::TakeWriteAnswer(const Answer& answer, State next,
+                               const std::function<void()>& resend) {
     if (IsMyAck(answer))
-        NextCommStep();
+        GoTo(next);
     else if (IsMyResendRequest(answer))
-        ResendOnRequest();
+        ResendOnRequest(resend);
 }
 
 // The block of the walk went unanswered: `resend` it while its counter allows, else ask. A
-// frame sent while the address still lies before the first block has no counter: the exchange
-// ends.
+// frame whose address lies outside the operation's blocks has no counter: the exchange ends.
 void Exchange::RepeatBlockOrGiveUp(const std::function<void()>& resend) {
     int16_t* sends = BlockRetriesOf(session_.CommAddress);
     if (sends == nullptr) {
@@ -569,56 +699,19 @@ void Exchange::RepeatBlockOrGiveUp(const std::function<void()>& resend) {
     RepeatOrGiveUp(*sends, resend, [this] { GiveUpBlock(); });
 }
 
-// ---- The steps -----------------------------------------------------------------------------
-
-void Exchange::EnterHandshake(Opening opening) {
-    // The port is opened first when it is closed. Nothing can be sent when that fails: the
-    // exchange ends rather than wait for a reply that cannot come.
-    if (!EnsurePortOpen()) {
-        EndComm(false);
-        return;
-    }
-    session_.plan.LastProgressPercent = 0;
-    state_ = State::Handshake;
-    if (opening == Opening::Factory) {
-        afterOpening_ = AfterOpening::RadioTestData;
-        SendFactoryHandshake();
-    } else {
-        // An ordinary handshake clears FactoryHandshakeSent: the write goes on without the
-        // test data.
-        if (afterOpening_ == AfterOpening::RadioTestData) afterOpening_ = AfterOpening::Blocks;
-        WriteLink();
-    }
+bool Exchange::ReadNextBlock() {
+    Session& s = session_;
+    s.CommAddress += ReadBlockSize;
+    if (s.CommAddress == kReadDataFirstBlock) s.plan.InitReadPlan(1);
+    s.CommAddress = s.plan.SkipEmptyBlocks(s.CommAddress);
+    return s.CommAddress <= s.CommEndAddress;
 }
 
-void Exchange::ReadNextBlock() {
-    session_.CommAddress += ReadBlockSize;
-    if (session_.CommAddress == kReadDataFirstBlock) session_.plan.InitReadPlan(1);
-    session_.CommAddress = session_.plan.SkipEmptyBlocks(session_.CommAddress);
-    if (session_.CommAddress > session_.CommEndAddress) {
-        SendEndAndFinish();
-        return;
-    }
-    if (session_.CommOperation != kCommInfo) UpdateCommProgress();
-    state_ = State::ReadBlock;
-    SendReadRequest(session_.CommAddress);
-}
-
-void Exchange::WriteNextBlock() {
-    session_.CommAddress += WriteBlockSize;
-    session_.CommAddress = session_.plan.SkipEmptyBlocks(session_.CommAddress);
-    // Counted before the end test, so that the step past the last block shows 100 percent.
-    UpdateCommProgress();
-    if (session_.CommAddress > session_.CommEndAddress) {
-        StartVerify();
-        return;
-    }
-    // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
-    // sends the block that timed out once more.
-    if (writtenBlocks_.empty() || writtenBlocks_.back() < session_.CommAddress)
-        writtenBlocks_.push_back(session_.CommAddress);
-    state_ = State::WriteBlock;
-    SendWriteFrame(session_.CommAddress);
+bool Exchange::WriteNextBlock() {
+    Session& s = session_;
+    s.CommAddress += WriteBlockSize;
+    s.CommAddress = s.plan.SkipEmptyBlocks(s.CommAddress);
+    return s.CommAddress <= s.CommEndAddress;
 }
 
 void Exchange::ResetCommRetries() {
@@ -633,7 +726,6 @@ void Exchange::ResetCommRetries() {
 }
 
 int16_t* Exchange::BlockRetriesOf(int32_t address) {
-    // The test-data frames are sent while CommAddress still lies before the first block.
     const int32_t offset = address - session_.CommStartAddress;
     if (offset < 0 || offset / kBlockSize >= static_cast<int32_t>(BlockRetries.size()))
         return nullptr;
@@ -645,19 +737,9 @@ void Exchange::UpdateCommProgress() {
         questions_->ShowProgress(*percent);
 }
 
-void Exchange::SendEndAndFinish() {
-    state_ = State::EndFinish;
-    SendEndCommand();
-}
-
-void Exchange::SendEndAndRestart() {
-    state_ = State::EndRestart;
-    SendEndCommand();
-}
-
 void Exchange::Restart() {
     ResetCommRetries();
-    SendEndAndRestart();
+    GoTo(State::EndRestart);
 }
 
 bool Exchange::CheckRadioIdent(const RadioIdent& ident) {
@@ -667,9 +749,9 @@ bool Exchange::CheckRadioIdent(const RadioIdent& ident) {
     return refusals.empty();
 }
 
-// A resend request for the write frame on the line sends it again at once, so often and so
-// long after its first send; a further one leaves the frame to its time-out.
-void Exchange::ResendOnRequest() {
+// A resend request for the write frame on the line sends it again at once (`resend`), so often
+// and so long after its first send; a further one leaves the frame to its time-out.
+void Exchange::ResendOnRequest(const std::function<void()>& resend) {
     if (port_ == nullptr) return;
     const LineKeeper& line = port_->Line();
     if (resendFrame_ != line.FrameOnLine()) {
@@ -680,17 +762,7 @@ void Exchange::ResendOnRequest() {
     if (resendRequests_ >= kMaxResendRequests || onLineNs >= kResendWindowNs) return;
     ++resendRequests_;
     StopWaitTimer();
-    switch (state_) {
-        case State::TestDataWrite:
-            SendTestDataWrite();
-            break;
-        case State::Rewrite:
-            SendWriteFrame(writtenBlocks_[verifyIndex_]);
-            break;
-        default:
-            ResendWriteBlock();
-            break;
-    }
+    resend();
 }
 
 // ---- The read-back of a write --------------------------------------------------------------
@@ -710,30 +782,7 @@ void Exchange::StartVerify() {
     // answers in order may still be answering write frames: the read-back begins once it has
     // answered what it was sent.
     onQuietLine_ = std::exchange(writeSentAgain_, false);
-    ReadBackNext();
-}
-
-// The read request for the block the read-back stands at (again, after it was written again),
-// or END when every block read back equal.
-void Exchange::ReadBackNext() {
-    state_ = State::ReadBack;
-    if (verifyIndex_ >= writtenBlocks_.size()) {
-        if (!lastReplyMayBeLate_) {
-            SendEndAndFinish();
-            return;
-        }
-        // The last block was asked for more than once, so the reply taken may be the late one
-        // to an earlier request, and a radio that reset at the last request (losing what it
-        // held) would have answered nothing since. One more read, of a block whose reply
-        // cannot be a late one, shows that the radio still listens; the password block is
-        // never written.
-        state_ = State::SessionCheck;
-        readBackSends_ = kFrameSends;
-        SendReadRequest(kPasswordBlockAddress);
-        return;
-    }
-    readBackSends_ = kFrameSends;
-    SendReadRequest(writtenBlocks_[verifyIndex_]);
+    GoTo(State::ReadBack);
 }
 
 void Exchange::ReadBackArrived(const QByteArray& data) {
@@ -748,7 +797,7 @@ void Exchange::ReadBackArrived(const QByteArray& data) {
         ++verifyIndex_;
         // The bar runs again, from 0 to 100, over the read-back.
         questions_->ShowProgress(static_cast<int>(verifyIndex_ * 100 / writtenBlocks_.size()));
-        ReadBackNext();
+        GoTo(State::ReadBack);
         return;
     }
     // Written again within the block's sends; when they are used up the user is asked, and
@@ -762,10 +811,7 @@ void Exchange::ReadBackArrived(const QByteArray& data) {
         GiveUpLaterStep();
         return;
     }
-    ++blocksRewritten_;
-    blockAskedAgain_ = true;
-    state_ = State::Rewrite;
-    SendWriteFrame(block);
+    GoTo(State::Rewrite);
 }
 
 // ---- Repeats and questions -----------------------------------------------------------------

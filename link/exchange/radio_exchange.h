@@ -1,14 +1,15 @@
 #pragma once
 // One exchange with the radio from the first frame to the result message: the step machine that
 // turns every answer and every time-out into the next frame, the response time-out with its
-// repeats and the Retry/Cancel question, and the end of the exchange. Every step is decided in
-// radio_exchange.cpp, by the handler of the state the exchange stands in.
+// repeats and the Retry/Cancel question, and the end of the exchange. Each state of the exchange
+// is one pair of methods in radio_exchange.cpp: DoX sends the state's frame as the exchange
+// enters it, DoXComplete takes its answer or its time-out and chooses the next state.
 //
 // The serial port and the response timer live in RadioLink (radio_link.h), which the main window
 // owns: it hands every answer of the radio, every time-out and every failure of the port to the
 // exchange (DoLoop), and the exchange puts its frames on the line through it (ExchangePort). The
-// state of the exchange lives in one Exchange, reset in one place when a transfer starts; one
-// exchange runs at a time.
+// state of the exchange lives in one Exchange, with its session (operation, addresses, plan)
+// set up afresh when it takes an operation; one exchange runs at a time.
 //
 // A write is true only when read back. The protocol has no sequence numbers: an acknowledge
 // (06h) says nothing of the frame it answers, and the moment the program handles bytes says
@@ -84,9 +85,9 @@ inline constexpr int64_t kRepeatQuietLimitNs = 1'000'000'000;
 inline constexpr int64_t kOutputDrainLimitNs = 1'000'000'000;
 
 // What drives the exchange: an answer of the radio, the time-out of the frame on the line, a
-// failure of the port; and, within the exchange, the acceptance of the reply a step waited for.
+// failure of the port.
 struct LinkEvent {
-    enum class Kind { Answer, TimeOut, PortFailed, Accepted };
+    enum class Kind { Answer, TimeOut, PortFailed };
     Kind kind = Kind::TimeOut;
     const Answer* answer = nullptr;  // Kind::Answer
     QString reason;                  // Kind::PortFailed: what the port said
@@ -96,7 +97,6 @@ struct LinkEvent {
     static LinkEvent PortFailed(const QString& reason) {
         return {Kind::PortFailed, nullptr, reason};
     }
-    static LinkEvent Accepted() { return {Kind::Accepted, nullptr, {}}; }
 };
 
 // The port owner's side of an exchange (RadioLink): the port, the frame on the line and the
@@ -123,8 +123,9 @@ public:
 
 class Exchange {
 public:
-    // The state the exchange waits in: a frame is on the line and the state's handler decides
-    // what its answer or its time-out leads to. Each state is one of the link's steps (Step()).
+    // The state the exchange waits in: the state's frame is on the line, and what its answer or
+    // its time-out leads to is decided by the state's DoXComplete (radio_exchange.cpp). Each
+    // state is one of the link's steps (Step()).
     enum class State {
         Idle,              // 0: no frame on the line
         Handshake,         // 1: "PROGRAM", or the factory handshake of a factory write
@@ -150,13 +151,9 @@ public:
     // BeginCommOperation: false (and nothing changes) while an exchange runs; otherwise
     // CommOperation := op, and the exchange asks and tells `questions` everything from here on.
     bool Begin(int32_t op, ExchangeQuestions& questions);
-    // The session: the operation taken (0 once the exchange ended), the addresses of its blocks
-    // and its transfer plan. Set up afresh when an operation is taken; the addresses and the
-    // plan of the last exchange stay until then.
+    // The session: the operation taken (0 once the exchange ended) and its transfer plan. Set
+    // up afresh when an operation is taken; the plan of the last exchange stays until then.
     int32_t CommOperation() const { return session_.CommOperation; }
-    int32_t CommStartAddress() const { return session_.CommStartAddress; }
-    int32_t CommEndAddress() const { return session_.CommEndAddress; }
-    int32_t CommAddress() const { return session_.CommAddress; }
     const TransferPlan& Plan() const { return session_.plan; }
     // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
     // handshaking, forgets the last exchange and resets the retry counters. False (after the
@@ -176,8 +173,9 @@ public:
     // the port, the step and CommOperation := 0; no message.
     void Abandon();
 
-    // Every event of the port owner goes through here, and every step leads on from here: the
-    // handler of the state the exchange stands in decides what follows and sets the next state.
+    // Every event of the port owner goes through here: the state the exchange waits in takes
+    // it (its DoXComplete), and the states it leads to are entered (their DoX, each sending its
+    // frame).
     void DoLoop(const LinkEvent& event);
 
     // An exchange runs (CommOperation is an operation).
@@ -194,9 +192,6 @@ public:
     int BlocksReadBack() const { return blocksReadBack_; }
     int BlocksRewritten() const { return blocksRewritten_; }
 
-    // Puts the exchange in `state` without sending anything: for tests that begin at a step.
-    void StandAt(State state) { state_ = state; }
-
 private:
     // What the exchange goes on with once the link is open (handshake, identification and
     // password accepted): the blocks of the operation; the read-back of a write, when the link
@@ -207,41 +202,64 @@ private:
     // How the link is opened: "PROGRAM", or the factory handshake that opens a factory write.
     enum class Opening { Ordinary, Factory };
 
-    // The handlers of the states.
-    void DoHandshake(const LinkEvent& e);
-    void DoIdent(const LinkEvent& e);
-    void DoPassword(const LinkEvent& e);
-    void DoReadBlock(const LinkEvent& e);
-    void DoWriteBlock(const LinkEvent& e);
-    void DoTestDataRead(const LinkEvent& e);
-    void DoTestDataWrite(const LinkEvent& e);
-    void DoRadioTestData(const LinkEvent& e);
-    void DoTestDataReadBack(const LinkEvent& e);
-    void DoReadBack(const LinkEvent& e);
-    void DoRewrite(const LinkEvent& e);
-    void DoSessionCheck(const LinkEvent& e);
-    void DoEndRestart(const LinkEvent& e);
-    void DoEndFinish(const LinkEvent& e);
-    void TakeWriteAnswer(const Answer& answer);
-    void RepeatBlockOrGiveUp(const std::function<void()>& resend);
+    // The states, each a pair: DoX enters the state (sends its frame, or chooses the state that
+    // follows at once where there is nothing to send); DoXComplete takes an answer of the radio
+    // or the time-out of the state's frame and chooses the next state (GoTo), or none to go on
+    // waiting.
+    void DoIdle();
+    void DoIdleComplete(const LinkEvent& e);
+    void DoHandshake();
+    void DoHandshakeComplete(const LinkEvent& e);
+    void DoIdent();
+    void DoIdentComplete(const LinkEvent& e);
+    void DoPassword();
+    void DoPasswordComplete(const LinkEvent& e);
+    void DoReadBlock();
+    void DoReadBlockComplete(const LinkEvent& e);
+    void DoWriteBlock();
+    void DoWriteBlockComplete(const LinkEvent& e);
+    void DoTestDataRead();
+    void DoTestDataReadComplete(const LinkEvent& e);
+    void DoTestDataWrite();
+    void DoTestDataWriteComplete(const LinkEvent& e);
+    void DoRadioTestData();
+    void DoRadioTestDataComplete(const LinkEvent& e);
+    void DoTestDataReadBack();
+    void DoTestDataReadBackComplete(const LinkEvent& e);
+    void DoReadBack();
+    void DoReadBackComplete(const LinkEvent& e);
+    void DoRewrite();
+    void DoRewriteComplete(const LinkEvent& e);
+    void DoSessionCheck();
+    void DoSessionCheckComplete(const LinkEvent& e);
+    void DoEndRestart();
+    void DoEndRestartComplete(const LinkEvent& e);
+    void DoEndFinish();
+    void DoEndFinishComplete(const LinkEvent& e);
+
+    // The state the exchange enters next (NextCommStep enters it).
+    void GoTo(State next);
+    // Enters the states chosen, one after the other, until one waits: the response time-out of
+    // the state left stops, and the state's DoX runs. The only place the state changes.
+    void NextCommStep();
 
     // The steps.
-    // The reply the exchange waited for was accepted: the response time-out stops and the
-    // handler of the state leads on to the next step.
-    void NextCommStep();
-    void ReadNextBlock();
-    void WriteNextBlock();
+    // Once the link is open: the blocks, the radio's test data, or the read-back again.
+    void GoOnAfterOpening();
+    // CommAddress to the next block of the plan (at 03A0h a read lays the plan of its data
+    // part); false past the last block.
+    bool ReadNextBlock();
+    bool WriteNextBlock();
     void ResetCommRetries();
-    // Step 1, every way into it: the first frame, the handshake's repeats, the restart after
-    // END, the ordinary handshake after the test data of a factory write.
-    void EnterHandshake(Opening opening);
-    void Restart();            // ResetCommRetries, then SendEndAndRestart
-    void SendEndAndFinish();   // step 69, then END
-    void SendEndAndRestart();  // step 45, then END
+    void Restart();  // ResetCommRetries, then END before the restart (step 45)
+    // The read-back from its first block (step 5).
     void StartVerify();
-    void ReadBackNext();
     void ReadBackArrived(const QByteArray& data);
-    void ResendOnRequest();
+    // An acknowledge of the write frame on the line leads on to `next`; a resend request sends
+    // it again with `resend`.
+    void TakeWriteAnswer(const Answer& answer, State next, const std::function<void()>& resend);
+    void ResendOnRequest(const std::function<void()>& resend);
+    void RepeatBlockOrGiveUp(const std::function<void()>& resend);
     // The retry counter (sends left) of the block at `address`; nullptr for an address outside
     // the operation's blocks.
     int16_t* BlockRetriesOf(int32_t address);
@@ -295,8 +313,12 @@ private:
     };
     Session session_;
 
+    // The state the exchange waits in, and the state chosen to enter next.
     State state_ = State::Idle;
+    std::optional<State> next_;
     AfterOpening afterOpening_ = AfterOpening::Blocks;
+    // The next handshake: the factory handshake opens a factory write, every other is "PROGRAM".
+    Opening opening_ = Opening::Ordinary;
 
     // Sends left of the frame of each step (kFrameSends each): the handshake, the
     // identification, the password block, and one counter per block index of the operation.

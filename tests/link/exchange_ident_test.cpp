@@ -238,6 +238,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A read reply for 0040h is the password block only while the exchange waits at its password
+// step; its length byte is not compared with the block size.
+TEST_F(ExchangeTest, PasswordReplyOnlyInThePasswordStep) {
+    const auto replyFor = [](int32_t address, int length) {
+        return ParseAnswer(WriteFrame(address, QByteArray(length, 0x31)));
+    };
+    AnswerBoxes({{T(2004)}});
+    ASSERT_TRUE(StartRead());
+    Exchange& exchange = TheExchange();
+    ASSERT_TRUE(RunEventsUntil([&] { return exchange.Step() == CommStep::Password; }));
+    EXPECT_TRUE(exchange.IsPasswordBlockReply(replyFor(0x0040, 16)));
+    EXPECT_TRUE(exchange.IsPasswordBlockReply(replyFor(0x0040, 17)));
+    EXPECT_FALSE(exchange.IsPasswordBlockReply(replyFor(0x0050, 16)));
+    ASSERT_TRUE(RunEventsUntil([&] { return exchange.Step() == CommStep::Blocks; }));
+    EXPECT_FALSE(exchange.IsPasswordBlockReply(replyFor(0x0040, 16)));
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    ExpectAtRest();
+}
+
 TEST_F(ExchangeTest, RadioWithoutAPasswordNeverPrompts) {
     for (const QByteArray& bytes : {QByteArray("\xFF\xFF\xFF\xFF", 4), QByteArray("\x00"
                                                                                   "12",

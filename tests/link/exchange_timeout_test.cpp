@@ -182,45 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 1}),
     [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
 
-// The test-data read of a factory write (step 31) has no repeats: its time-out asks at once
-// with the port closed; Retry reopens the port and restarts the write, Cancel fails it.
-TEST_F(ExchangeTest, TestDataReadTimeOutAsksAtOnceWithThePortClosed) {
-    for (const MsgResult answer : {MsgResult::Cancel, MsgResult::Retry}) {
-        radio.ClearLog();
-        bool portOpenWhileAsked = true;
-        AnswerBoxes({{T(2003), answer, [&] { portOpenWhileAsked = port->PortOpen(); }},
-                     {T(answer == MsgResult::Retry ? 2005 : 2007)}});
-        ASSERT_TRUE(BeginCommOperation(kCommWrite, DialogQuestions()));
-        ASSERT_TRUE(InitComm());
-        ASSERT_TRUE(PrepareExchange());
-        TheExchange().StandAt(Exchange::State::RadioTestData);
-        link->WaitTimer_Timer();
-        ASSERT_TRUE(RunToEnd());
-        ExpectAllBoxesShown();
-        EXPECT_FALSE(portOpenWhileAsked);
-        if (answer == MsgResult::Retry)
-            EXPECT_EQ(radio.Transcript().mid(0, 5),
-                      (QStringList{"END", "PROGRAM", "ID", "R 0040", "W 0100"}));
-        else
-            EXPECT_TRUE(radio.Frames().empty());
-        ExpectAtRest();
-    }
-}
-
-TEST_F(ExchangeTest, BlockTimeOutBeforeTheFirstBlockEndsTheExchangeAtOnce) {
-    // A frame sent while the address still lies before the first block (the test data) has no
-    // retry counter.
-    AnswerBoxes({{T(2006)}});
-    ASSERT_TRUE(BeginCommOperation(kCommRead, DialogQuestions()));
-    ASSERT_TRUE(InitComm());
-    TheExchange().StandAt(Exchange::State::ReadBlock);
-    ASSERT_LT(TheExchange().CommAddress(), TheExchange().CommStartAddress());
-    link->WaitTimer_Timer();
-    ExpectAllBoxesShown();
-    EXPECT_TRUE(radio.Frames().empty());
-    ExpectAtRest();
-}
-
 TEST_F(ExchangeTest, TimeOutInTheIdleStepDoesNothing) {
     AnswerBoxes({});
     ASSERT_TRUE(BeginCommOperation(kCommWrite, DialogQuestions()));

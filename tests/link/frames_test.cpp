@@ -1,7 +1,6 @@
 // The frames the program sends and the tests that recognise the radio's replies.
 #include <gtest/gtest.h>
 
-#include "link/exchange/radio_exchange.h"
 #include "link/exchange/serial_frames.h"
 #include "link/image/radio_image.h"
 #include "model/program_settings.h"
@@ -24,10 +23,7 @@ QByteArray ReplyFor(int address, int length = 16) {
     return reply;
 }
 
-class FramesTest : public ::testing::Test {
-protected:
-    void TearDown() override { TheExchange().StandAt(Exchange::State::Idle); }
-};
+class FramesTest : public ::testing::Test {};
 
 TEST_F(FramesTest, WriteFrameCarriesTheImageAndItsChecksum) {
     for (int i = 0; i < 16; ++i) RadioImage[0x0120 + i] = 0xFF;
@@ -92,17 +88,6 @@ TEST_F(FramesTest, ReadReplyMustBeTheBlockInTransfer) {
     EXPECT_FALSE(IsReadBlockReply(ParseAnswer(ReplyFor(0x0130) + Hex("06")), inTransfer));
     for (int n = 0; n < 22; ++n)
         EXPECT_FALSE(IsReadBlockReply(ParseAnswer(QByteArray(n, 0x57)), inTransfer));
-}
-
-TEST_F(FramesTest, PasswordReplyOnlyInThePasswordStep) {
-    Exchange& exchange = TheExchange();
-    exchange.StandAt(Exchange::State::Password);
-    EXPECT_TRUE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040))));
-    // Its length byte is not compared with the block size.
-    EXPECT_TRUE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040, 17))));
-    EXPECT_FALSE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0050))));
-    exchange.StandAt(Exchange::State::ReadBlock);
-    EXPECT_FALSE(exchange.IsPasswordBlockReply(ParseAnswer(ReplyFor(0x0040))));
 }
 
 TEST_F(FramesTest, StoreReadBlockCopiesTheDataToTheBlockAddress) {

@@ -143,11 +143,13 @@ TEST_F(TestDataExchangeTest, NoTestDataReplyInAWriteAsksAndRetryWritesWithoutTes
         EXPECT_EQ(Count("R 0000"), 1);
         EXPECT_EQ(Count("W 0000"), 0);
         EXPECT_EQ(RadioTestBytes(), kRadioBytes);
+        const QStringList t = radio.Transcript();
         if (c.answer == MsgResult::Retry) {
-            const QStringList t = radio.Transcript();
-            EXPECT_EQ(t.mid(3, 4), (QStringList{"R 0000", "END", "PROGRAM", "ID"}));
-            EXPECT_TRUE(t.contains("W 0100"));
+            EXPECT_EQ(t.mid(3, 6),
+                      (QStringList{"R 0000", "END", "PROGRAM", "ID", "R 0040", "W 0100"}));
         } else {
+            // Nothing goes out after the question.
+            EXPECT_EQ(t.last(), "R 0000");
             EXPECT_TRUE(radio.WriteAddresses().empty());
         }
         ExpectAtRest();
@@ -171,8 +173,12 @@ TEST_F(TestDataExchangeTest, UnansweredTestDataFrameEndsTheTransferAsFailed) {
         ASSERT_TRUE(c.op == kCommRead ? StartRead() : StartWrite());
         ASSERT_TRUE(RunToEnd());
         boxes.VerifyDone();
-        // At once, without repeats.
-        EXPECT_EQ(Count(c.kind == Kind::Read ? "R 0000" : "W 0000"), 1);
+        // At once, without repeats and without a question: a test-data frame is sent while the
+        // address still lies before the first block, and has no retry counter. Nothing goes
+        // out after it.
+        const QString frame = c.kind == Kind::Read ? "R 0000" : "W 0000";
+        EXPECT_EQ(Count(frame), 1);
+        EXPECT_EQ(radio.Transcript().last(), frame);
         EXPECT_EQ(RadioTestBytes(), kRadioBytes);
         EXPECT_TRUE(radio.WriteAddresses().size() <= 1U);
         ExpectAtRest();
