@@ -5,7 +5,6 @@
 
 #include "app/startup.h"
 #include "mainwin/about_dialog.h"
-#include "mainwin/main_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -13,7 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(meridant::ProgramVersionText());
     QApplication::setWindowIcon(meridant::ProgramIcon());
 
-    std::unique_ptr<QWidget> window(meridant::Main([] { return new meridant::frmMain(); }));
+    std::unique_ptr<QWidget> window(meridant::Main(meridant::NewProgramWindow));
     if (!window) return 1;
     return QApplication::exec();
 }

@@ -6,8 +6,11 @@
 #include "app/program_pages.h"
 #include "channels/batch_items.h"
 #include "link/exchange/identification.h"
+#include "link/exchange/radio_exchange.h"
+#include "link/exchange/radio_link.h"
 #include "link/exchange/test_data.h"
 #include "link/transport/port_list.h"
+#include "mainwin/main_window.h"
 #include "model/band_checks.h"
 #include "model/language.h"
 #include "model/message_tables.h"
@@ -21,6 +24,12 @@
 #include "report/print_texts.h"
 
 namespace meridant {
+
+QWidget* NewProgramWindow() {
+    auto* window = new frmMain();
+    window->Link().Serve(TheExchange());
+    return window;
+}
 
 QWidget* Main(const MainWindowFactory& createMainWindow) {
     return Main(createMainWindow, QLocale::system().name());

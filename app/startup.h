@@ -12,6 +12,10 @@ namespace meridant {
 // Creates the main window (the caller owns it); may give nullptr while there is none.
 using MainWindowFactory = std::function<QWidget*()>;
 
+// The program's main window, its radio link serving the program's exchange: what the program's
+// start-up shows.
+QWidget* NewProgramWindow();
+
 // Runs start-up with the language of the system locale and shows the window that
 // `createMainWindow` gives. Returns that window (nullptr when there is none).
 QWidget* Main(const MainWindowFactory& createMainWindow);

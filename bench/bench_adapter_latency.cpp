@@ -176,6 +176,7 @@ int main(int argc, char* argv[]) {
     line->SetWireBaud(kBaud);
     auto* adapter = new LatencyAdapter(line);
     RadioLink link(adapter);
+    link.Serve(TheExchange());
     // The progress window is loaded (its load sends the first frame) but not shown.
     SetModalHook([](QDialog*) { return 0; });
 

@@ -141,6 +141,7 @@ double LossyRun(int32_t op, const RadioSimulator& source, int* frames, int* read
     port->SetWireBaud(kBaud);
     port->UseClock(&clock);
     RadioLink link(port, nullptr, &clock);
+    link.Serve(TheExchange());
     radio.chooseFault = test::FaultsByTurn({5, 0, 0});
     QString resultText;
     SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
@@ -207,6 +208,7 @@ PtyResult PtyRun(int32_t op, const RadioSimulator& source, bool lossy) {
     int64_t resultNs = 0;
     {
         RadioLink link;  // the real serial port
+        link.Serve(TheExchange());
         SetMsgBoxHook([&](const QString& text, MsgButtons, MsgIcon) {
             if (text == LangText(2003))
                 return ++r.questions <= 3 ? MsgResult::Retry : MsgResult::Cancel;
@@ -296,6 +298,7 @@ int main(int argc, char* argv[]) {
     auto* port = new SimulatedSerialPort(&radio);
     port->SetWireBaud(kBaud);
     RadioLink link(port);
+    link.Serve(TheExchange());
     // The progress window is loaded (its load sends the first frame) but not shown.
     SetModalHook([](QDialog*) { return 0; });
 

@@ -770,6 +770,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
                             .arg(port->InBufferCount());
         });
     RadioLink link(port, nullptr, &clock);
+    link.Serve(TheExchange());
     w.noisePeriodMs = plan.noisePeriodMs;
     auto pollProgress = [&] {
         // The window goes when the exchange ends: that is no progress.

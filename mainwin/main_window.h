@@ -120,6 +120,9 @@ public:
     void tvTreeView_NodeClick(const QString& key);
     // Commits whatever a grid editor holds, so that a command works on the typed value.
     void CommitGridEditors();
+    // The radio link the window owns (its serial port and time-out timer); the program's
+    // start-up has it serve the program's exchange.
+    RadioLink& Link() const { return *link_; }
 
     // --- Services and state visible to tests ------------------------------------------
     CommandServices& Services() { return services_; }

@@ -104,12 +104,11 @@ bool Exchange::InitComm() {
     port->SetHandshaking(0);
     port->SetSettings(QStringLiteral("9600,N,8,1"));
     port->SetRThreshold(1);
-    if (!port->SetPortOpen(true)) {
+    if (!OpenPort()) {
         TellPortOpenFailed(port, *questions_);
         return false;
     }
     ResetState();
-    port_->ResetLine();
     ResetCommRetries();
     session_.plan.LastProgressPercent = 0;
     return true;
@@ -861,9 +860,8 @@ void Exchange::GiveUpLinkStep() {
     }
     ClosePort();
     if (!AskRetry()) return;
-    SerialPort* port = Port();
-    if (port == nullptr || !port->SetPortOpen(true)) {
-        TellPortOpenFailed(port, *questions_);
+    if (!OpenPort()) {
+        TellPortOpenFailed(Port(), *questions_);
         EndComm(false);
         return;
     }
@@ -942,9 +940,16 @@ bool Exchange::EnsurePortOpen() {
         TellPortOpenFailed(nullptr, *questions_);
         return false;
     }
-    if (port->PortOpen() || port->SetPortOpen(true)) return true;
+    if (port->PortOpen() || OpenPort()) return true;
     TellPortOpenFailed(port, *questions_);
     return false;
+}
+
+bool Exchange::OpenPort() {
+    SerialPort* port = Port();
+    if (port == nullptr || !port->SetPortOpen(true)) return false;
+    port_->ResetLine();
+    return true;
 }
 
 void Exchange::StopWaitTimer() {

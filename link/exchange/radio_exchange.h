@@ -297,6 +297,10 @@ private:
 
     SerialPort* Port() const;
     bool EnsurePortOpen();
+    // Opens the port; the link then forgets what it knew of the line (ResetLine), so that
+    // nothing from before judges an answer after the port was opened again. False when the
+    // port cannot be opened.
+    bool OpenPort();
     void StopWaitTimer();
     void ClosePort();
 

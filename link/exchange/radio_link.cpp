@@ -8,23 +8,25 @@
 namespace meridant {
 
 RadioLink::RadioLink(SerialPort* port, QObject* parent, LinkClock* clock)
-    : QObject(parent),
-      exchange_(TheExchange()),
-      clock_(clock != nullptr ? clock : &SteadyLinkClock()) {
+    : QObject(parent), clock_(clock != nullptr ? clock : &SteadyLinkClock()) {
     port_ = port != nullptr ? port : new QtSerialPort;
     port_->setParent(this);
     waitTimer_ = clock_->NewTimer([this] { WaitTimer_Timer(); });
     sendTimer_ = clock_->NewTimer([this] { SendWhenLineFree(); });
     connect(port_, &SerialPort::OnComm, this, &RadioLink::MSComm1_OnComm);
     connect(port_, &SerialPort::PortFailed, this, &RadioLink::OnPortFailed, Qt::QueuedConnection);
-    exchange_.UsePort(this);
+}
+
+void RadioLink::Serve(Exchange& exchange) {
+    exchange_ = &exchange;
+    exchange.UsePort(this);
 }
 
 RadioLink::~RadioLink() {
     StopWaitTimer();
     sendTimer_->Stop();
     if (port_->PortOpen()) port_->SetPortOpen(false);
-    if (exchange_.PortOwner() == this) exchange_.UsePort(nullptr);
+    if (exchange_ != nullptr && exchange_->PortOwner() == this) exchange_->UsePort(nullptr);
 }
 
 void RadioLink::StartWaitTimer() {
@@ -67,7 +69,7 @@ void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLi
     const int64_t now = clock_->NowNs();
     // The time-out of the frame before stops: this frame's starts when it goes out.
     StopWaitTimer();
-    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_.Ends(), now};
+    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_->Ends(), now};
     line_.Sent(kind, frame, now, DepartureNs(now));
     SendWhenLineFree();
 }
@@ -97,7 +99,8 @@ int64_t RadioLink::DepartureNs(int64_t nowNs) const {
 
 void RadioLink::SendWhenLineFree() {
     if (!outgoing_.waiting) return;
-    if (outgoing_.ends != exchange_.Ends() || !exchange_.Running() || !port_->PortOpen()) {
+    if (exchange_ == nullptr || outgoing_.ends != exchange_->Ends() || !exchange_->Running() ||
+        !port_->PortOpen()) {
         outgoing_.waiting = false;
         return;
     }
@@ -124,14 +127,14 @@ void RadioLink::SendWhenLineFree() {
 }
 
 void RadioLink::HandleAnswers(const std::vector<Answer>& answers) {
-    const uint64_t ends = exchange_.Ends();
+    const uint64_t ends = exchange_->Ends();
     for (const Answer& answer : answers) {
-        if (ends != exchange_.Ends() || !exchange_.Running()) return;
+        if (ends != exchange_->Ends() || !exchange_->Running()) return;
         // Answers that came together are judged against the frame on the line when they came;
         // once one of them has put the next frame on the line, the others were settled then.
         if (answer.frame != line_.FrameOnLine()) continue;
         if (answer.AnswersEarlier() && waitTimer_->IsActive()) ExtendWait();
-        exchange_.DoLoop(LinkEvent::Of(answer));
+        exchange_->DoLoop(LinkEvent::Of(answer));
     }
 }
 
@@ -139,7 +142,7 @@ void RadioLink::MSComm1_OnComm() {
     if (port_->CommEvent() != kComEvReceive) return;
     const QByteArray bytes = port_->Input();
     // While a prompt of the link is open the bytes are dropped.
-    if (LinkPrompt::Open() || !exchange_.Running()) return;
+    if (LinkPrompt::Open() || exchange_ == nullptr || !exchange_->Running()) return;
     HandleAnswers(line_.Take(bytes, clock_->NowNs()));
     // An answer that was expected may have made the line quiet for the frame waiting.
     if (outgoing_.waiting) SendWhenLineFree();
@@ -156,7 +159,7 @@ int64_t RadioLink::WaitForReplyArriving(int64_t nowNs, int64_t capNs) const {
 
 void RadioLink::WaitTimer_Timer() {
     waitTimer_->Stop();
-    if (!exchange_.Running()) return;
+    if (exchange_ == nullptr || !exchange_->Running()) return;
     // The time-out is not handled while a prompt of the link is open; it runs out again once
     // the prompt has closed, so that the exchange never waits for ever.
     if (LinkPrompt::Open()) {
@@ -172,17 +175,17 @@ void RadioLink::WaitTimer_Timer() {
     }
     // Bytes that began an answer and stopped are cut; what followed them may still answer the
     // frame on the line, or show that the radio is busy with an earlier one.
-    const uint64_t ends = exchange_.Ends();
+    const uint64_t ends = exchange_->Ends();
     const uint64_t frame = line_.FrameOnLine();
     HandleAnswers(line_.CutIncomplete(now));
-    if (ends != exchange_.Ends() || !exchange_.Running() || line_.FrameOnLine() != frame ||
+    if (ends != exchange_->Ends() || !exchange_->Running() || line_.FrameOnLine() != frame ||
         waitTimer_->IsActive())
         return;
-    exchange_.DoLoop(LinkEvent::TimeOut());
+    exchange_->DoLoop(LinkEvent::TimeOut());
 }
 
 void RadioLink::OnPortFailed(const QString& reason) {
-    exchange_.DoLoop(LinkEvent::PortFailed(reason));
+    if (exchange_ != nullptr) exchange_->DoLoop(LinkEvent::PortFailed(reason));
 }
 
 }  // namespace meridant

@@ -4,8 +4,9 @@
 // every failure of the port, to the exchange (Exchange::DoLoop); the exchange puts its frames on
 // the line through the link (ExchangePort).
 //
-// The main window owns one link; the newest link is the one the exchange talks through until it
-// is destroyed.
+// The main window owns one link; the program's start-up has it serve the program's exchange
+// (Serve), as a test's fixture does with its own link. A link serves nothing until then, and
+// an exchange has no port until a link serves it (or once that link is destroyed).
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -31,6 +32,11 @@ public:
     ~RadioLink() override;
     RadioLink(const RadioLink&) = delete;
     RadioLink& operator=(const RadioLink&) = delete;
+
+    // Connects the link and `exchange` both ways: the link hands it every answer of the radio,
+    // every time-out and every failure of the port, and the exchange puts its frames on the
+    // line through the link.
+    void Serve(Exchange& exchange);
 
     SerialPort* MSComm1() const { return port_; }
     LinkClock& Clock() const { return *clock_; }
@@ -74,7 +80,7 @@ private:
     // Writes the frame waiting to go out when it may leave now, else waits for that moment.
     void SendWhenLineFree();
 
-    Exchange& exchange_;
+    Exchange* exchange_ = nullptr;  // the exchange served
     SerialPort* port_ = nullptr;
     LinkClock* clock_ = nullptr;
     int64_t waitNs_ = int64_t{kWaitTimerInterval} * kNsPerMs;

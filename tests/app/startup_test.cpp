@@ -14,6 +14,7 @@
 
 #include "channels/batch_items.h"
 #include "link/exchange/identification.h"
+#include "link/exchange/radio_exchange.h"
 #include "link/transport/port_list.h"
 #include "model/band_checks.h"
 #include "model/data_files.h"
@@ -188,6 +189,17 @@ TEST_F(StartupTest, OddFilesInTheProgramFolderDoNotHoldStartUp) {
             }
         }
     }
+}
+
+// The program's main window comes with its radio link serving the program's exchange; the
+// exchange has no port once the window is gone.
+TEST_F(StartupTest, TheProgramsWindowBringsTheLinkTheExchangeTalksThrough) {
+    {
+        std::unique_ptr<QWidget> window(Main(NewProgramWindow, QStringLiteral("en_US")));
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(TheExchange().PortOwner(), nullptr);
+    }
+    EXPECT_EQ(TheExchange().PortOwner(), nullptr);
 }
 
 TEST_F(StartupTest, WithoutAMainWindowStartUpStillCompletes) {

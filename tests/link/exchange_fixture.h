@@ -81,6 +81,7 @@ protected:
         // Frames and replies take their time on a 9600-baud line, as on the radio's cable.
         port->SetWireBaud(9600);
         link = std::make_unique<RadioLink>(port, nullptr, &clock);
+        link->Serve(TheExchange());
         SetModalHook([this](QDialog* dialog) { return OnModal(dialog); });
         SetRadioInfoPageService([this] {
             ++infoPagesShown;
@@ -156,6 +157,7 @@ protected:
         link.reset();
         port = nullptr;
         link = std::make_unique<RadioLink>(realPort);
+        link->Serve(TheExchange());
     }
 
     // Runs until `done` holds, for at most `timeoutMs` (simulated or real); true when it holds.

@@ -136,6 +136,30 @@ TEST_F(ExchangeTest, RetryAfterTheHandshakeReopensThePortAndRestarts) {
     ExpectAtRest();
 }
 
+// The port opened again after Retry starts on a fresh line: what the link knew of the line before
+// the question judges no answer after it. Here the identification replies come without their
+// last byte, and bytes of the last one are still waiting to be completed when the question
+// comes; the acknowledge of END after Retry must be taken as it arrives, not swallowed into them
+// until END's time-out.
+TEST_F(ExchangeTest, RetryReopensThePortOnAFreshLine) {
+    radio.AddFault({Kind::Ident, -1, Fault::Short, 3});
+    double retriedAtMs = -1;
+    AnswerBoxes({{T(2003), MsgResult::Retry, [&] { retriedAtMs = NowMs(); }}, {T(2004)}});
+    std::vector<double> handshakesAtMs;
+    port->onWrite = [&](const QByteArray& frame) {
+        if (frame == HandshakeFrame()) handshakesAtMs.push_back(NowMs());
+    };
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd());
+    ExpectAllBoxesShown();
+    EXPECT_EQ(radio.Transcript().mid(0, 8),
+              (QStringList{"PROGRAM", "ID", "ID", "ID", "END", "PROGRAM", "ID", "R 0040"}));
+    EXPECT_EQ(port->OpenCount(), 2);
+    ASSERT_EQ(handshakesAtMs.size(), 2u);
+    EXPECT_LT(handshakesAtMs[1] - retriedAtMs, kTimeoutMs);
+    ExpectAtRest();
+}
+
 // Retry after the identification or the password request went unanswered: the link starts
 // again from "END" and the handshake; the port is reopened only where it was closed.
 struct RetryCase {

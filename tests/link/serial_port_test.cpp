@@ -306,6 +306,7 @@ protected:
         link.reset();
         port = nullptr;
         link = std::make_unique<RadioLink>(real = new ProbedSerialPort);
+        link->Serve(TheExchange());
     }
     void TearDown() override {
         ExchangeTest::TearDown();

@@ -40,6 +40,7 @@ protected:
         port->UseClock(&clock);
         port->SetWireBaud(9600);
         link = std::make_unique<RadioLink>(port, nullptr, &clock);
+        link->Serve(TheExchange());
         // A box would be the link passing its questions by.
         SetMsgBoxHook([this](const QString& text, MsgButtons buttons, MsgIcon) {
             boxes << text;
