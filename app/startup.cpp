@@ -5,10 +5,10 @@
 
 #include "app/program_pages.h"
 #include "channels/batch_items.h"
+#include "link/exchange/factory_test_data.h"
 #include "link/exchange/identification.h"
 #include "link/exchange/radio_exchange.h"
 #include "link/exchange/radio_link.h"
-#include "link/exchange/test_data.h"
 #include "link/transport/port_list.h"
 #include "mainwin/main_window.h"
 #include "model/band_checks.h"

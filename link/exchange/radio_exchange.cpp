@@ -20,10 +20,10 @@
 #include <utility>
 
 #include "link/exchange/exchange_end.h"
+#include "link/exchange/factory_test_data.h"
 #include "link/exchange/identification.h"
 #include "link/exchange/link_prompt.h"
 #include "link/exchange/serial_frames.h"
-#include "link/exchange/test_data.h"
 #include "link/exchange/transfer_plan.h"
 #include "link/image/radio_image.h"
 #include "link/transport/serial_port.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "channels/batch_items.h"
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 #include "model/records.h"
 #include "platform/ini_file.h"
 #include "signalling/comm_book_page.h"

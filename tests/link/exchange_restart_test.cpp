@@ -6,7 +6,7 @@
 // blocks read back are exactly the blocks written.
 #include <set>
 
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 #include "model/channel_table.h"
 #include "model/records.h"
 #include "support/every_list.h"

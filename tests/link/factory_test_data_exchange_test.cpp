@@ -2,7 +2,7 @@
 // handshake and keeps its 16 test bytes at 0000h: a read takes them all, a write keeps the
 // radio's own bytes 0, 1 and 15 and writes the others, and the ways a test-data frame can fail.
 #include "exchange_fixture.h"
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 #include "model/data_files.h"
 
 namespace meridant::test {
@@ -11,7 +11,7 @@ namespace {
 using Kind = RadioSimulator::FrameKind;
 using Fault = RadioSimulator::Fault;
 
-class TestDataExchangeTest : public ExchangeTest {
+class FactoryTestDataExchangeTest : public ExchangeTest {
 protected:
     void SetUp() override {
         ExchangeTest::SetUp();
@@ -49,7 +49,7 @@ protected:
                                                  0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
 };
 
-TEST_F(TestDataExchangeTest, ReadReplacesAllSixteenTestBytes) {
+TEST_F(FactoryTestDataExchangeTest, ReadReplacesAllSixteenTestBytes) {
     boxes.Expect(LangText(2004), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
     ASSERT_TRUE(StartRead());
     ASSERT_TRUE(RunToEnd());
@@ -64,7 +64,7 @@ TEST_F(TestDataExchangeTest, ReadReplacesAllSixteenTestBytes) {
     ExpectAtRest();
 }
 
-TEST_F(TestDataExchangeTest, WriteKeepsTheRadiosBytesZeroOneAndFifteen) {
+TEST_F(FactoryTestDataExchangeTest, WriteKeepsTheRadiosBytesZeroOneAndFifteen) {
     boxes.Expect(LangText(2005), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
     ASSERT_TRUE(StartWrite());
     ASSERT_TRUE(RunToEnd());
@@ -84,7 +84,7 @@ TEST_F(TestDataExchangeTest, WriteKeepsTheRadiosBytesZeroOneAndFifteen) {
     ExpectAtRest();
 }
 
-TEST_F(TestDataExchangeTest, DocumentWithoutTestBytesOfItsOwnGivesTheRadioItsOwnBack) {
+TEST_F(FactoryTestDataExchangeTest, DocumentWithoutTestBytesOfItsOwnGivesTheRadioItsOwnBack) {
     // After New the test bytes are zeros that came from no radio: they must not overwrite the
     // radio's calibration.
     ClearTestDataForNewDocument();
@@ -99,7 +99,7 @@ TEST_F(TestDataExchangeTest, DocumentWithoutTestBytesOfItsOwnGivesTheRadioItsOwn
     ExpectAtRest();
 }
 
-TEST_F(TestDataExchangeTest, UnansweredFactoryHandshakeWritesWithoutTestBytesAndSaysSo) {
+TEST_F(FactoryTestDataExchangeTest, UnansweredFactoryHandshakeWritesWithoutTestBytesAndSaysSo) {
     // A radio without the factory firmware ignores the factory handshake; the repeat is the
     // ordinary handshake.
     radio.factoryHandshake.clear();
@@ -118,7 +118,7 @@ TEST_F(TestDataExchangeTest, UnansweredFactoryHandshakeWritesWithoutTestBytesAnd
     ExpectAtRest();
 }
 
-TEST_F(TestDataExchangeTest, NoTestDataReplyInAWriteAsksAndRetryWritesWithoutTestBytes) {
+TEST_F(FactoryTestDataExchangeTest, NoTestDataReplyInAWriteAsksAndRetryWritesWithoutTestBytes) {
     struct Case {
         const char* name;
         MsgResult answer;
@@ -156,7 +156,7 @@ TEST_F(TestDataExchangeTest, NoTestDataReplyInAWriteAsksAndRetryWritesWithoutTes
     }
 }
 
-TEST_F(TestDataExchangeTest, UnansweredTestDataFrameEndsTheTransferAsFailed) {
+TEST_F(FactoryTestDataExchangeTest, UnansweredTestDataFrameEndsTheTransferAsFailed) {
     struct Case {
         const char* name;
         int32_t op;
@@ -185,7 +185,7 @@ TEST_F(TestDataExchangeTest, UnansweredTestDataFrameEndsTheTransferAsFailed) {
     }
 }
 
-TEST_F(TestDataExchangeTest, ResendRequestForTheTestDataWriteSendsItAgain) {
+TEST_F(FactoryTestDataExchangeTest, ResendRequestForTheTestDataWriteSendsItAgain) {
     radio.AddFault({Kind::Write, 0x0000, Fault::ResendRequest, 2});
     boxes.Expect(LangText(2005), MsgResult::OK, MsgButtons::OK, MsgIcon::None);
     ASSERT_TRUE(StartWrite());
@@ -202,7 +202,7 @@ TEST_F(TestDataExchangeTest, ResendRequestForTheTestDataWriteSendsItAgain) {
     ExpectAtRest();
 }
 
-TEST_F(TestDataExchangeTest, ReplyForTheTestBytesIsTakenOnlyWhileItsRequestIsOutstanding) {
+TEST_F(FactoryTestDataExchangeTest, ReplyForTheTestBytesIsTakenOnlyWhileItsRequestIsOutstanding) {
     // The radio answers the password request of a write with its test bytes: that reply is
     // neither the password block nor awaited test data, so the request is repeated.
     radio.AddFault({Kind::Read, 0x0040, Fault::ReplyFor, 1, 0, 0x0000});
@@ -229,7 +229,7 @@ TEST_F(TestDataExchangeTest, ReplyForTheTestBytesIsTakenOnlyWhileItsRequestIsOut
     ExpectAtRest();
 }
 
-TEST_F(TestDataExchangeTest, OutsideTheModeTransfersNeverTouchTheTestBytes) {
+TEST_F(FactoryTestDataExchangeTest, OutsideTheModeTransfersNeverTouchTheTestBytes) {
     TestModeOn = false;
     // A stray reply for 0000h in place of the first block changes nothing.
     radio.AddFault({Kind::Read, 0x0010, Fault::ReplyFor, 1, 0, 0x0000});

@@ -1,4 +1,4 @@
-#include "link/dialogs/test_data_page.h"
+#include "link/dialogs/factory_test_data_page.h"
 
 #include <QLabel>
 #include <QPushButton>

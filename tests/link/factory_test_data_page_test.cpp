@@ -1,6 +1,6 @@
 // The test-data page: its boxes, labels and key rules, Load and Save of ".ted" files, and OK
 // and Cancel.
-#include "link/dialogs/test_data_page.h"
+#include "link/dialogs/factory_test_data_page.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ QByteArray ToByteArray(const TestBytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), kTestDataSize);
 }
 
-class TestDataPageTest : public ::testing::Test {
+class FactoryTestDataPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetLanguage(1);
@@ -76,7 +76,7 @@ protected:
     QStringList answers;  // paths the file dialogs give, in order; none: cancelled
 };
 
-TEST_F(TestDataPageTest, OpeningShowsEveryByteAsTwoHexDigitsWithTheBuiltInLabels) {
+TEST_F(FactoryTestDataPageTest, OpeningShowsEveryByteAsTwoHexDigitsWithTheBuiltInLabels) {
     TestData[2] = 5;
     TestData[3] = 10;
     FrmTestData page;
@@ -109,7 +109,7 @@ TEST_F(TestDataPageTest, OpeningShowsEveryByteAsTwoHexDigitsWithTheBuiltInLabels
     EXPECT_EQ(FrmTestData::FileFilter(), "测试数据文件 (*.ted)|*.ted");
 }
 
-TEST_F(TestDataPageTest, BoxesTakeOnlyTwoHexDigitsRaisedToUpperCase) {
+TEST_F(FactoryTestDataPageTest, BoxesTakeOnlyTwoHexDigitsRaisedToUpperCase) {
     FrmTestData page;
     QLineEdit* box = page.Text1[4];
     box->clear();
@@ -141,7 +141,7 @@ TEST_F(TestDataPageTest, BoxesTakeOnlyTwoHexDigitsRaisedToUpperCase) {
         EXPECT_EQ(box->validator()->validate(bad, pos), QValidator::Invalid) << bad.toStdString();
 }
 
-TEST_F(TestDataPageTest, OkTakesEveryBoxIntoTheTestBytesAndCancelNothing) {
+TEST_F(FactoryTestDataPageTest, OkTakesEveryBoxIntoTheTestBytesAndCancelNothing) {
     {
         FrmTestData page;
         page.Text1[2]->setText(QStringLiteral("FF"));
@@ -164,7 +164,7 @@ TEST_F(TestDataPageTest, OkTakesEveryBoxIntoTheTestBytesAndCancelNothing) {
     EXPECT_NE(TestData, FileTestData);
 }
 
-TEST_F(TestDataPageTest, LoadShowsTheFileAndReplacesWhatWasTyped) {
+TEST_F(FactoryTestDataPageTest, LoadShowsTheFileAndReplacesWhatWasTyped) {
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("in.ted"), ToByteArray(Bytes(0x40))));
     FrmTestData page;
 
@@ -188,7 +188,7 @@ TEST_F(TestDataPageTest, LoadShowsTheFileAndReplacesWhatWasTyped) {
     EXPECT_EQ(TestData, Bytes(0x05));  // until OK
 }
 
-TEST_F(TestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
+TEST_F(FactoryTestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
     TestDataPath = folder.File(QStringLiteral("last.ted"));
     FrmTestData page;
     page.Text1[2]->setText(QStringLiteral("AB"));
@@ -214,7 +214,7 @@ TEST_F(TestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
 
 // A chosen name whose bytes are not UTF-8 would be written as another file: it is refused with
 // "file error." and nothing is written, neither the chosen file nor a second one.
-TEST_F(TestDataPageTest, SaveUnderANameThatIsNotExactShowsFileErrorAndWritesNothing) {
+TEST_F(FactoryTestDataPageTest, SaveUnderANameThatIsNotExactShowsFileErrorAndWritesNothing) {
     InitMessageTexts();
     const QString root = folder.Path();
     const test::RawNamesCleanup cleanup(root);

@@ -1,4 +1,4 @@
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 
 #include <optional>
 

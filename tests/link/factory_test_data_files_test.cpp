@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 #include "model/band_checks.h"
 #include "model/data_files.h"
 #include "model/message_tables.h"
@@ -30,7 +30,7 @@ QByteArray ToByteArray(const TestBytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), kTestDataSize);
 }
 
-class TestDataFilesTest : public ::testing::Test {
+class FactoryTestDataFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LangIndex = 1;
@@ -67,7 +67,7 @@ protected:
     MsgBoxScript boxes;  // nothing here shows a message
 };
 
-TEST_F(TestDataFilesTest, AccessFileTurnsTheModeOnOnlyForTheExactCode) {
+TEST_F(FactoryTestDataFilesTest, AccessFileTurnsTheModeOnOnlyForTheExactCode) {
     const QByteArray code = kTestAccessCode;
     struct Case {
         const char* name;
@@ -105,7 +105,7 @@ TEST_F(TestDataFilesTest, AccessFileTurnsTheModeOnOnlyForTheExactCode) {
     }
 }
 
-TEST_F(TestDataFilesTest, CompanionPathReplacesTheLastFourCharacters) {
+TEST_F(FactoryTestDataFilesTest, CompanionPathReplacesTheLastFourCharacters) {
     EXPECT_EQ(TestDataFilePathFor(QStringLiteral("/data/radio.dat")), "/data/radio.ted");
     EXPECT_EQ(TestDataFilePathFor(QStringLiteral("/data/radio.DAT")), "/data/radio.ted");
     EXPECT_EQ(TestDataFilePathFor(QStringLiteral("a.dat")), "a.ted");
@@ -114,7 +114,7 @@ TEST_F(TestDataFilesTest, CompanionPathReplacesTheLastFourCharacters) {
     EXPECT_EQ(TestDataFilePathFor(QString()), "");
 }
 
-TEST_F(TestDataFilesTest, TedFilesHoldTheSixteenBytesAndRememberThePath) {
+TEST_F(FactoryTestDataFilesTest, TedFilesHoldTheSixteenBytesAndRememberThePath) {
     const QString ted = Path(QStringLiteral("bytes.ted"));
     ASSERT_TRUE(SaveTestDataFile(ted, Bytes(0xF0)));
     EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(Bytes(0xF0)));
@@ -134,7 +134,7 @@ TEST_F(TestDataFilesTest, TedFilesHoldTheSixteenBytesAndRememberThePath) {
     EXPECT_EQ(loaded, Bytes(1));
 }
 
-TEST_F(TestDataFilesTest, FailuresLeaveTheBufferAndThePathAlone) {
+TEST_F(FactoryTestDataFilesTest, FailuresLeaveTheBufferAndThePathAlone) {
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("short.ted"), QByteArray(15, 'x')));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("folder/keep"), QByteArray()));
     TestDataPath = QStringLiteral("before.ted");
@@ -153,7 +153,7 @@ TEST_F(TestDataFilesTest, FailuresLeaveTheBufferAndThePathAlone) {
 // The access file and a ".ted" file that are a pipe, a device, a folder or a huge file: the
 // mode stays off at once, a huge ".ted" file gives its first 16 bytes (a record, all zero
 // here) and none of them is written.
-TEST_F(TestDataFilesTest, OddFilesAreReadNoFurtherThanTheirRecordAndNotWritten) {
+TEST_F(FactoryTestDataFilesTest, OddFilesAreReadNoFurtherThanTheirRecordAndNotWritten) {
     for (const test::OddFileCase& odd : test::kOddFiles) {
         if (odd.kind == test::OddFile::Missing) continue;
         SCOPED_TRACE(odd.name);
@@ -183,7 +183,7 @@ TEST_F(TestDataFilesTest, OddFilesAreReadNoFurtherThanTheirRecordAndNotWritten) 
     }
 }
 
-TEST_F(TestDataFilesTest, AFailedSaveKeepsThePreviousFile) {
+TEST_F(FactoryTestDataFilesTest, AFailedSaveKeepsThePreviousFile) {
     const QString ted = Path(QStringLiteral("bytes.ted"));
     ASSERT_TRUE(SaveTestDataFile(ted, Bytes(0x10)));
     TestDataPath.clear();
@@ -196,7 +196,7 @@ TEST_F(TestDataFilesTest, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bytes.ted"});
 }
 
-TEST_F(TestDataFilesTest, CompanionFileRoundTripsWithTheDataFilePair) {
+TEST_F(FactoryTestDataFilesTest, CompanionFileRoundTripsWithTheDataFilePair) {
     StartTestMode();
     TestData = Bytes(0x30);
     TestDataOwned = true;           // as the test-data page's OK leaves them
@@ -216,7 +216,7 @@ TEST_F(TestDataFilesTest, CompanionFileRoundTripsWithTheDataFilePair) {
     EXPECT_FALSE(IsDataModified());
 }
 
-TEST_F(TestDataFilesTest, DataFileWithoutCompanionDoesNotKeepThePreviousTestBytes) {
+TEST_F(FactoryTestDataFilesTest, DataFileWithoutCompanionDoesNotKeepThePreviousTestBytes) {
     StartTestMode();
     TestData = Bytes(0x30);
     TestDataOwned = true;
@@ -250,7 +250,7 @@ TEST_F(TestDataFilesTest, DataFileWithoutCompanionDoesNotKeepThePreviousTestByte
     EXPECT_EQ(TestData, TestBytes{});
 }
 
-TEST_F(TestDataFilesTest, OutsideTheModeNoCompanionFileIsWrittenOrRead) {
+TEST_F(FactoryTestDataFilesTest, OutsideTheModeNoCompanionFileIsWrittenOrRead) {
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("TestData.ini"), "not the code"));
     CheckTestDataMode();
     ASSERT_FALSE(TestModeOn);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/startup.h"
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 #include "mainwin/page_service.h"
 #include "model/data_files.h"
 #include "model/new_document.h"
@@ -22,7 +22,7 @@ TestBytes Bytes(uint8_t first) {
     return bytes;
 }
 
-class TestDataStartupTest : public ::testing::Test {
+class FactoryTestDataStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.WriteText(QStringLiteral("language/mysetup.ini"),
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<QWidget> window_;
 };
 
-TEST_F(TestDataStartupTest, ModeIsDecidedAfterTheFirstDocumentWithoutItsFactoryTestBytes) {
+TEST_F(FactoryTestDataStartupTest, ModeIsDecidedAfterTheFirstDocumentWithoutItsFactoryTestBytes) {
     WriteFactoryFiles(Bytes(0x60));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("TestData.ini"), kTestAccessCode));
     TestModeOn = false;  // as the program starts

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "link/exchange/test_data.h"
+#include "link/exchange/factory_test_data.h"
 #include "platform/controls.h"
 
 class QLabel;
