@@ -82,10 +82,6 @@ protected:
     }
     bool IsDeviceOpen() const override { return line_->PortOpen(); }
     bool WriteDevice(const QByteArray& bytes) override { return line_->Output(bytes); }
-    void DiscardDeviceInput() override {
-        held_.clear();
-        line_->ClearInput();
-    }
     void DiscardDeviceOutput() override { line_->ClearOutput(); }
 
 private:

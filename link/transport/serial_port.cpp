@@ -54,11 +54,6 @@ void SerialPort::SetOpenCause(PortOpenCause cause, const QString& path) {
 
 void SerialPort::SetRThreshold(int count) { threshold_ = count < 0 ? 0 : count; }
 
-void SerialPort::ClearInput() {
-    input_.clear();
-    if (IsDeviceOpen()) DiscardDeviceInput();
-}
-
 void SerialPort::ClearOutput() {
     if (IsDeviceOpen()) DiscardDeviceOutput();
 }
@@ -244,12 +239,6 @@ bool QtSerialPort::WriteDevice(const QByteArray& bytes) {
     // Hand the frame to the driver now rather than on the next pass of the event loop.
     port_->flush();
     return true;
-}
-
-void QtSerialPort::DiscardDeviceInput() {
-    // Take what Qt already holds, then let the driver drop what it still has.
-    port_->readAll();
-    port_->clear(QSerialPort::Input);
 }
 
 void QtSerialPort::DiscardDeviceOutput() { port_->clear(QSerialPort::Output); }

@@ -1,8 +1,8 @@
 #pragma once
 // The serial port the radio link talks through, with the members of the serial control the
 // link uses: port number, settings text, handshaking, receive threshold, open and close,
-// discarding both buffers, output of a byte array, input of everything waiting and the receive
-// event. The receive event fires only once the number of waiting bytes has reached the
+// discarding the output buffer, output of a byte array, input of everything waiting and the
+// receive event. The receive event fires only once the number of waiting bytes has reached the
 // threshold; the handler then takes everything waiting with Input().
 //
 // SerialPort is the transport interface: the real port (QtSerialPort, on QSerialPort) and the
@@ -76,8 +76,7 @@ public:
     // Bytes received and not yet taken: those waiting here and those the transport holds that
     // were not handed over yet. A decision that nothing has arrived is made only when none wait.
     int PendingInput() const { return InBufferCount() + DevicePendingInput(); }
-    // Discard whatever waits in the input (InBufferCount := 0) or the output buffer.
-    void ClearInput();
+    // Discard whatever waits in the output buffer.
     void ClearOutput();
     // Bytes written and not yet handed to the line by the program's side of the port: those
     // Qt still holds and those in the system's output queue. Bytes a USB adapter took over are
@@ -108,8 +107,7 @@ protected:
     virtual void CloseDevice() = 0;
     virtual bool IsDeviceOpen() const = 0;
     virtual bool WriteDevice(const QByteArray& bytes) = 0;
-    // Discards what the device holds that was not yet handed over (input) or sent (output).
-    virtual void DiscardDeviceInput() = 0;
+    // Discards what the device holds that was not yet sent.
     virtual void DiscardDeviceOutput() = 0;
     // Bytes the device holds that were not handed over yet.
     virtual int DevicePendingInput() const { return 0; }
@@ -182,7 +180,6 @@ protected:
     void CloseDevice() override;
     bool IsDeviceOpen() const override;
     bool WriteDevice(const QByteArray& bytes) override;
-    void DiscardDeviceInput() override;
     void DiscardDeviceOutput() override;
     int DevicePendingInput() const override;
     int DeviceOutputQueued() const override;

@@ -28,7 +28,6 @@ protected:
     void CloseDevice() override { open_ = false; }
     bool IsDeviceOpen() const override { return open_; }
     bool WriteDevice(const QByteArray&) override { return true; }
-    void DiscardDeviceInput() override {}
     void DiscardDeviceOutput() override {}
 
 private:
@@ -53,8 +52,9 @@ TEST(SerialPortTest, ReceiveEventWaitsForTheThresholdAndHandsOverEverything) {
     EXPECT_EQ(events[0], QByteArray("\x06TO", 3));
     EXPECT_EQ(port.InBufferCount(), 0);
 
+    // Bytes below the threshold are drained by reading them.
     port.Push("ab");
-    port.ClearInput();
+    EXPECT_EQ(port.Input(), "ab");
     port.Push("cd");
     EXPECT_EQ(events.size(), 1u);
     port.Push("efgh");

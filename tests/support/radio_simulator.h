@@ -466,7 +466,6 @@ protected:
     void CloseDevice() override;
     bool IsDeviceOpen() const override { return open_; }
     bool WriteDevice(const QByteArray& bytes) override;
-    void DiscardDeviceInput() override {}
     // Cuts what has not begun to leave, beyond what the adapter holds.
     void DiscardDeviceOutput() override;
     int DevicePendingInput() const override;
