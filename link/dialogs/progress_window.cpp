@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "link/exchange/comm_operation.h"
+#include "link/exchange/radio_exchange.h"
 #include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/controls.h"

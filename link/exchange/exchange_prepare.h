@@ -2,6 +2,8 @@
 // What an exchange needs between taking its operation and its first frame: the image's start
 // pattern, for a write the configuration packed into the image, and the transfer plan. A
 // program drives an exchange thus, with or without a window:
+//   link.Serve(TheExchange())           once, at start-up: the link (RadioLink) the exchange
+//                                       talks through
 //   BeginCommOperation(op, questions)   the operation, and whom the exchange asks and tells
 //   InitComm()                          the port opened (false: the user was told why)
 //   PrepareExchange()                   (false: the packing failed, the user was told why)

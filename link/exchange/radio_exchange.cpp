@@ -51,6 +51,10 @@ Exchange& TheExchange() {
     return exchange;
 }
 
+int32_t CommOperation() { return TheExchange().CommOperation(); }
+
+bool CommBusy() { return CommOperation() != kCommNone; }
+
 bool BeginCommOperation(int32_t op, ExchangeQuestions& questions) {
     return TheExchange().Begin(op, questions);
 }

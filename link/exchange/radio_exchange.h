@@ -370,6 +370,12 @@ private:
 // The program's one exchange.
 Exchange& TheExchange();
 
+// The operation of the program's exchange: 0 none, 1 read, 2 write, 3 radio-information read.
+int32_t CommOperation();
+// True while an exchange runs (CommOperation() not 0): Read, Write and the radio-information
+// read are refused then.
+bool CommBusy();
+
 // The exchange's entry points as the commands call them.
 bool BeginCommOperation(int32_t op, ExchangeQuestions& questions);
 bool InitComm();
