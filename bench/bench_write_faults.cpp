@@ -47,7 +47,8 @@
 // wire time later (so a radio that takes every frame may fall behind the program):
 // - Repeats: frames the radio took more than once since the last handshake it took (the same
 //   kind and address; a PROGRAM right after a PROGRAM; the password request is no read of
-//   0040h, nor a read-back request a repeat of its block's write frame). A repeat is needless
+//   0040h, nor a read-back request a repeat of its block's write frame, nor the read of the
+//   walk's first block right after its write frame a send of its read-back). A repeat is needless
 //   (sent again with no fault that asked for it) when nothing disturbed the span from the first
 //   earlier send of that frame to the repeat: no fault the radio applied, no stall of the
 //   program, no noise byte and no frame dropped by a busy radio whose reach meets that span. A
@@ -60,7 +61,9 @@
 //   needless as any repeat; the first since the handshake of a block written before it was
 //   asked for when a send of that block met a fault before, or a reset lost blocks; a read-back
 //   request sent again after its block was written again is needless exactly when that write
-//   frame was. So in a session with no fault, stall or noise every repeat is needless.
+//   frame was, and so is one sent again after the block the walk wrote after it was written
+//   again (a block that reads back different has the one before it read again). So in a
+//   session with no fault, stall or noise every repeat is needless.
 // - Late questions: the Retry/Cancel question, or a failure message, more than 10 s after the
 //   last progress, the latest of: a change of the progress bar's value, the moment the modelled
 //   answer to a frame the radio took and answered with no fault and no noise byte meanwhile was
@@ -68,15 +71,16 @@
 // - Needless failures: failed sessions whose faults each stood alone within their sends: no
 //   block stuck, and no question or failure message for which every send of the frame on the
 //   line since the last handshake was hit (a PROGRAM: its sends in a row; a read-back request:
-//   its sends since its block was last written, or else every write frame of that block since
-//   the handshake). A send is hit when the radio applied a fault to it, dropped it within the
-//   reach of a fault, stall or noise, when a stall of the program followed it, a noise byte came
-//   before its answer was complete, something a fault made the radio send was still to come
-//   when it went out (an answer the radio held back behind a faulty one included), or the radio,
-//   out of its session after a reset, answered nothing. A reset that leaves the session is
-//   allowed once: the sends it leaves unanswered until the link restarts cost one question,
-//   answered Retry. Such a session must complete. Questions for which a send of the frame on the
-//   line was not hit are counted too (questions no fault asked for).
+//   its sends since its block was last written or its reply last came, or else every write
+//   frame of that block since the handshake). A send is hit when the radio applied a fault to
+//   it, dropped it within the reach of a fault, stall or noise, when a stall of the program
+//   followed it, a noise byte came before its answer was complete, something a fault made the
+//   radio send was still to come when it went out (an answer the radio held back behind a
+//   faulty one included), or the radio, out of its session after a reset, answered nothing. A
+//   reset that leaves the session is allowed once: the sends it leaves unanswered until the link
+//   restarts cost one question, answered Retry. Such a session must complete. Questions for
+//   which a send of the frame on the line was not hit are counted too (questions no fault asked
+//   for).
 // - The transmit line: frames cut on the wire, pieces of frames the radio dropped, and the most
 //   frames the program was ahead of the radio when it wrote a new frame (frames the radio took
 //   and had answered no send of).
@@ -550,6 +554,17 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
     // before, or after a reset that lost blocks.
     std::map<QString, bool> rewriteAsked;
     std::set<QString> everHit;  // write frames one send of which was hit
+    // The blocks in the order the walk first wrote them: a block that reads back different has
+    // the one written before it read again.
+    std::vector<QString> walkOrder;
+    for (const Send& s : sends)
+        if (s.frame.startsWith("W ") &&
+            std::find(walkOrder.begin(), walkOrder.end(), s.frame.mid(2)) == walkOrder.end())
+            walkOrder.push_back(s.frame.mid(2));
+    const auto writtenAfter = [&walkOrder](const QString& block) {
+        const auto it = std::find(walkOrder.begin(), walkOrder.end(), block);
+        return it == walkOrder.end() || it + 1 == walkOrder.end() ? QString() : *(it + 1);
+    };
     bool resetSeen = false;
     size_t lastTaken = sends.size();
     for (size_t j = 0; j < sends.size(); ++j) {
@@ -573,6 +588,14 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
         }
         if (writeFrame && first.count(s.frame) == 0)
             rewriteAsked[s.frame] = everHit.count(s.frame) != 0 || resetSeen;
+        // The read right after the walk's first write frame brings the program in step; that
+        // block is read back for good after the second: it is read twice by design.
+        if (!walkOrder.empty() && s.frame == "R " + walkOrder.front() && j > 0 &&
+            sends[j - 1].frame == "W " + walkOrder.front() && first.count(s.frame) == 0) {
+            last[s.frame] = j;
+            lastTaken = j;
+            continue;
+        }
         const auto earlier = first.find(s.frame);
         if (earlier != first.end()) {
             ++o.repeats;
@@ -583,6 +606,11 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
                 const auto written = last.find(write);
                 if (!asked && written != last.end() && written->second > last[s.frame])
                     asked = rewriteAsked.count(write) != 0 && rewriteAsked[write];
+                // The block written after it read back different and was written again since.
+                const QString next = "W " + writtenAfter(s.frame.mid(2));
+                const auto nextWritten = last.find(next);
+                if (!asked && nextWritten != last.end() && nextWritten->second > last[s.frame])
+                    asked = rewriteAsked.count(next) != 0 && rewriteAsked[next];
             }
             if (s.frame.startsWith("W ")) rewriteAsked[s.frame] = asked;
             if (!asked) {
@@ -618,12 +646,14 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
 
     // What each question or failure was asked for by: the sends of the frame on the line since
     // the last handshake (a PROGRAM: in a row; a read-back request: since its block was last
-    // written), and of a block read back, its write frames since the handshake too.
+    // written or its reply last came), and of a block read back, its write frames since the
+    // handshake too.
     struct Group {
         int clean = 0;
         bool resetOnly = true;  // every hit came of a reset that left the session
     };
     std::map<QString, Group> groups;
+    std::map<QString, int64_t> answered;  // when a send of each frame was last answered
     int asked = 0, askedByReset = 0;
     size_t next = 0;
     auto take = [&](size_t upTo) {
@@ -632,8 +662,13 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
             const QString previous = next > 0 ? marked[next - 1].frame : QString();
             if (s.frame == "PROGRAM" && previous != "PROGRAM") groups.clear();
             if (s.frame != "PROGRAM" && previous == "PROGRAM") groups.erase("PROGRAM");
-            // A block written again is read back within fresh sends.
+            // A block written again is read back within fresh sends, and so is a block read
+            // again once its reply had come.
             if (s.frame.startsWith("W ")) groups.erase("R " + s.frame.mid(2));
+            if (s.frame.startsWith("R ") && answered.count(s.frame) != 0 &&
+                answered[s.frame] <= s.ns)
+                groups.erase(s.frame);
+            if (s.answerNs > 0 && s.taken) answered[s.frame] = s.answerNs;
             Group& g = groups[s.frame];
             if (!s.Hit(dropCovered[next]))
                 ++g.clean;

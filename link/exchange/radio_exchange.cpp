@@ -9,11 +9,13 @@
 // DoLoop hands every event to the DoXComplete of the state the exchange waits in; NextCommStep
 // then enters the states chosen, one after the other, and is the one place the state changes.
 //
-// The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, TestDataRead,
-// TestDataWrite; 31 RadioTestData, TestDataReadBack; 5 ReadBack, Rewrite, SessionCheck (the
-// read-back of a write); 45 EndRestart; 69 EndFinish. The normal path of a read or a write is 1, 2,
-// 3, 4 for every block (a write then 5 for every block read back), 69; a factory write runs 1, 2,
-// 3, 31, 4, 31, then 1, 2, 3, 4 ... with the ordinary handshake; a restart runs any step, 45, 1.
+// The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, CheckWritten,
+// TestDataRead, TestDataWrite; 31 RadioTestData, TestDataReadBack; 5 ReadBack, Rewrite,
+// SessionCheck (the read-back of a write); 45 EndRestart; 69 EndFinish. The normal path of a read
+// or a write is 1, 2, 3, 4 for every block (a write reads each block back in step 4 once the
+// next block's write frame was acknowledged, then 5 for every block left to read back), 69; a
+// factory write runs 1, 2, 3, 31, 4, 31, then 1, 2, 3, 4 ... with the ordinary handshake; a
+// restart runs any step, 45, 1.
 #include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
@@ -146,6 +148,7 @@ void Exchange::ResetState() {
     resendFrame_ = 0;
     refusedIdent_.clear();
     writtenBlocks_.clear();
+    blockReads_.clear();
     verifyIndex_ = 0;
     readBackSends_ = kFrameSends;
     blocksReadBack_ = 0;
@@ -239,6 +242,9 @@ void Exchange::DoLoop(const LinkEvent& event) {
             case State::WriteBlock:
                 DoWriteBlockComplete(event);
                 break;
+            case State::CheckWritten:
+                DoCheckWrittenComplete(event);
+                break;
             case State::TestDataRead:
                 DoTestDataReadComplete(event);
                 break;
@@ -300,6 +306,9 @@ void Exchange::NextCommStep() {
             case State::WriteBlock:
                 DoWriteBlock();
                 break;
+            case State::CheckWritten:
+                DoCheckWritten();
+                break;
             case State::TestDataRead:
                 DoTestDataRead();
                 break;
@@ -343,6 +352,7 @@ CommStep Exchange::Step() const {
             return CommStep::Password;
         case State::ReadBlock:
         case State::WriteBlock:
+        case State::CheckWritten:
         case State::TestDataRead:
         case State::TestDataWrite:
             return CommStep::Blocks;
@@ -515,8 +525,10 @@ void Exchange::DoWriteBlock() {
     }
     // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
     // sends the block that timed out once more.
-    if (writtenBlocks_.empty() || writtenBlocks_.back() < session_.CommAddress)
+    if (writtenBlocks_.empty() || writtenBlocks_.back() < session_.CommAddress) {
         writtenBlocks_.push_back(session_.CommAddress);
+        blockReads_.push_back(BlockRead::NotRead);
+    }
     SendWriteFrame(session_.CommAddress);
 }
 
@@ -525,7 +537,50 @@ void Exchange::DoWriteBlockComplete(const LinkEvent& e) {
         RepeatBlockOrGiveUp([this] { ResendWriteBlock(); });
         return;
     }
-    TakeWriteAnswer(*e.answer, State::WriteBlock, [this] { ResendWriteBlock(); });
+    // The block before is read back first; after the first block, that block itself, only to
+    // bring the program in step with the radio (it is read back for good after the second).
+    checkKept_ = writtenBlocks_.size() >= 2;
+    checkIndex_ = writtenBlocks_.size() - (checkKept_ ? 2 : 1);
+    TakeWriteAnswer(*e.answer, State::CheckWritten, [this] { ResendWriteBlock(); });
+}
+
+// Step 4 of a write: once a write frame is acknowledged, the block written before it is read
+// back before the next block goes out. The radio answers in order, so the reply comes after
+// every answer still owed for the frames before it (a repeat's other sends, a frame an
+// acknowledge was wrongly taken for): the next block goes out to a radio that has answered all
+// it was sent. The block just written is left for the next read, so that the radio cannot lose
+// it from its write cache after it was read back and before a later block went out; only after
+// the first block, with no block before it, that block is read, and read again after the
+// second (a read after every write frame keeps the program in step from the first). What the
+// reply shows is kept for the read-back, which reads again only what did not read back equal
+// here, and writes again at once what read back different. Unanswered after its sends, the read
+// waits on for a late reply (a radio far behind the program answers every send in turn) until
+// kFrameWaitLimitNs after its first send (WaitOnOrGiveUp); then the user is asked, and Retry
+// restarts the link and the walk goes on with the next block.
+void Exchange::DoCheckWritten() {
+    readBackSends_ = kFrameSends;
+    SendReadRequest(writtenBlocks_[checkIndex_]);
+}
+
+void Exchange::DoCheckWrittenComplete(const LinkEvent& e) {
+    const int32_t block = writtenBlocks_[checkIndex_];
+    if (e.kind == LinkEvent::Kind::TimeOut) {
+        RepeatOrGiveUp(
+            readBackSends_, [this, block] { SendReadRequest(block); },
+            [this] { WaitOnOrGiveUp(); });
+        return;
+    }
+    const std::optional<ReadReply>& reply = e.answer->read;
+    if (!e.answer->forRequest || !reply || reply->address != block) return;
+    // The radio has answered every frame sent before this read.
+    writeSentAgain_ = false;
+    if (checkKept_ && IsWrittenData(block, reply->data)) {
+        blockReads_[checkIndex_] = BlockRead::Equal;
+        ++blocksReadBack_;
+    } else if (checkKept_) {
+        blockReads_[checkIndex_] = BlockRead::Different;
+    }
+    GoTo(State::WriteBlock);
 }
 
 // Step 4 of a read in the factory test-data mode: the test bytes at 0000h, all 16 taken. An
@@ -599,10 +654,18 @@ void Exchange::DoTestDataReadBackComplete(const LinkEvent& e) {
 }
 
 // Step 5: the read request for the block the read-back stands at (again, after it was written
-// again); once every block read back equal, END.
+// again); once every block read back equal, END. What read back equal since the link was opened
+// is not read again; what read back different is written again at once.
 void Exchange::DoReadBack() {
+    while (verifyIndex_ < writtenBlocks_.size() && blockReads_[verifyIndex_] == BlockRead::Equal)
+        ++verifyIndex_;
     if (verifyIndex_ >= writtenBlocks_.size()) {
         GoTo(lastReplyMayBeLate_ ? State::SessionCheck : State::EndFinish);
+        return;
+    }
+    if (std::exchange(blockReads_[verifyIndex_], BlockRead::NotRead) == BlockRead::Different) {
+        readBeforeAgain_ = true;
+        RewriteOrGiveUp();
         return;
     }
     readBackSends_ = kFrameSends;
@@ -613,7 +676,7 @@ void Exchange::DoReadBackComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatOrGiveUp(
             readBackSends_, [this] { SendReadRequest(writtenBlocks_[verifyIndex_]); },
-            [this] { GiveUpLaterStep(); });
+            [this] { WaitOnOrGiveUp(); });
         return;
     }
     const std::optional<ReadReply>& reply = e.answer->read;
@@ -654,7 +717,7 @@ void Exchange::DoSessionCheckComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         RepeatOrGiveUp(
             readBackSends_, [this] { SendReadRequest(kPasswordBlockAddress); },
-            [this] { GiveUpLaterStep(); });
+            [this] { WaitOnOrGiveUp(); });
         return;
     }
     const std::optional<ReadReply>& reply = e.answer->read;
@@ -742,6 +805,8 @@ void Exchange::UpdateCommProgress() {
 
 void Exchange::Restart() {
     ResetCommRetries();
+    // A radio that reset may have lost what was read back.
+    std::fill(blockReads_.begin(), blockReads_.end(), BlockRead::NotRead);
     GoTo(State::EndRestart);
 }
 
@@ -770,42 +835,78 @@ void Exchange::ResendOnRequest(const std::function<void()>& resend) {
 
 // ---- The read-back of a write --------------------------------------------------------------
 
-// Every block of the write plan has been written: each block sent is read back before END,
-// from the first; also after the link was restarted during the read-back, since a radio that
-// reset may have lost what it held.
+// Every block of the write plan has been written: each block sent and not yet read back equal
+// is read back before END, from the first; after a restart of the link every block, since a
+// radio that reset may have lost what it held.
 void Exchange::StartVerify() {
     afterOpening_ = AfterOpening::ReadBack;
     verifyIndex_ = 0;
     blockAskedAgain_ = false;
     lastReplyMayBeLate_ = false;
+    readBeforeAgain_ = false;
     // The blocks are written again within fresh sends.
     std::fill(BlockRetries.begin(), BlockRetries.end(), kFrameSends);
-    questions_->ShowProgress(0);
-    // After a walk whose frames went out more than once, a radio that takes every frame and
-    // answers in order may still be answering write frames: the read-back begins once it has
-    // answered what it was sent.
+    ShowReadBackProgress();
+    // After a walk whose frames went out more than once and whose reads could not show since
+    // that the radio has answered them, a radio that takes every frame and answers in order may
+    // still be answering write frames: the read-back begins once it has answered what it was
+    // sent.
     onQuietLine_ = std::exchange(writeSentAgain_, false);
     GoTo(State::ReadBack);
 }
 
-void Exchange::ReadBackArrived(const QByteArray& data) {
-    const int32_t block = writtenBlocks_[verifyIndex_];
+// The bar runs again over the read-back: the share of the blocks sent that read back equal.
+void Exchange::ShowReadBackProgress() {
+    if (writtenBlocks_.empty()) return;
+    const auto equal = std::count(blockReads_.begin(), blockReads_.end(), BlockRead::Equal);
+    questions_->ShowProgress(
+        static_cast<int>(static_cast<size_t>(equal) * 100 / writtenBlocks_.size()));
+}
+
+// A block that reads back different the first time after its write may be one of several the
+// radio lost at once: at a reset it loses the last blocks it acknowledged (its write cache),
+// and the ones before it may have read back equal before the reset. So once it is written
+// again and reads back equal, the block written before it, when it read back equal, is read
+// again (and so on back while blocks read back different); a block refused alone costs that
+// one read more. True when the block before `index` is to be read again (it is then marked
+// unread).
+bool Exchange::ReadAgainTheBlockBefore(size_t index) {
+    if (index == 0 || blockReads_[index - 1] != BlockRead::Equal) return false;
+    blockReads_[index - 1] = BlockRead::NotRead;
+    --blocksReadBack_;
+    return true;
+}
+
+bool Exchange::IsWrittenData(int32_t block, const QByteArray& data) const {
     bool equal = data.size() == ReadBlockSize;
     for (int i = 0; i < ReadBlockSize && equal; ++i)
         equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
-    if (equal) {
+    return equal;
+}
+
+void Exchange::ReadBackArrived(const QByteArray& data) {
+    if (IsWrittenData(writtenBlocks_[verifyIndex_], data)) {
         lastReplyMayBeLate_ = blockAskedAgain_ || readBackSends_ < kFrameSends;
         blockAskedAgain_ = false;
+        blockReads_[verifyIndex_] = BlockRead::Equal;
         ++blocksReadBack_;
-        ++verifyIndex_;
-        // The bar runs again, from 0 to 100, over the read-back.
-        questions_->ShowProgress(static_cast<int>(verifyIndex_ * 100 / writtenBlocks_.size()));
+        if (std::exchange(readBeforeAgain_, false) && ReadAgainTheBlockBefore(verifyIndex_))
+            --verifyIndex_;
+        else
+            ++verifyIndex_;
+        ShowReadBackProgress();
         GoTo(State::ReadBack);
         return;
     }
-    // Written again within the block's sends; when they are used up the user is asked, and
-    // Retry goes on with this block.
-    int16_t* sends = BlockRetriesOf(block);
+    // Different the first time since it was written (not after it was written again here).
+    if (!blockAskedAgain_) readBeforeAgain_ = true;
+    RewriteOrGiveUp();
+}
+
+// Written again within the block's sends; when they are used up the user is asked, and Retry
+// goes on with this block.
+void Exchange::RewriteOrGiveUp() {
+    int16_t* sends = BlockRetriesOf(writtenBlocks_[verifyIndex_]);
     if (sends == nullptr) {
         EndComm(false);
         return;
@@ -885,6 +986,14 @@ bool Exchange::AskRetryWithPortOpen() {
 // Retry restarts the link and goes on where it stood.
 void Exchange::GiveUpLaterStep() {
     if (AskRetryWithPortOpen()) Restart();
+}
+
+// A read of a write's read-back unanswered through its sends: a radio far behind the program
+// (one that takes every frame and answers each after the time-out) still answers every send in
+// turn, and a restart now would put END and the handshake behind them. So the read waits on for
+// a late reply, until kFrameWaitLimitNs after its first send; then the user is asked.
+void Exchange::WaitOnOrGiveUp() {
+    if (port_ == nullptr || !port_->WaitOnUnanswered()) GiveUpLaterStep();
 }
 
 // Retry restarts the link and goes on with the block of the walk that timed out.

@@ -13,16 +13,25 @@
 //
 // A write is true only when read back. The protocol has no sequence numbers: an acknowledge
 // (06h) says nothing of the frame it answers, and the moment the program handles bytes says
-// nothing of when they arrived. So after the last block a write reads back every block it sent
-// with ordinary read requests (a read reply names its address and carries a checksum), writes
-// again what differs and reads it back again; END goes out, and "complete" is said, only when
-// every block has read back equal. A restart of the link during the read-back starts it again
-// from its first block: a radio that reset may have lost what it held. When the last block
-// read back had to be asked for more than once, its reply may be the late one to an earlier
-// request, heard from a radio that reset since; one read of the password block before END
-// shows that the radio still listens. The line keeper
-// (line_keeper.h) only rides out doubled, late and garbled answers, so that a sound line costs
-// no more than one read of each block.
+// nothing of when they arrived. So a write reads back every block it sent with ordinary read
+// requests (a read reply names its address and carries a checksum), most of them during the
+// walk: once a write frame is acknowledged, the block written before it is read back before the
+// next block goes out (after the first block, that block itself, which is read again after the
+// second). The radio answers in order, so that reply comes only after every answer
+// it still owed for the frames before it: an acknowledge taken for the wrong frame (a stray
+// 06h, the late answer of an earlier send) never lets the program run more than one frame ahead
+// of the radio. The block just written waits for the next read, so that a radio that loses the
+// last blocks it acknowledged (its write cache, at a reset) loses none that was read back
+// before a later block went out; a block that reads back different has the block before it read
+// again. After the last block the read-back reads what is left (the last block, and what did
+// not read back equal), writes again what differs and reads it back again; END goes out, and
+// "complete" is said, only when every block has read back equal. A restart of the link forgets
+// what was read back: the read-back then reads every block from the first, since a radio that
+// reset may have lost what it held. When the last block read back had to be asked for more
+// than once, its reply may be the late one to an earlier request, heard from a radio that reset
+// since; one read of the password block before END shows that the radio still listens. The
+// line keeper (line_keeper.h) only rides out doubled, late and garbled answers, so that a sound
+// line costs no more than one read of each block.
 //
 // Every wait on the line has an end on the clock: each frame is sent at most three times for
 // want of an answer, a write frame besides at most kMaxResendRequests times when the radio asks
@@ -113,6 +122,10 @@ public:
     // was sent), at most kQuietLineLimitNs.
     virtual void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) = 0;
     virtual void StopWaitTimer() = 0;
+    // The frame on the line went unanswered through its sends: it waits on for a late answer,
+    // without a send more, until kFrameWaitLimitNs after its first send; false once that has
+    // passed.
+    virtual bool WaitOnUnanswered() = 0;
     virtual int64_t NowNs() const = 0;
     // What the link knows of the line.
     virtual const LineKeeper& Line() const = 0;
@@ -133,6 +146,7 @@ public:
         Password,          // 3: the read request of the password block
         ReadBlock,         // 4: a read request of the block walk (a read, a radio-information read)
         WriteBlock,        // 4: a write frame of the block walk
+        CheckWritten,      // 4: the block written before the one just acknowledged, read back
         TestDataRead,      // 4: the test data of a read in the factory test-data mode
         TestDataWrite,     // 4: the test-data write of a factory write
         RadioTestData,     // 31: the radio's own test data, read before the test-data write
@@ -218,6 +232,8 @@ private:
     void DoReadBlockComplete(const LinkEvent& e);
     void DoWriteBlock();
     void DoWriteBlockComplete(const LinkEvent& e);
+    void DoCheckWritten();
+    void DoCheckWrittenComplete(const LinkEvent& e);
     void DoTestDataRead();
     void DoTestDataReadComplete(const LinkEvent& e);
     void DoTestDataWrite();
@@ -255,6 +271,13 @@ private:
     // The read-back from its first block (step 5).
     void StartVerify();
     void ReadBackArrived(const QByteArray& data);
+    // `data` is what the write sent for `block`.
+    bool IsWrittenData(int32_t block, const QByteArray& data) const;
+    bool ReadAgainTheBlockBefore(size_t index);
+    void ShowReadBackProgress();
+    // The block being read back differs: it is written again while its sends allow, else the
+    // user is asked.
+    void RewriteOrGiveUp();
     // An acknowledge of the write frame on the line leads on to `next`; a resend request sends
     // it again with `resend`.
     void TakeWriteAnswer(const Answer& answer, State next, const std::function<void()>& resend);
@@ -267,6 +290,7 @@ private:
                         const std::function<void()>& giveUp);
     void GiveUpLinkStep();
     void GiveUpLaterStep();
+    void WaitOnOrGiveUp();
     void GiveUpBlock();
     bool AskRetryWithPortOpen();
     bool AskRetry();
@@ -339,24 +363,33 @@ private:
     // reply is the same (one damaged byte must not refuse a radio).
     QByteArray refusedIdent_;
 
-    // The read-back of a write: the blocks the write sent, recorded as they went out, the one
-    // being read back, the sends left of its read request (also of the test data's read-back);
-    // the counts of the write.
+    // The read-back of a write: the blocks the write sent, recorded as they went out, and what
+    // the last read of each showed since it was written and the link was opened; the block the
+    // walk reads (an index of writtenBlocks_); the one being read back, the sends left of its
+    // read request (also of the test data's read-back and of the walk's read); the counts of
+    // the write.
+    enum class BlockRead : uint8_t { NotRead, Equal, Different };
     std::vector<int32_t> writtenBlocks_;
+    std::vector<BlockRead> blockReads_;
+    size_t checkIndex_ = 0;
+    bool checkKept_ = false;  // what the walk's read shows is kept (not after the first block)
     size_t verifyIndex_ = 0;
     int16_t readBackSends_ = kFrameSends;
     // The block being read back was asked for more than once (sent again, or written again);
     // so was the last block that read back equal.
     bool blockAskedAgain_ = false;
     bool lastReplyMayBeLate_ = false;
+    // The block being read back read different the first time since it was written: once it
+    // reads back equal, the block before it is read again (ReadAgainTheBlockBefore).
+    bool readBeforeAgain_ = false;
     int blocksReadBack_ = 0;
     int blocksRewritten_ = 0;
 
     // The factory test-data mode: the test data read back equal after their write.
     bool testDataWritten_ = false;
 
-    // A write frame of the walk went out more than once since the read-back last began: the
-    // radio may still be answering frames the program took answers for.
+    // A write frame of the walk went out more than once, and no read of the walk has been
+    // answered since: the radio may still be answering frames the program took answers for.
     bool writeSentAgain_ = false;
     // The next frame begins on a quiet line (the read-back after such a walk).
     bool onQuietLine_ = false;

@@ -36,6 +36,15 @@ void RadioLink::StartWaitTimer() {
 
 void RadioLink::StopWaitTimer() { waitTimer_->Stop(); }
 
+bool RadioLink::WaitOnUnanswered() {
+    const int64_t now = clock_->NowNs();
+    const int64_t until = line_.FrameOnLineSinceNs() + kFrameWaitLimitNs;
+    if (now >= until) return false;
+    waitUntilNs_ = until;
+    waitTimer_->Start(until - now);
+    return true;
+}
+
 void RadioLink::ResetLine() {
     byteNs_ = ByteNsOfPort();
     line_.Reset(byteNs_, waitNs_);

@@ -54,6 +54,7 @@ private:
     SerialPort* Port() const override { return port_; }
     void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) override;
     void StopWaitTimer() override;
+    bool WaitOnUnanswered() override;
     int64_t NowNs() const override { return clock_->NowNs(); }
     const LineKeeper& Line() const override { return line_; }
     void ResetLine() override;

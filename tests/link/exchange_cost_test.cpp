@@ -93,12 +93,13 @@ struct OneFaultCase {
 
 void PrintTo(const OneFaultCase& c, std::ostream* os) { *os << c.name; }
 
-// `rule` on the frame of the middle block, in the walk or (`readBack`) in the read-back.
+// `rule` on a frame of the middle block: its write frame, or (`readBack`) the read request that
+// reads it back once the block after it was written.
 OneFaultCase AtTheMiddleBlock(const char* name, Rule rule, bool readBack) {
     return {name, [rule, readBack](WriteRunTest& t) {
                 Rule r = rule;
                 r.address = t.MiddleBlock();
-                if (readBack) r.afterWriteOf = kLastBlock;
+                if (readBack) r.afterWriteOf = t.MiddleBlock();
                 t.Radio().AddFault(r);
             }};
 }
@@ -216,7 +217,7 @@ TEST_P(StalledReplyTest, CostsAtMostOneSend) {
     rule.stallMs = stallMs;
     if (reply.readBack) {
         rule.address = MiddleBlock();
-        rule.afterWriteOf = kLastBlock;
+        rule.afterWriteOf = MiddleBlock();
     }
     radio.AddFault(rule);
     ASSERT_NO_FATAL_FAILURE(Start());

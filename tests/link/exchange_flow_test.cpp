@@ -145,7 +145,8 @@ TEST_F(ExchangeTest, ProgressWindowSendsNothingItself) {
     ExpectAtRest();
 }
 
-// The bar runs up to 100 over the blocks written, then once more over their read-back.
+// The bar runs up to 100 over the blocks written, then once more over the blocks read back
+// equal: from the share the walk read back (all but the last block on a clean line) to 100.
 TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundredTwice) {
     boxes.Expect(LangText(2005));
     ASSERT_TRUE(StartWrite());
@@ -159,7 +160,7 @@ TEST_F(ExchangeTest, ProgressOfAWriteRunsUpToOneHundredTwice) {
     ASSERT_NE(hundred, seen.end());
     EXPECT_TRUE(std::is_sorted(seen.begin(), hundred));
     ASSERT_NE(hundred + 1, seen.end());
-    EXPECT_EQ(hundred[1], 0);
+    EXPECT_LT(hundred[1], 100);
     EXPECT_TRUE(std::is_sorted(hundred + 1, seen.end()));
     EXPECT_EQ(seen.back(), 100);
 }

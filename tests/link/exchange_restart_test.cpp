@@ -171,20 +171,31 @@ TEST_P(ReadBackResetTest, RetryReadsBackEveryBlockAgain) {
     ExpectAtRest();
 }
 
+// The walk reads each block back as it goes; after it, the read-back writes again what read
+// back different (then reads it back, and the block before it once more) and reads the last
+// block.
 const ReadBackResetCase kReadBackResets[] = {
-    // At the read-back of the block after the one written again, once it read back equal.
+    // At the read-back request after the one of the block written again, once it read back
+    // equal: the read of the block before it.
     {"RightAfterABlockWrittenAgainReadBackEqual", 150,
      [](WriteRunTest& t) {
-         Rule rule{Kind::Read, t.Block(151), Fault::Reset};
+         Rule rule{Kind::Read, t.Block(149), Fault::Reset};
          rule.afterWriteOf = t.Block(150);
          rule.afterWriteTimes = 2;
          return rule;
      }},
-    // Nothing written again: the blocks lost are the last ones written, not read back yet.
+    // Nothing written again: the first request after the walk, of the last block; the blocks
+    // lost are the last ones written.
     {"AtTheFirstReadBackRequest", -1,
-     [](WriteRunTest& t) { return ResetAtTheReadBackOf(t.Block(0)); }},
+     [](WriteRunTest&) { return ResetAtTheReadBackOf(kLastBlock); }},
+    // The read of the block written again, in the middle of the read-back.
     {"AtAMiddleReadBackRequest", 5,
-     [](WriteRunTest& t) { return ResetAtTheReadBackOf(t.MiddleBlock()); }},
+     [](WriteRunTest& t) {
+         Rule rule{Kind::Read, t.Block(5), Fault::Reset};
+         rule.afterWriteOf = t.Block(5);
+         rule.afterWriteTimes = 2;
+         return rule;
+     }},
     {"AtTheLastReadBackRequest", 5, [](WriteRunTest&) { return ResetAtTheReadBackOf(kLastBlock); }},
     // The last request sent again meets the reset; the late reply to its first send arrives
     // after the repeat and reads back equal, after the block written again just before it had
@@ -248,7 +259,7 @@ TEST_P(RetryAtEveryStepTest, OneRetryRestartsTheLink) {
 }
 
 void ChatterDuringTheReadBack(WriteRunTest& t) {
-    Rule rule{Kind::Read, t.MiddleBlock(), Fault::CableOff};
+    Rule rule{Kind::Read, kLastBlock, Fault::CableOff};
     rule.afterWriteOf = kLastBlock;
     t.Radio().AddFault(rule);
 }
@@ -259,9 +270,17 @@ const RetryCase kRetries[] = {
     SilentUntilHealed("AtThePassword", [](WriteRunTest&) { return Silent(Kind::Read, 0x0040); }),
     SilentUntilHealed("AtABlock",
                       [](WriteRunTest& t) { return Silent(Kind::Write, t.MiddleBlock()); }),
-    SilentUntilHealed("AtTheReadBack",
+    // The read-back of a block during the walk (it waits on for a late reply before it asks),
+    // and of the last block after the walk.
+    SilentUntilHealed("AtTheReadBackDuringTheWalk",
                       [](WriteRunTest& t) {
                           Rule rule = Silent(Kind::Read, t.MiddleBlock());
+                          rule.afterWriteOf = t.MiddleBlock();
+                          return rule;
+                      }),
+    SilentUntilHealed("AtTheReadBack",
+                      [](WriteRunTest&) {
+                          Rule rule = Silent(Kind::Read, kLastBlock);
                           rule.afterWriteOf = kLastBlock;
                           return rule;
                       }),

@@ -203,22 +203,25 @@ TEST_F(WireExchangeTest, BlockNeverTakenEndsInTheQuestion) {
     ExpectAtRest();
 }
 
-// A clean line costs one read of each block written: the write frames of the plan, then the
-// read requests of the read-back, then END; nothing is written twice.
+// A clean line costs one read of each block written: each write frame of the plan is followed
+// by the read request of the block before it (the first by its own, to be in step with the
+// radio from the first block; that block is read again after the second), the last block is
+// read after the walk, then END; nothing is written twice.
 TEST_F(WireExchangeTest, CleanWriteReadsBackEveryBlockOnce) {
     ASSERT_TRUE(StartPlannedWrite());
     EXPECT_EQ(RunWrite(), T(2005));
     QStringList expected{"PROGRAM", "ID", "R 0040"};
-    for (const int32_t block : plan) expected << "W " + Hex4(block);
-    for (const int32_t block : plan) expected << "R " + Hex4(block);
-    expected << "END";
+    for (size_t i = 0; i < plan.size(); ++i)
+        expected << "W " + Hex4(plan[i]) << "R " + Hex4(plan[i > 0 ? i - 1 : 0]);
+    expected << "R " + Hex4(plan.back()) << "END";
     EXPECT_EQ(radio.Transcript(), expected);
     EXPECT_EQ(DifferingBlocks(), QStringList{});
     ExpectAtRest();
 }
 
-// A time-out of a write frame: its repeat is answered and the next block follows at once; the
-// read-back finds it in the radio and writes nothing again.
+// A time-out of a write frame: its repeat is answered and the walk goes on at once (the block
+// before it read back, the next block); the read-back finds it in the radio and writes nothing
+// again.
 TEST_F(WireExchangeTest, BlockAnsweredOnItsRepeatGoesOnAtOnce) {
     ASSERT_TRUE(StartPlannedWrite());
     const int32_t block = Block(3);
@@ -226,8 +229,8 @@ TEST_F(WireExchangeTest, BlockAnsweredOnItsRepeatGoesOnAtOnce) {
     EXPECT_EQ(RunWrite(), T(2005));
     const QStringList t = radio.Transcript();
     const qsizetype at = t.indexOf("W " + Hex4(block));
-    EXPECT_EQ(t.mid(at, 3),
-              (QStringList{"W " + Hex4(block), "W " + Hex4(block), "W " + Hex4(Block(4))}));
+    EXPECT_EQ(t.mid(at, 4), (QStringList{"W " + Hex4(block), "W " + Hex4(block),
+                                         "R " + Hex4(Block(2)), "W " + Hex4(Block(4))}));
     EXPECT_EQ(TheExchange().BlocksRewritten(), 0);
     EXPECT_EQ(DifferingBlocks(), QStringList{});
     ExpectAtRest();

@@ -117,8 +117,8 @@ TEST_F(ExchangeTest, RetryAfterAWriteBlockTimeOutWritesThatBlockAgain) {
     ExpectAllBoxesShown();
     const QStringList t = radio.Transcript();
     const qsizetype first = t.indexOf("W 0110");
-    EXPECT_EQ(t.mid(first, 9), (QStringList{"W 0110", "W 0110", "W 0110", "END", "PROGRAM", "ID",
-                                            "R 0040", "W 0110", "W 0120"}));
+    EXPECT_EQ(t.mid(first, 10), (QStringList{"W 0110", "W 0110", "W 0110", "END", "PROGRAM", "ID",
+                                             "R 0040", "W 0110", "R 0100", "W 0120"}));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(radio.memory[0x0110 + i], packed[0x0110 + i]);
     EXPECT_TRUE(radio.Violations().isEmpty());
     ExpectAtRest();

@@ -186,21 +186,36 @@ struct LateAckCase {
 
 void PrintTo(const LateAckCase& c, std::ostream* os) { *os << c.name; }
 
-class LateAckRadioTest : public WriteRunTest, public ::testing::WithParamInterface<LateAckCase> {};
+// A write to a radio that takes every frame and answers each in order, `paceMs` after it
+// arrived.
+class InStepWriteTest : public WriteRunTest {
+protected:
+    void SetUp() override {
+        WriteRunTest::SetUp();
+        radio.dropWhileAnswering = false;
+    }
+    // The write completes without a question, never more than one frame ahead of the radio,
+    // with every block whole and no frame cut on the wire.
+    void ExpectCompleteInStep() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        const Outcome outcome = RunWrite();
+        ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+        EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
+        EXPECT_LE(port->MostFramesAhead(), 1) << "frames the program was ahead of the radio";
+        EXPECT_EQ(Joined(DifferingBlocks()), "");
+        EXPECT_EQ(port->FramesCut(), 0);
+        ExpectAtRest();
+    }
+};
 
-TEST_P(LateAckRadioTest, WritesWithoutAQuestion) {
+class LateAckRadioTest : public InStepWriteTest,
+                         public ::testing::WithParamInterface<LateAckCase> {};
+
+TEST_P(LateAckRadioTest, WritesWithoutAQuestionAtMostOneFrameAhead) {
     const LateAckCase& c = GetParam();
-    radio.dropWhileAnswering = false;  // it queues every frame and answers in order
     radio.pace = Pace::Every(c.paceMs);
     radio.chooseFault = LateAcks(c.seed, c.share, c.minMs, c.maxMs);
-    ASSERT_NO_FATAL_FAILURE(Start());
-    const Outcome outcome = RunWrite();
-    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
-    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)}))
-        << Cost() << "; at most " << port->MostFramesAhead() << " frames ahead of the radio";
-    EXPECT_EQ(Joined(DifferingBlocks()), "");
-    EXPECT_EQ(port->FramesCut(), 0);
-    ExpectAtRest();
+    ExpectCompleteInStep();
 }
 
 const LateAckCase kLateAcks[] = {
@@ -215,6 +230,48 @@ const LateAckCase kLateAcks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rates, LateAckRadioTest, ::testing::ValuesIn(kLateAcks),
                          [](const ::testing::TestParamInfo<LateAckCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Acknowledges taken for the wrong frame on a slow radio ------------------------------------
+
+struct WrongAckCase {
+    const char* name;
+    int paceMs;                   // the radio answers so long after a frame arrived
+    std::vector<int> strayAfter;  // blocks of the plan whose write frame a stray 06h follows
+    int strayMs;                  // so long after the frame arrived
+};
+
+void PrintTo(const WrongAckCase& c, std::ostream* os) { *os << c.name; }
+
+class WrongAckTest : public InStepWriteTest, public ::testing::WithParamInterface<WrongAckCase> {};
+
+// A radio slower than a frame's line time that takes every frame and answers in order: a stray
+// 06h before a write frame's own acknowledge looks exactly like it. Each such stray may put the
+// next frame on the line before the radio has answered; the read-back request after each write
+// frame brings the program back in step, so it is never more than one frame ahead, however
+// many strays come in a row, and the write completes without a question.
+TEST_P(WrongAckTest, NeverMoreThanOneFrameAhead) {
+    const WrongAckCase& c = GetParam();
+    radio.pace = Pace::Every(c.paceMs);
+    for (const int n : c.strayAfter) {
+        Rule stray{Kind::Write, Block(n), Fault::StrayAck};
+        stray.strayMs = c.strayMs;
+        radio.AddFault(stray);
+    }
+    ExpectCompleteInStep();
+}
+
+const WrongAckCase kWrongAcks[] = {
+    {"TwoStraysInARow_Pace100ms", 100, {10, 11}, 30},
+    {"TwoStraysInARow_Pace200ms", 200, {10, 11}, 60},
+    {"FiveStraysInARow_Pace150ms", 150, {10, 11, 12, 13, 14}, 40},
+    {"StraysOnEveryOtherBlock_Pace100ms", 100, {10, 12, 14, 16, 18, 20}, 30},
+    {"StraysOnTheFirstBlocks_Pace150ms", 150, {0, 1, 2}, 40},
+};
+
+INSTANTIATE_TEST_SUITE_P(SlowRadio, WrongAckTest, ::testing::ValuesIn(kWrongAcks),
+                         [](const ::testing::TestParamInfo<WrongAckCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -165,6 +165,18 @@ MissingBlockCase ResetAfterTheLastBlock(const char* name, int lost) {
             }};
 }
 
+// A reset once the middle block was acknowledged, at the next frame of `kind` (the write frame
+// of the block after it, or the read-back request that follows that frame's acknowledge): the
+// radio loses the last `lost` blocks it took and goes on answering.
+MissingBlockCase ResetInTheWalk(const char* name, Kind kind, int lost) {
+    return {name, [kind, lost](MissingBlockTest& t) {
+                Rule reset{kind, -1, Fault::Reset};
+                reset.lostBlocks = lost;
+                reset.afterWriteOf = t.MiddleBlock();
+                t.Radio().AddFault(reset);
+            }};
+}
+
 const MissingBlockCase kMissingBlocks[] = {
     RefusedLastBlock("LastBlockRefusedSecondAckAfter36ms", 36),
     RefusedLastBlock("LastBlockRefusedSecondAckAfter150ms", 150),
@@ -231,6 +243,14 @@ const MissingBlockCase kMissingBlocks[] = {
     ResetAfterTheLastBlock("ResetLosesTheLastBlock", 1),
     ResetAfterTheLastBlock("ResetLosesTheLastTwoBlocks", 2),
     ResetAfterTheLastBlock("ResetLosesTheLastThreeBlocks", 3),
+    // A reset in the middle of the walk, the radio going on answering: at a write frame (the
+    // blocks lost were read back equal before it, all but the last), or at a read-back request.
+    ResetInTheWalk("ResetAtAWriteFrameLosesTheBlockBefore", Kind::Write, 1),
+    ResetInTheWalk("ResetAtAWriteFrameLosesTheThreeBlocksBefore", Kind::Write, 3),
+    ResetInTheWalk("ResetAtAWriteFrameLosesTheEightBlocksBefore", Kind::Write, 8),
+    ResetInTheWalk("ResetAtAReadBackRequestLosesTheLastBlock", Kind::Read, 1),
+    ResetInTheWalk("ResetAtAReadBackRequestLosesTheLastTwoBlocks", Kind::Read, 2),
+    ResetInTheWalk("ResetAtAReadBackRequestLosesTheLastFiveBlocks", Kind::Read, 5),
     // Garbage in place of every sixth answer, the answers paced at the line's 9600 baud.
     {"GarbageInPlaceOfEverySixthAnswer",
      [](MissingBlockTest& t) { t.Radio().chooseFault = FaultsByTurn({.garbageEvery = 6}); }},

@@ -120,16 +120,18 @@ protected:
         return outcome;
     }
 
-    // PROGRAM, ID, R 0040, a write frame for each block of the plan, a read request for each,
-    // END: a sound line.
+    // PROGRAM, ID, R 0040, a write frame for each block of the plan, each followed by the read
+    // request of the block before it (the first by its own), the read request of the last
+    // block, END: a sound line.
     QStringList QuietTranscript() const {
         QStringList frames{"PROGRAM", "ID", "R 0040"};
-        for (const int32_t block : plan) frames << "W " + Hex4(block);
-        for (const int32_t block : plan) frames << "R " + Hex4(block);
+        for (size_t i = 0; i < plan.size(); ++i)
+            frames << "W " + Hex4(plan[i]) << "R " + Hex4(plan[i > 0 ? i - 1 : 0]);
+        if (!plan.empty()) frames << "R " + Hex4(plan.back());
         frames << "END";
         return frames;
     }
-    int QuietFrames() const { return 3 + 2 * static_cast<int>(plan.size()) + 1; }
+    int QuietFrames() const { return 3 + 2 * static_cast<int>(plan.size()) + 2; }
 
     // The frames sent from the `from`th on.
     QStringList SentFrom(size_t from) const {
