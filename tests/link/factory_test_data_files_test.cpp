@@ -13,6 +13,7 @@
 #include "model/new_document.h"
 #include "model/program_settings.h"
 #include "platform/binary_file.h"
+#include "support/factory_test_bytes.h"
 #include "support/message_box_script.h"
 #include "support/odd_files.h"
 #include "support/temp_program_folder.h"
@@ -20,15 +21,8 @@
 namespace meridant {
 namespace {
 
-TestBytes Bytes(uint8_t first) {
-    TestBytes bytes{};
-    for (int i = 0; i < kTestDataSize; ++i) bytes[static_cast<size_t>(i)] = first + i;
-    return bytes;
-}
-
-QByteArray ToByteArray(const TestBytes& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), kTestDataSize);
-}
+using test::CountingTestBytes;
+using test::ToByteArray;
 
 class FactoryTestDataFilesTest : public ::testing::Test {
 protected:
@@ -95,8 +89,8 @@ TEST_F(FactoryTestDataFilesTest, AccessFileTurnsTheModeOnOnlyForTheExactCode) {
             ASSERT_TRUE(folder.WriteFile(QStringLiteral("TestData.ini"), *c.file));
         }
         TestModeOn = !c.on;
-        TestData = Bytes(1);
-        FileTestData = Bytes(2);
+        TestData = CountingTestBytes(1);
+        FileTestData = CountingTestBytes(2);
         CheckTestDataMode();
         EXPECT_EQ(TestModeOn, c.on);
         // Whether or not the mode turns on, the test bytes start as zeros.
@@ -116,33 +110,34 @@ TEST_F(FactoryTestDataFilesTest, CompanionPathReplacesTheLastFourCharacters) {
 
 TEST_F(FactoryTestDataFilesTest, TedFilesHoldTheSixteenBytesAndRememberThePath) {
     const QString ted = Path(QStringLiteral("bytes.ted"));
-    ASSERT_TRUE(SaveTestDataFile(ted, Bytes(0xF0)));
-    EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(Bytes(0xF0)));
+    ASSERT_TRUE(SaveTestDataFile(ted, CountingTestBytes(0xF0)));
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(CountingTestBytes(0xF0)));
     EXPECT_EQ(TestDataPath, ted);
 
     TestDataPath.clear();
     TestBytes loaded{};
     ASSERT_TRUE(LoadTestDataFile(ted, loaded));
-    EXPECT_EQ(loaded, Bytes(0xF0));
+    EXPECT_EQ(loaded, CountingTestBytes(0xF0));
     EXPECT_EQ(TestDataPath, ted);
 
     // A longer file keeps its later bytes, and is read up to its 16th byte.
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("long.ted"), QByteArray(20, 'x')));
-    ASSERT_TRUE(SaveTestDataFile(Path(QStringLiteral("long.ted")), Bytes(1)));
-    EXPECT_EQ(folder.ReadFile(QStringLiteral("long.ted")), ToByteArray(Bytes(1)) + "xxxx");
+    ASSERT_TRUE(SaveTestDataFile(Path(QStringLiteral("long.ted")), CountingTestBytes(1)));
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("long.ted")),
+              ToByteArray(CountingTestBytes(1)) + "xxxx");
     ASSERT_TRUE(LoadTestDataFile(Path(QStringLiteral("long.ted")), loaded));
-    EXPECT_EQ(loaded, Bytes(1));
+    EXPECT_EQ(loaded, CountingTestBytes(1));
 }
 
 TEST_F(FactoryTestDataFilesTest, FailuresLeaveTheBufferAndThePathAlone) {
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("short.ted"), QByteArray(15, 'x')));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("folder/keep"), QByteArray()));
     TestDataPath = QStringLiteral("before.ted");
-    TestBytes buffer = Bytes(7);
+    TestBytes buffer = CountingTestBytes(7);
     for (const char* name : {"missing.ted", "short.ted", "folder"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(LoadTestDataFile(Path(QString::fromLatin1(name)), buffer));
-        EXPECT_EQ(buffer, Bytes(7));
+        EXPECT_EQ(buffer, CountingTestBytes(7));
         EXPECT_EQ(TestDataPath, "before.ted");
     }
     EXPECT_FALSE(SaveTestDataFile(Path(QStringLiteral("folder")), buffer));
@@ -168,11 +163,11 @@ TEST_F(FactoryTestDataFilesTest, OddFilesAreReadNoFurtherThanTheirRecordAndNotWr
                 CheckTestDataMode();
                 EXPECT_FALSE(TestModeOn);
                 TestDataPath = QStringLiteral("before.ted");
-                TestBytes buffer = Bytes(7);
+                TestBytes buffer = CountingTestBytes(7);
                 EXPECT_EQ(LoadTestDataFile(path, buffer), huge);
-                EXPECT_EQ(buffer, huge ? TestBytes{} : Bytes(7));
+                EXPECT_EQ(buffer, huge ? TestBytes{} : CountingTestBytes(7));
                 TestDataPath = QStringLiteral("before.ted");
-                EXPECT_FALSE(SaveTestDataFile(path, Bytes(1)));
+                EXPECT_FALSE(SaveTestDataFile(path, CountingTestBytes(1)));
                 EXPECT_EQ(TestDataPath, "before.ted");
                 EXPECT_FALSE(file.Opened());
                 EXPECT_TRUE(file.Unchanged());
@@ -185,47 +180,47 @@ TEST_F(FactoryTestDataFilesTest, OddFilesAreReadNoFurtherThanTheirRecordAndNotWr
 
 TEST_F(FactoryTestDataFilesTest, AFailedSaveKeepsThePreviousFile) {
     const QString ted = Path(QStringLiteral("bytes.ted"));
-    ASSERT_TRUE(SaveTestDataFile(ted, Bytes(0x10)));
+    ASSERT_TRUE(SaveTestDataFile(ted, CountingTestBytes(0x10)));
     TestDataPath.clear();
     SetFileWriteFault(
         [](FileWriteStep step, const QString&) { return step == FileWriteStep::PutInPlace; });
-    EXPECT_FALSE(SaveTestDataFile(ted, Bytes(0x20)));
+    EXPECT_FALSE(SaveTestDataFile(ted, CountingTestBytes(0x20)));
     SetFileWriteFault({});
-    EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(Bytes(0x10)));
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("bytes.ted")), ToByteArray(CountingTestBytes(0x10)));
     EXPECT_EQ(TestDataPath, QString());
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bytes.ted"});
 }
 
 TEST_F(FactoryTestDataFilesTest, CompanionFileRoundTripsWithTheDataFilePair) {
     StartTestMode();
-    TestData = Bytes(0x30);
+    TestData = CountingTestBytes(0x30);
     TestDataOwned = true;           // as the test-data page's OK leaves them
     EXPECT_TRUE(IsDataModified());  // the test bytes differ from their file image
 
     ASSERT_TRUE(SaveDataFile(Path(QStringLiteral("b.dat"))));
-    EXPECT_EQ(folder.ReadFile(QStringLiteral("b.ted")), ToByteArray(Bytes(0x30)));
-    EXPECT_EQ(FileTestData, Bytes(0x30));
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("b.ted")), ToByteArray(CountingTestBytes(0x30)));
+    EXPECT_EQ(FileTestData, CountingTestBytes(0x30));
     EXPECT_FALSE(IsDataModified());
 
-    TestData = Bytes(0x90);
-    FileTestData = Bytes(0x90);
+    TestData = CountingTestBytes(0x90);
+    FileTestData = CountingTestBytes(0x90);
     ASSERT_TRUE(OpenDataFile(Path(QStringLiteral("b.dat"))));
-    EXPECT_EQ(TestData, Bytes(0x30));
-    EXPECT_EQ(FileTestData, Bytes(0x30));
+    EXPECT_EQ(TestData, CountingTestBytes(0x30));
+    EXPECT_EQ(FileTestData, CountingTestBytes(0x30));
     EXPECT_EQ(TestDataPath, Path(QStringLiteral("b.ted")));
     EXPECT_FALSE(IsDataModified());
 }
 
 TEST_F(FactoryTestDataFilesTest, DataFileWithoutCompanionDoesNotKeepThePreviousTestBytes) {
     StartTestMode();
-    TestData = Bytes(0x30);
+    TestData = CountingTestBytes(0x30);
     TestDataOwned = true;
     ASSERT_TRUE(SaveDataFile(Path(QStringLiteral("with.dat"))));
     ASSERT_TRUE(SaveDataFile(Path(QStringLiteral("without.dat"))));
     ASSERT_TRUE(folder.Remove(QStringLiteral("without.ted")));
 
     ASSERT_TRUE(OpenDataFile(Path(QStringLiteral("with.dat"))));
-    ASSERT_EQ(TestData, Bytes(0x30));
+    ASSERT_EQ(TestData, CountingTestBytes(0x30));
     ASSERT_TRUE(OpenDataFile(Path(QStringLiteral("without.dat"))));
     EXPECT_EQ(TestData, TestBytes{});
     EXPECT_EQ(FileTestData, TestBytes{});
@@ -254,13 +249,13 @@ TEST_F(FactoryTestDataFilesTest, OutsideTheModeNoCompanionFileIsWrittenOrRead) {
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("TestData.ini"), "not the code"));
     CheckTestDataMode();
     ASSERT_FALSE(TestModeOn);
-    TestData = Bytes(0x30);
+    TestData = CountingTestBytes(0x30);
     ASSERT_TRUE(SaveDataFile(Path(QStringLiteral("b.dat"))));
     EXPECT_FALSE(folder.Exists(QStringLiteral("b.ted")));
     EXPECT_FALSE(IsDataModified());
-    ASSERT_TRUE(folder.WriteFile(QStringLiteral("b.ted"), ToByteArray(Bytes(0x50))));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("b.ted"), ToByteArray(CountingTestBytes(0x50))));
     ASSERT_TRUE(OpenDataFile(Path(QStringLiteral("b.dat"))));
-    EXPECT_EQ(TestData, Bytes(0x30));
+    EXPECT_EQ(TestData, CountingTestBytes(0x30));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/message_tables.h"
 #include "model/program_settings.h"
 #include "platform/file_dialogs.h"
+#include "support/factory_test_bytes.h"
 #include "support/message_box_script.h"
 #include "support/raw_names.h"
 #include "support/temp_program_folder.h"
@@ -23,25 +24,18 @@
 namespace meridant {
 namespace {
 
+using test::CountingTestBytes;
+using test::ToByteArray;
+
 using test::KeyClick;
 using test::TypeText;
-
-TestBytes Bytes(uint8_t first) {
-    TestBytes bytes{};
-    for (int i = 0; i < kTestDataSize; ++i) bytes[static_cast<size_t>(i)] = first + i;
-    return bytes;
-}
-
-QByteArray ToByteArray(const TestBytes& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), kTestDataSize);
-}
 
 class FactoryTestDataPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetLanguage(1);
         TestModeOn = true;
-        TestData = Bytes(0x05);
+        TestData = CountingTestBytes(0x05);
         FileTestData = TestData;
         TestDataPath.clear();
         SetFileDialogHook([this](const FileDialogRequest& request) {
@@ -147,7 +141,7 @@ TEST_F(FactoryTestDataPageTest, OkTakesEveryBoxIntoTheTestBytesAndCancelNothing)
         page.Text1[2]->setText(QStringLiteral("FF"));
         page.CommandCancel_Click();
         EXPECT_EQ(page.result(), QDialog::Rejected);
-        EXPECT_EQ(TestData, Bytes(0x05));
+        EXPECT_EQ(TestData, CountingTestBytes(0x05));
     }
     FrmTestData page;
     page.Text1[0]->setText(QStringLiteral("C0"));  // hidden, still carried
@@ -155,7 +149,7 @@ TEST_F(FactoryTestDataPageTest, OkTakesEveryBoxIntoTheTestBytesAndCancelNothing)
     page.Text1[3]->clear();  // an empty box keeps its value
     page.CommandOK_Click();
     EXPECT_EQ(page.result(), QDialog::Accepted);
-    TestBytes expected = Bytes(0x05);
+    TestBytes expected = CountingTestBytes(0x05);
     expected[0] = 0xC0;
     expected[2] = 0x07;
     EXPECT_EQ(TestData, expected);
@@ -165,7 +159,7 @@ TEST_F(FactoryTestDataPageTest, OkTakesEveryBoxIntoTheTestBytesAndCancelNothing)
 }
 
 TEST_F(FactoryTestDataPageTest, LoadShowsTheFileAndReplacesWhatWasTyped) {
-    ASSERT_TRUE(folder.WriteFile(QStringLiteral("in.ted"), ToByteArray(Bytes(0x40))));
+    ASSERT_TRUE(folder.WriteFile(QStringLiteral("in.ted"), ToByteArray(CountingTestBytes(0x40))));
     FrmTestData page;
 
     page.Text1[5]->setText(QStringLiteral("EE"));
@@ -174,18 +168,18 @@ TEST_F(FactoryTestDataPageTest, LoadShowsTheFileAndReplacesWhatWasTyped) {
 
     answers = {folder.File(QStringLiteral("missing.ted"))};
     page.Command1_Click(0);  // reads nothing, shows the page's copy again
-    EXPECT_EQ(BoxTexts(page), HexTexts(Bytes(0x05)));
+    EXPECT_EQ(BoxTexts(page), HexTexts(CountingTestBytes(0x05)));
     EXPECT_TRUE(TestDataPath.isEmpty());
 
     page.Text1[5]->setText(QStringLiteral("EE"));
     answers = {folder.File(QStringLiteral("in.ted"))};
     page.Command1_Click(0);
-    EXPECT_EQ(BoxTexts(page), HexTexts(Bytes(0x40)));  // the hidden boxes too
+    EXPECT_EQ(BoxTexts(page), HexTexts(CountingTestBytes(0x40)));  // the hidden boxes too
     EXPECT_EQ(TestDataPath, folder.File(QStringLiteral("in.ted")));
     ASSERT_EQ(requests.size(), 3U);
     EXPECT_FALSE(requests[0].save);
     EXPECT_EQ(requests[0].filter, "Test Data File (*.ted)|*.ted");
-    EXPECT_EQ(TestData, Bytes(0x05));  // until OK
+    EXPECT_EQ(TestData, CountingTestBytes(0x05));  // until OK
 }
 
 TEST_F(FactoryTestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
@@ -204,12 +198,12 @@ TEST_F(FactoryTestDataPageTest, SaveWritesTheBoxesUnderTheChosenName) {
 
     answers = {folder.File(QStringLiteral("out.ted"))};
     page.Command1_Click(1);
-    TestBytes expected = Bytes(0x05);
+    TestBytes expected = CountingTestBytes(0x05);
     expected[2] = 0xAB;
     EXPECT_EQ(folder.ReadFile(QStringLiteral("out.ted")), ToByteArray(expected));
     EXPECT_EQ(page.Text1[3]->text(), "08");  // the value written shows again
     EXPECT_EQ(TestDataPath, folder.File(QStringLiteral("out.ted")));
-    EXPECT_EQ(TestData, Bytes(0x05));  // until OK
+    EXPECT_EQ(TestData, CountingTestBytes(0x05));  // until OK
 }
 
 // A chosen name whose bytes are not UTF-8 would be written as another file: it is refused with

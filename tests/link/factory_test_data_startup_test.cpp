@@ -10,17 +10,14 @@
 #include "model/data_files.h"
 #include "model/new_document.h"
 #include "model/program_settings.h"
+#include "support/factory_test_bytes.h"
 #include "support/message_box_script.h"
 #include "support/temp_program_folder.h"
 
 namespace meridant {
 namespace {
 
-TestBytes Bytes(uint8_t first) {
-    TestBytes bytes{};
-    for (int i = 0; i < kTestDataSize; ++i) bytes[static_cast<size_t>(i)] = first + i;
-    return bytes;
-}
+using test::CountingTestBytes;
 
 class FactoryTestDataStartupTest : public ::testing::Test {
 protected:
@@ -64,10 +61,10 @@ private:
 };
 
 TEST_F(FactoryTestDataStartupTest, ModeIsDecidedAfterTheFirstDocumentWithoutItsFactoryTestBytes) {
-    WriteFactoryFiles(Bytes(0x60));
+    WriteFactoryFiles(CountingTestBytes(0x60));
     ASSERT_TRUE(folder.WriteFile(QStringLiteral("TestData.ini"), kTestAccessCode));
     TestModeOn = false;  // as the program starts
-    TestData = Bytes(0x70);
+    TestData = CountingTestBytes(0x70);
 
     ASSERT_NE(RunMain(), nullptr);
     EXPECT_TRUE(TestModeOn);
@@ -78,7 +75,7 @@ TEST_F(FactoryTestDataStartupTest, ModeIsDecidedAfterTheFirstDocumentWithoutItsF
 
     // A later new document reads the test bytes beside the factory default file ...
     NewData();
-    EXPECT_EQ(TestData, Bytes(0x60));
+    EXPECT_EQ(TestData, CountingTestBytes(0x60));
     EXPECT_FALSE(IsDataModified());
 
     // ... and without one starts from zeros, never with the previous document's bytes.
@@ -86,7 +83,7 @@ TEST_F(FactoryTestDataStartupTest, ModeIsDecidedAfterTheFirstDocumentWithoutItsF
     NewData();
     EXPECT_EQ(TestData, TestBytes{});
     ASSERT_TRUE(folder.Remove(QStringLiteral("Init/RIDANT_0.dat")));
-    TestData = Bytes(0x33);
+    TestData = CountingTestBytes(0x33);
     NewData();
     EXPECT_EQ(TestData, TestBytes{});
     EXPECT_FALSE(IsDataModified());
