@@ -832,7 +832,7 @@ TEST_F(StoppedWriteTest, AWriteUnderWayInAnotherProgramIsLeftAlone) {
         SCOPED_TRACE(step);
         WriteOld();
         QFile::remove(other);
-        const test::ChildWrite end = test::RunWriteHeldAt(
+        const test::StoppedWrite end = test::RunWriteHeldAt(
             step, [&] { WriteNew(); },
             [&] {
                 const QStringList underWay = FilesIn(dir_);
@@ -845,8 +845,8 @@ TEST_F(StoppedWriteTest, AWriteUnderWayInAnotherProgramIsLeftAlone) {
                 expected.sort();
                 EXPECT_EQ(FilesIn(dir_), expected);
             });
-        ASSERT_NE(end, test::ChildWrite::Failed);
-        if (end == test::ChildWrite::WriteEnded) break;
+        ASSERT_NE(end, test::StoppedWrite::Failed);
+        if (end == test::StoppedWrite::WriteEnded) break;
         EXPECT_EQ(ReadPair(), new_);
         EXPECT_EQ(FilesIn(dir_), QStringList({"data.fre", "other.cb", "pair.dat", "pair.fre"}));
     }

@@ -123,10 +123,10 @@ std::vector<Killed> KillTheWriteAtEveryStep(const QString& root, bool noHardLink
             ADD_FAILURE() << "the old files cannot be written";
             return states;
         }
-        const test::ChildWrite end = test::RunWriteKilledAt(
+        const test::StoppedWrite end = test::RunWriteKilledAt(
             step, [&] { Write(dir.path(), kNew); }, noHardLinks);
-        if (end != test::ChildWrite::StoppedAtStep) {
-            EXPECT_EQ(end, test::ChildWrite::WriteEnded);
+        if (end != test::StoppedWrite::StoppedAtStep) {
+            EXPECT_EQ(end, test::StoppedWrite::WriteEnded);
             return states;
         }
         states.push_back({step, test::SnapshotOf(dir.path())});
@@ -189,15 +189,15 @@ TEST_F(KilledWriteTest, ACopyOfAFolderWithItsLinksActsOnTheCopyAlone) {
         Drop(folder);
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_TRUE(Write(folder, kOld));
-        const test::ChildWrite end = test::RunWriteKilledAt(step, [&] { Write(folder, kNew); });
-        ASSERT_NE(end, test::ChildWrite::Failed);
+        const test::StoppedWrite end = test::RunWriteKilledAt(step, [&] { Write(folder, kNew); });
+        ASSERT_NE(end, test::StoppedWrite::Failed);
         const test::FolderSnapshot killed = test::SnapshotOf(folder);
         const QString copy = LaidOut(killed);
         EXPECT_NE(OpenWhole(copy), Outcome::Refused);
         EXPECT_EQ(test::SnapshotOf(folder), killed);
         EXPECT_NE(OpenWhole(folder), Outcome::Refused);
         Drop(copy);
-        if (end == test::ChildWrite::WriteEnded) break;
+        if (end == test::StoppedWrite::WriteEnded) break;
     }
 }
 
@@ -262,7 +262,7 @@ protected:
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_TRUE(Write(folder, kOld));
         ASSERT_EQ(test::RunWriteKilledAt(step, [&] { Write(folder, kNew); }),
-                  test::ChildWrite::StoppedAtStep);
+                  test::StoppedWrite::StoppedAtStep);
         killed_ = test::SnapshotOf(folder);
         record_ = RecordIn(killed_);
         ASSERT_FALSE(record_.isEmpty());

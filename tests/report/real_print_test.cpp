@@ -13,6 +13,8 @@
 #include "image_report_printer.h"
 #include "platform/binary_file.h"
 #include "report/print_list_dialog.h"
+#include "report/printer_dialog.h"
+#include "report/report_sections.h"
 #include "report_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/killed_write.h"
@@ -140,6 +142,23 @@ protected:
         return PrintDone;
     }
 
+    // The alarm section printed to the file `path` as the dialog prints it, on a PDF printer of
+    // its own: nothing around it catches what the file layer throws.
+    static void PrintAlarmTo(const QString& path) {
+        QPrinter printer;
+        printer.setColorMode(QPrinter::Color);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const std::unique_ptr<ReportPrinterApi> surface = OpenReportPrinter(printer);
+        struct Scope {
+            explicit Scope(ReportPrinterApi* printer) { ReportPrinter = printer; }
+            ~Scope() { ReportPrinter = nullptr; }
+        } scope(surface.get());
+        ReportPrinter->SetFontSize(10);
+        Prt_Alert();
+        ReportPrinter->EndDoc();
+    }
+
     QStringList Files() const {
         return QDir(dir.path())
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -212,9 +231,11 @@ bool IsWholeReport(const std::optional<QByteArray>& pdf, int pages = 9) {
            PdfPageCount(*pdf) == pages;
 }
 
-// The program dies (SIGKILL) at each step of writing the report (of one section, to keep each
-// step short), over an earlier report and new: the file is then the earlier report or the
-// whole new one (or, new, not there), and the next print leaves nothing else in the folder.
+// The program dies at each step of writing the report (of one section, to keep each step
+// short), over an earlier report and new: the file is then the earlier report or the whole new
+// one (or, new, not there), and the next print leaves nothing else in the folder. The print
+// killed is the one the dialog makes, made here without the dialog, which would take the kill
+// for a failed print and go on where a killed program does nothing more.
 TEST_F(PrintToFileTest, APrintKilledAtAnyStepLeavesTheEarlierReportOrTheNewAndNothingElse) {
     for (const bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "over a report" : "no report");
@@ -234,7 +255,7 @@ TEST_F(PrintToFileTest, APrintKilledAtAnyStepLeavesTheEarlierReportOrTheNewAndNo
             EXPECT_EQ(Files().join(' ').toStdString(), "report.pdf");
         };
         const int steps = KillAtEveryStep(
-            prepare, [&] { PrintTo(file, true); }, check);
+            prepare, [&] { PrintAlarmTo(file); }, check);
         EXPECT_GT(steps, 1);
     }
 }

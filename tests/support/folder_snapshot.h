@@ -31,6 +31,21 @@ inline constexpr qint64 kLargestSnapshotFile = 16 * 1024 * 1024;
 
 namespace snapshot_detail {
 
+// The bytes of a plain file of `size` bytes (as many as it holds).
+inline QByteArray ReadPlain(const QByteArray& path, qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    qint64 got = 0;
+    while (fd >= 0 && got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(size - got));
+        if (n <= 0) break;
+        got += n;
+    }
+    if (fd >= 0) ::close(fd);
+    bytes.truncate(got);
+    return bytes;
+}
+
 inline void Walk(const QByteArray& root, const QByteArray& relative, FolderSnapshot& into) {
     const QByteArray folder = relative.isEmpty() ? root : root + '/' + relative;
     DIR* dir = ::opendir(folder.constData());
@@ -50,8 +65,7 @@ inline void Walk(const QByteArray& root, const QByteArray& relative, FolderSnaps
             if (st.st_size > kLargestSnapshotFile) {
                 entry.blocks = st.st_blocks;
             } else {
-                QFile file(QFile::decodeName(path));
-                if (file.open(QIODevice::ReadOnly)) entry.bytes = file.readAll();
+                entry.bytes = ReadPlain(path, st.st_size);
             }
         } else if (S_ISLNK(st.st_mode)) {
             entry.kind = SnapshotEntry::Link;

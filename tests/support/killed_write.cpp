@@ -34,26 +34,25 @@ std::optional<int> AwaitChild(pid_t child, int options) {
     return std::nullopt;
 }
 
-// Forks a child that runs `write` with the step hook raising `signal` at `step`; once the
-// write has ended, the child tells so through its pipe and kills itself. `whileHeld`, for a
-// child that stops, runs while it is stopped.
-ChildWrite RunChild(int step, const std::function<void()>& write, bool noHardLinks, int signal,
-                    const std::function<void()>& whileHeld) {
+// Forks a child that runs `write` with the step hook stopping it (SIGSTOP) at `step`;
+// `whileHeld` runs while it is stopped, then it goes on. Once the write has ended, the child
+// tells so through its pipe and kills itself: nothing of the test runs on there.
+StoppedWrite RunHeldChild(int step, const std::function<void()>& write,
+                          const std::function<void()>& whileHeld) {
     int ended[2];
-    if (::pipe2(ended, O_CLOEXEC) != 0) return ChildWrite::Failed;
+    if (::pipe2(ended, O_CLOEXEC) != 0) return StoppedWrite::Failed;
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(ended[0]);
         ::close(ended[1]);
-        return ChildWrite::Failed;
+        return StoppedWrite::Failed;
     }
     if (child == 0) {
-        // The child: the write, stopped at its step; nothing of the test runs on here.
         ::close(ended[0]);
         int asked = 0;
-        SetFileWriteFault([&asked, step, noHardLinks, signal](FileWriteStep at, const QString&) {
-            if (++asked == step) ::raise(signal);
-            return noHardLinks && at == FileWriteStep::LinkPrevious;
+        SetFileWriteFault([&asked, step](FileWriteStep, const QString&) {
+            if (++asked == step) ::raise(SIGSTOP);
+            return false;
         });
         write();
         const char mark = 'E';
@@ -63,7 +62,7 @@ ChildWrite RunChild(int step, const std::function<void()>& write, bool noHardLin
     }
     ::close(ended[1]);
 
-    std::optional<int> status = AwaitChild(child, signal == SIGSTOP ? WUNTRACED : 0);
+    std::optional<int> status = AwaitChild(child, WUNTRACED);
     bool held = false;
     if (status && WIFSTOPPED(*status)) {
         held = true;
@@ -74,25 +73,42 @@ ChildWrite RunChild(int step, const std::function<void()>& write, bool noHardLin
     char mark = 0;
     const bool wroteEnd = ::read(ended[0], &mark, 1) == 1 && mark == 'E';
     ::close(ended[0]);
-    if (!status || !WIFSIGNALED(*status) || WTERMSIG(*status) != SIGKILL) {
-        return ChildWrite::Failed;
+    if (!status || !WIFSIGNALED(*status) || WTERMSIG(*status) != SIGKILL || !wroteEnd) {
+        return StoppedWrite::Failed;
     }
-    if (signal == SIGSTOP) {
-        if (!wroteEnd) return ChildWrite::Failed;
-        return held ? ChildWrite::StoppedAtStep : ChildWrite::WriteEnded;
-    }
-    return wroteEnd ? ChildWrite::WriteEnded : ChildWrite::StoppedAtStep;
+    return held ? StoppedWrite::StoppedAtStep : StoppedWrite::WriteEnded;
 }
+
+// What the hook throws to kill a write in the test's process.
+struct WriteKilled {};
 
 }  // namespace
 
-ChildWrite RunWriteKilledAt(int step, const std::function<void()>& write, bool noHardLinks) {
-    return RunChild(step, write, noHardLinks, SIGKILL, [] {});
+StoppedWrite RunWriteKilledAt(int step, const std::function<void()>& write, bool noHardLinks) {
+    int asked = 0;
+    bool killed = false;
+    SetFileWriteFault([&](FileWriteStep at, const QString&) {
+        if (++asked == step) {
+            killed = true;
+            throw WriteKilled{};
+        }
+        return noHardLinks && at == FileWriteStep::LinkPrevious;
+    });
+    StoppedWrite end = StoppedWrite::WriteEnded;
+    try {
+        write();
+    } catch (const WriteKilled&) {
+        end = StoppedWrite::StoppedAtStep;
+    }
+    SetFileWriteFault({});
+    // A write that caught its kill went on where a killed program does nothing more.
+    if (killed && end != StoppedWrite::StoppedAtStep) return StoppedWrite::Failed;
+    return end;
 }
 
-ChildWrite RunWriteHeldAt(int step, const std::function<void()>& write,
-                          const std::function<void()>& whileHeld) {
-    return RunChild(step, write, false, SIGSTOP, whileHeld);
+StoppedWrite RunWriteHeldAt(int step, const std::function<void()>& write,
+                            const std::function<void()>& whileHeld) {
+    return RunHeldChild(step, write, whileHeld);
 }
 
 int KillAtEveryStep(const std::function<void()>& prepare, const std::function<void()>& write,
@@ -100,13 +116,13 @@ int KillAtEveryStep(const std::function<void()>& prepare, const std::function<vo
     for (int step = 1;; ++step) {
         SCOPED_TRACE(::testing::Message() << "killed at step " << step);
         prepare();
-        const ChildWrite end = RunWriteKilledAt(step, write, noHardLinks);
-        if (end == ChildWrite::Failed) {
-            ADD_FAILURE() << "the write's child process failed";
+        const StoppedWrite end = RunWriteKilledAt(step, write, noHardLinks);
+        if (end == StoppedWrite::Failed) {
+            ADD_FAILURE() << "the write went on past its kill";
             return step - 1;
         }
         check(step);
-        if (end == ChildWrite::WriteEnded) return step - 1;
+        if (end == StoppedWrite::WriteEnded) return step - 1;
     }
 }
 
