@@ -26,6 +26,8 @@
 //   of write 0badc0de (committed, nothing in place); 1 the data file in place, its previous
 //   content kept; 2 every file in place, the previous contents kept; 3 the old files alone.
 //   Bit 3 set: the record only read, no folder.
+//   Bit 4 set: nothing can be moved in place (as in a folder that may not be written): every
+//   move of the settling fails.
 // Properties checked besides the sanitizers:
 //   - a record read with all its file lines proven is written again, line by line, as the
 //     bytes it was read from, as far as they prove it;
@@ -180,7 +182,7 @@ void LayOut(Fixture& f, int state) {
     }
 }
 
-void Settle(const QByteArray& record, int state) {
+void Settle(const QByteArray& record, int state, bool nothingMoves) {
     Fixture& f = TheFixture();
     LayOut(f, state);
     Put(f.pairs, f.recordName, record);
@@ -188,7 +190,13 @@ void Settle(const QByteArray& record, int state) {
 
     std::vector<QString> paths;
     for (const char* name : kPair) paths.push_back(f.pairs + QLatin1Char('/') + name);
+    if (nothingMoves) {
+        SetFileWriteFault([](FileWriteStep step, const QString&) {
+            return step == FileWriteStep::SettleInPlace;
+        });
+    }
     const bool opened = ReadFilesTogether(paths, [] {});
+    SetFileWriteFault({});
     const std::map<QString, QByteArray> after = Tree(f.root.path());
     if (!opened) Check(after == before, "files refused are left as they are");
 
@@ -218,6 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray record = (selector & 1) ? Sealed(rest) : rest;
     CheckRewritten(record);
     if (selector & 8) return 0;
-    Settle(record, (selector >> 1) & 3);
+    Settle(record, (selector >> 1) & 3, (selector & 16) != 0);
     return 0;
 }

@@ -66,8 +66,9 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 limit);
 bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 // Writes `bytes` as the first bytes of the file, creating it when it is missing; a longer file
 // keeps its later bytes. False on any failure, the old content then kept; an existing file
-// longer than `limit` bytes is not rewritten.
-bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit);
+// longer than `limit` bytes is not rewritten. `together`: as for WriteFilesTogether.
+bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit,
+                    const std::vector<QString>& together = {});
 // Writes the file through `fill`, which is given a name for a new, empty file beside it (in
 // the folder the name leads to, under a short hidden name) and writes the whole content there,
 // returning whether it did. The name leads to that file through the descriptor the write holds
@@ -108,8 +109,16 @@ struct FileContent {
 // or a device put in its place meanwhile fails the write, and is neither followed nor opened.
 // The previous content is kept as a second link to the file, or, on a file system without hard
 // links (FAT), as a copy with its permissions and times. The new content, the record of the
-// write, and the folder once the files are in place, are synced to the disk.
-bool WriteFilesTogether(const std::vector<FileContent>& files);
+// write, and the folder once the files are in place, are synced to the disk (by the rule on
+// syncs in platform/write_record.h).
+//
+// `together` names the other files that a write of these may have been made together with
+// (those ReadFilesTogether would be given with them: a test-data file saved alone names its
+// pair). What a write of any of them that stopped midway left is first settled as a read of
+// them all would settle it, so that a record naming them all never stays to keep them closed;
+// where it cannot be settled, nothing is written.
+bool WriteFilesTogether(const std::vector<FileContent>& files,
+                        const std::vector<QString>& together = {});
 
 // Reads files written together (by WriteFilesTogether) as one: a write of them that stopped
 // midway is first finished or undone, and one that another program is making is waited for (a
@@ -131,9 +140,15 @@ bool ReadFilesTogether(const std::vector<QString>& paths, const std::function<vo
 //   failing LinkPrevious is what a file system without hard links does, and it is then copied);
 // - CommitJournal: the record says that every new content is whole;
 // - PutInPlace: a file's new content goes in place (or the file is removed);
+// - SwapNames: a file put in place swaps names with the one that stands there (which is so
+//   kept whole, should the move be undone); failing it is what a file system that cannot swap
+//   names does, and the one standing there is then replaced (asked by a settling too);
 // - PutBack: after a failure, a file put in place gets its previous content back;
 // - EndJournal: the write's own files and its record are removed (failing it leaves them to
-//   the next open or write, the write done).
+//   the next open or write, the write done);
+// - SettleInPlace: a write that stopped midway is finished or undone by the next open or write
+//   of its files: a file's new or previous content goes in place, or the file is removed (asked
+//   with the file's name in its folder, not its path).
 enum class FileWriteStep {
     BeginJournal,
     WriteAside,
@@ -142,8 +157,10 @@ enum class FileWriteStep {
     LinkPrevious,
     CommitJournal,
     PutInPlace,
+    SwapNames,
     PutBack,
     EndJournal,
+    SettleInPlace,
 };
 // Asked before each step with the file's name (as given); returning true makes that step
 // fail as a failing disk would. An empty hook (the default) fails nothing.

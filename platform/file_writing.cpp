@@ -31,11 +31,6 @@ FileWriteFault& Fault() {
     return fault;
 }
 
-bool Fails(FileWriteStep step, const QString& path) {
-    const FileWriteFault& fault = Fault();
-    return fault && fault(step, path);
-}
-
 // The same file on disk, neither grown nor shrunk nor written since.
 bool SameContent(const struct stat& a, const struct stat& b) {
     return SameFileOnDisk(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -84,19 +79,34 @@ struct Placement {
     struct stat written {};             // the new content as it was written
     QByteArray kept;                    // the hidden name of the previous content
     bool keptMade = false;
+    struct stat keptAs {};  // the previous content kept, as it was made
     bool placed = false;
 };
 
-// A write: its folder and its files, in the order they go in place.
+// A write: its folder and its files, in the order they go in place; and the names of the files
+// in the same folder that a write of them may have been made together with (whose records it
+// settles as a read of them all would).
 struct Write {
     Fd folder;
     std::vector<Placement> files;
+    std::vector<QByteArray> together;
+
+    // Every name a record beside the files may name.
+    std::vector<QByteArray> Names() const {
+        std::vector<QByteArray> names;
+        for (const Placement& p : files) names.push_back(p.name);
+        for (const QByteArray& name : together) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+        return names;
+    }
 };
 
 // The folder the files land in and what stands under their names now. False for a name that
 // is not exact, that leads to something other than a plain file, to a file that may not be
 // written, or into another folder than the others, and for more files than a record holds.
-bool Prepare(Write& write, const std::vector<std::pair<QString, bool>>& paths) {
+bool Prepare(Write& write, const std::vector<std::pair<QString, bool>>& paths,
+             const std::vector<QString>& together) {
     if (paths.size() > static_cast<size_t>(kMostRecordedFiles)) return false;
     struct stat folderId {};
     for (const auto& [path, removes] : paths) {
@@ -126,7 +136,18 @@ bool Prepare(Write& write, const std::vector<std::pair<QString, bool>>& paths) {
         }
         write.files.push_back(std::move(p));
     }
-    return !write.files.empty();
+    if (write.files.empty()) return false;
+    for (const QString& path : together) {
+        const std::optional<Landing> landing =
+            IsExactFileName(path) ? LandingOf(path) : std::nullopt;
+        if (!landing) continue;
+        const Fd folder = OpenFolder(landing->folderPath);
+        struct stat id {};
+        if (folder.Valid() && ::fstat(folder.Get(), &id) == 0 && SameFileOnDisk(id, folderId)) {
+            write.together.push_back(landing->name);
+        }
+    }
+    return true;
 }
 
 // The content of the plain file the name holds, opened as the very file the write began with:
@@ -147,16 +168,20 @@ std::optional<ContentId> ContentBefore(int folder, const Placement& p) {
 class Journal {
 public:
     // Takes the record beside the first file (waiting for another program's write of it),
-    // settles what an earlier write of the files left, and records this write: the hidden
-    // names of its own files are chosen and the record reaches the disk before any is made.
+    // settles what an earlier write of the files left, and records this write: its start (the
+    // write's number, which names its own files) from the moment the record is taken, then the
+    // file lines; the record reaches the disk before any file of the write's own is made.
     bool Begin(Write& write) {
         folder_ = write.folder.Get();
         name_ = RecordNameFor(write.files.front().name);
-        std::vector<QByteArray> names;
-        for (const Placement& p : write.files) names.push_back(p.name);
-        if (SettleBeside(folder_, name_, names, kWaitForOtherWrite, &fd_) != Settled::Clear) {
+        writeId_ = NewWriteId();
+        const QByteArray start = lines_.StartLine(writeId_, static_cast<int>(write.files.size()));
+        const std::vector<QByteArray> names = write.Names();
+        if (SettleBeside(folder_, name_, names, kWaitForOtherWrite, &fd_, start) !=
+            Settled::Clear) {
             return false;
         }
+        size_ = start.size();
         if (!Record(write, names)) {
             End();
             return false;
@@ -166,7 +191,7 @@ public:
 
     // Records every new content, whole on disk: from here on, a write that dies is finished.
     bool Commit(const Write& write) {
-        if (Fails(FileWriteStep::CommitJournal, write.files.front().path)) return false;
+        if (StepFails(FileWriteStep::CommitJournal, write.files.front().path)) return false;
         for (size_t i = 0; i < write.files.size(); ++i) recorded_[i].next = write.files[i].next;
         return Append(lines_.Commit(recorded_));
     }
@@ -183,15 +208,15 @@ public:
 private:
     // Settles what earlier writes left beside the other files, then writes the record.
     bool Record(Write& write, const std::vector<QByteArray>& names) {
-        for (size_t i = 1; i < write.files.size(); ++i) {
-            if (SettleBeside(folder_, RecordNameFor(write.files[i].name), names,
-                             kWaitForOtherWrite) != Settled::Clear) {
+        for (size_t i = 1; i < names.size(); ++i) {
+            if (SettleBeside(folder_, RecordNameFor(names[i]), names, kWaitForOtherWrite) !=
+                Settled::Clear) {
                 return false;
             }
         }
-        if (Fails(FileWriteStep::BeginJournal, write.files.front().path)) return false;
+        if (StepFails(FileWriteStep::BeginJournal, write.files.front().path)) return false;
         // What an earlier write was settled to is what this one begins with.
-        const QByteArray writeId = NewWriteId();
+        const QByteArray& writeId = writeId_;
         for (size_t i = 0; i < write.files.size(); ++i) {
             Placement& p = write.files[i];
             p.before = EntryIn(folder_, p.name);
@@ -204,13 +229,8 @@ private:
             if (!p.removes) p.asideName = NewCopyName(name_, writeId, static_cast<int>(i));
             recorded_.push_back({p.name, p.previous, std::nullopt});
         }
-        const QByteArray start = lines_.Start(writeId, recorded_);
-        if (::pwrite(fd_.Get(), start.constData(), static_cast<size_t>(start.size()), 0) !=
-                start.size() ||
-            !Sync(fd_.Get()) || !Sync(folder_)) {
-            return false;
-        }
-        size_ = start.size();
+        if (!Append(lines_.FileLines(recorded_))) return false;
+        SyncNames(folder_);
         return true;
     }
 
@@ -226,6 +246,7 @@ private:
 
     int folder_ = -1;
     QByteArray name_;
+    QByteArray writeId_;
     Fd fd_;
     qint64 size_ = 0;
     RecordLines lines_;
@@ -235,7 +256,7 @@ private:
 // A new, empty file beside the file, with the permissions the file has (a new file gets
 // those of any new file).
 bool MakeAside(int folder, Placement& p) {
-    if (Fails(FileWriteStep::WriteAside, p.path)) return false;
+    if (StepFails(FileWriteStep::WriteAside, p.path)) return false;
     const bool existed = p.before.kind == Entry::Plain;
     p.aside = MakeHiddenFile(folder, p.asideName, existed ? 0600 : 0666);
     if (!p.aside.Valid()) return false;
@@ -319,7 +340,7 @@ bool CopyAside(int folder, Placement& p) {
         GiveMode(to.Get(), opened.st.st_mode & 0777);
         const struct timespec times[2] = {opened.st.st_atim, opened.st.st_mtim};
         ::futimens(to.Get(), times);
-        whole = Sync(to.Get());
+        whole = Sync(to.Get()) && ::fstat(to.Get(), &p.keptAs) == 0;
     }
     return whole;
 }
@@ -328,15 +349,16 @@ bool CopyAside(int folder, Placement& p) {
 // second link to the same file where the file system has them, a copy otherwise. Only the
 // plain file the write began with is kept: anything else there now fails the write.
 bool KeepPrevious(int folder, Placement& p) {
-    if (Fails(FileWriteStep::KeepPrevious, p.path) ||
+    if (StepFails(FileWriteStep::KeepPrevious, p.path) ||
         !Unchanged(p.before, EntryIn(folder, p.name))) {
         return false;
     }
-    if (!Fails(FileWriteStep::LinkPrevious, p.path)) {
+    if (!StepFails(FileWriteStep::LinkPrevious, p.path)) {
         // A link to the name itself, never to what a link there would lead to.
         if (::linkat(folder, p.name.constData(), folder, p.kept.constData(), 0) == 0) {
             p.keptMade = true;
             const Entry kept = EntryIn(folder, p.kept);
+            p.keptAs = kept.st;
             return kept.kind == Entry::Plain && Unchanged(p.before, kept);
         }
         if (errno == EEXIST) return false;
@@ -344,18 +366,40 @@ bool KeepPrevious(int folder, Placement& p) {
     return CopyAside(folder, p);
 }
 
+// How a file moved in place takes the name of the file that stands there (asked only then).
+NameSwaps Swaps(const Placement& p, bool stands) {
+    return stands && StepFails(FileWriteStep::SwapNames, p.path) ? NameSwaps::Refused
+                                                                 : NameSwaps::Used;
+}
+
 // Puts the new content in place (removes the file, for a write that removes it), unless
-// another program wrote to any file of the write since it began.
+// another program wrote to any file of the write since it began. What goes in place is
+// confirmed to be the file written (what is removed, the file the write began with); anything
+// else found under the hidden name meanwhile goes back there.
 bool PutInPlace(Placement& p, const Write& write) {
     const int folder = write.folder.Get();
-    if (Fails(FileWriteStep::PutInPlace, p.path) || !NoOtherWrite(write)) return false;
+    if (StepFails(FileWriteStep::PutInPlace, p.path) || !NoOtherWrite(write)) return false;
     if (p.removes) {
-        if (!Removed(folder, p.name)) return false;
+        if (!RemoveChecked(folder, p.name, p.before.st)) return false;
     } else {
-        if (::renameat(folder, p.asideName.constData(), folder, p.name.constData()) != 0) {
-            return false;
+        switch (MoveChecked(folder, p.asideName, p.name, p.written,
+                            Swaps(p, p.before.kind == Entry::Plain))) {
+            case Move::Failed:
+                // Where the names could not be swapped, a move undone leaves the name empty:
+                // the previous content comes back from its kept copy.
+                if (p.keptMade && EntryIn(folder, p.name).kind == Entry::Missing &&
+                    MoveChecked(folder, p.kept, p.name, p.keptAs) == Move::Moved) {
+                    p.keptMade = false;
+                }
+                return false;
+            case Move::Moved:
+                p.asideMade = false;
+                break;
+            case Move::Swapped:
+                // The previous content went under the hidden name: it is kept beside already.
+                p.asideMade = !Removed(folder, p.asideName);
+                break;
         }
-        p.asideMade = false;
     }
     p.placed = true;
     return true;
@@ -368,16 +412,23 @@ bool PutBack(Write& write) {
     bool back = true;
     for (auto p = write.files.rbegin(); p != write.files.rend(); ++p) {
         if (!p->placed) continue;
-        if (Fails(FileWriteStep::PutBack, p->path)) {
+        if (StepFails(FileWriteStep::PutBack, p->path)) {
             back = false;
         } else if (!p->previous) {
-            if (!p->removes) back = Removed(folder, p->name) && back;
-        } else if (::renameat(folder, p->kept.constData(), folder, p->name.constData()) == 0) {
-            p->keptMade = false;
+            if (!p->removes) back = RemoveChecked(folder, p->name, p->written) && back;
         } else {
-            back = false;
+            switch (MoveChecked(folder, p->kept, p->name, p->keptAs, Swaps(*p, true))) {
+                case Move::Failed:
+                    back = false;
+                    break;
+                case Move::Moved:
+                    p->keptMade = false;
+                    break;
+                case Move::Swapped:
+                    break;
+            }
         }
-        Sync(folder);
+        SyncNames(folder);
     }
     return back;
 }
@@ -409,7 +460,7 @@ bool WriteInPlaces(Write& write, const std::function<bool(Placement& p)>& fill) 
     };
     for (Placement& p : write.files) {
         if (p.removes) continue;
-        if (!MakeAside(folder, p) || Fails(FileWriteStep::FillAside, p.path) || !fill(p) ||
+        if (!MakeAside(folder, p) || StepFails(FileWriteStep::FillAside, p.path) || !fill(p) ||
             !AsideIsWhole(folder, p)) {
             return giveUp();
         }
@@ -419,7 +470,7 @@ bool WriteInPlaces(Write& write, const std::function<bool(Placement& p)>& fill) 
     }
     // The names of the new and kept files reach the disk before the record says they are
     // there.
-    Sync(folder);
+    SyncNames(folder);
     if (!journal.Commit(write)) return giveUp();
     for (Placement& p : write.files) {
         if (PutInPlace(p, write)) continue;
@@ -434,32 +485,48 @@ bool WriteInPlaces(Write& write, const std::function<bool(Placement& p)>& fill) 
     }
     // The new names reach the disk (a USB stick may be pulled out once the save is done)
     // before the record of the write goes.
-    Sync(folder);
-    if (!Fails(FileWriteStep::EndJournal, write.files.front().path) && RemoveOwnFiles(write)) {
+    SyncNames(folder);
+    if (!StepFails(FileWriteStep::EndJournal, write.files.front().path) && RemoveOwnFiles(write)) {
         journal.End();
     }
     return true;
 }
 
+// Settles what a write of the files together with others left, as a read of them all would,
+// before any of them alone is written: true when nothing of such a write is left.
+bool SettledWithOthers(const std::vector<QString>& paths, const std::vector<QString>& together) {
+    if (together.empty()) return true;
+    std::vector<QString> all = paths;
+    all.insert(all.end(), together.begin(), together.end());
+    return SettlePaths(all, kWaitForOtherWrite) == Settled::Clear;
+}
+
 }  // namespace
+
+bool StepFails(FileWriteStep step, const QString& path) {
+    const FileWriteFault& fault = Fault();
+    return fault && fault(step, path);
+}
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
     return WriteFilesTogether({{path, bytes}});
 }
 
-bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit) {
+bool WriteFileStart(const QString& path, const QByteArray& bytes, qint64 limit,
+                    const std::vector<QString>& together) {
+    if (!SettledWithOthers({path}, together)) return false;
     QByteArray content;
     if (std::optional<QByteArray> existing = ReadWholeFile(path, limit)) {
         content = std::move(*existing);
     } else if (!FileIsMissing(path)) {
         return false;
     }
-    return WriteWholeFile(path, bytes + content.mid(bytes.size()));
+    return WriteFilesTogether({{path, bytes + content.mid(bytes.size())}}, together);
 }
 
 bool WriteFileThrough(const QString& path, const std::function<bool(const QString& aside)>& fill) {
     Write write;
-    if (!Prepare(write, {{path, false}})) return false;
+    if (!Prepare(write, {{path, false}}, {})) return false;
     return WriteInPlaces(write, [&fill](Placement& p) {
         // The writer is given the new file through the descriptor held for it, never by a name
         // in its folder, which may lead elsewhere by now.
@@ -474,7 +541,8 @@ bool WriteFileThrough(const QString& path, const std::function<bool(const QStrin
     });
 }
 
-bool WriteFilesTogether(const std::vector<FileContent>& files) {
+bool WriteFilesTogether(const std::vector<FileContent>& files,
+                        const std::vector<QString>& together) {
     if (files.empty()) return true;
     for (size_t i = 0; i < files.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
@@ -482,9 +550,14 @@ bool WriteFilesTogether(const std::vector<FileContent>& files) {
         }
     }
     std::vector<std::pair<QString, bool>> paths;
-    for (const FileContent& f : files) paths.emplace_back(f.path, !f.bytes.has_value());
+    std::vector<QString> names;
+    for (const FileContent& f : files) {
+        paths.emplace_back(f.path, !f.bytes.has_value());
+        names.push_back(f.path);
+    }
+    if (!SettledWithOthers(names, together)) return false;
     Write write;
-    if (!Prepare(write, paths)) return false;
+    if (!Prepare(write, paths, together)) return false;
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].bytes) write.files[i].bytes = &*files[i].bytes;
     }

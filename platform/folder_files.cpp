@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -36,6 +37,13 @@ bool SameFileOnDisk(const struct stat& a, const struct stat& b) {
 }
 
 bool Sync(int fd) { return ::fsync(fd) == 0; }
+
+void SyncNames(int folder) {
+    // The folder is held for searching only: it is synced through a descriptor of its own,
+    // which needs the permission to read it.
+    const Fd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.Valid()) ::fsync(readable.Get());
+}
 
 bool Removed(int folder, const QByteArray& name) {
     return name.isEmpty() || ::unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
@@ -110,15 +118,73 @@ std::optional<ContentId> ContentIdOfFile(int fd) {
     return ContentId{size, hash.result()};
 }
 
-bool Holds(int folder, const QByteArray& name, const std::optional<ContentId>& expected) {
+Checked CheckedFile(int folder, const QByteArray& name, const ContentId& expected) {
     const Entry entry = EntryIn(folder, name);
-    if (!expected) return entry.kind == Entry::Missing;
-    if (entry.kind != Entry::Plain || entry.st.st_size != expected->size) return false;
-    const Fd fd(::openat(folder, name.constData(),
-                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &opened) != 0 || !IsPlain(opened)) return false;
-    return ContentIdOfFile(fd.Get()) == expected;
+    if (entry.kind != Entry::Plain || entry.st.st_size != expected.size) return {};
+    Checked checked;
+    checked.fd = Fd(::openat(folder, name.constData(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!checked.fd.Valid() || ::fstat(checked.fd.Get(), &checked.st) != 0 ||
+        !IsPlain(checked.st) || ContentIdOfFile(checked.fd.Get()) != expected) {
+        return {};
+    }
+    return checked;
+}
+
+bool Holds(int folder, const QByteArray& name, const std::optional<ContentId>& expected) {
+    if (!expected) return EntryIn(folder, name).kind == Entry::Missing;
+    return CheckedFile(folder, name, *expected).Valid();
+}
+
+bool LeadsTo(int folder, const QByteArray& name, const struct stat& st) {
+    const Entry entry = EntryIn(folder, name);
+    return entry.kind == Entry::Plain && SameFileOnDisk(entry.st, st);
+}
+
+namespace {
+
+int RenameIn(int folder, const QByteArray& from, const QByteArray& to, unsigned int flags) {
+    return ::renameat2(folder, from.constData(), folder, to.constData(), flags);
+}
+
+// Whether a rename failed only because the file system cannot swap names or keep a name from
+// being replaced: it is then renamed as any rename is.
+bool FlagsRefused(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+
+}  // namespace
+
+Move MoveChecked(int folder, const QByteArray& from, const QByteArray& to,
+                 const struct stat& expected, NameSwaps swaps) {
+    const bool stands = EntryIn(folder, to).kind != Entry::Missing;
+    const unsigned int flags = stands ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    Move move = Move::Failed;
+    if (!(stands && swaps == NameSwaps::Refused)) {
+        if (RenameIn(folder, from, to, flags) == 0) {
+            move = stands ? Move::Swapped : Move::Moved;
+        } else if (!FlagsRefused(errno)) {
+            // (EEXIST: something came under the name meanwhile; ENOENT: what stood there went.)
+            return Move::Failed;
+        }
+    }
+    if (move == Move::Failed) {
+        if (::renameat(folder, from.constData(), folder, to.constData()) != 0) return Move::Failed;
+        move = Move::Moved;
+    }
+    if (LeadsTo(folder, to, expected)) return move;
+    // Not the file checked: everything goes back where it was.
+    if (move == Move::Swapped) {
+        RenameIn(folder, from, to, RENAME_EXCHANGE);
+    } else {
+        ::renameat(folder, to.constData(), folder, from.constData());
+    }
+    return Move::Failed;
+}
+
+bool RemoveChecked(int folder, const QByteArray& name, const struct stat& expected) {
+    const Entry entry = EntryIn(folder, name);
+    if (entry.kind == Entry::Missing) return true;
+    return entry.kind == Entry::Plain && SameFileOnDisk(entry.st, expected) &&
+           Removed(folder, name);
 }
 
 namespace {
@@ -143,7 +209,7 @@ std::optional<Landing> LandingOf(const QString& path) {
 }
 
 Fd OpenFolder(const QString& folderPath) {
-    return Fd(::open(NativeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return Fd(::open(NativeName(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace meridant

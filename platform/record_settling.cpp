@@ -4,10 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/binary_file.h"
 #include "platform/write_record.h"
@@ -18,13 +20,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One file of a recorded write as it stands now.
+// One file of a recorded write as it stands now. What is found to hold a content the record
+// proves is held open as it was checked, so that what is then moved in place, or removed, is
+// confirmed to be that very file.
 struct FileNow {
     bool holdsPrevious = false;
-    bool holdsNew = false;  // (only once the write is committed)
-    bool newCopy = false;   // its new content waits beside it, or the write removes the file
-    bool oldCopy = false;   // its previous content is kept beside it, or there was none
+    bool holdsNew = false;   // (only once the write is committed)
+    bool newAtHand = false;  // its new content waits beside it, or the write removes the file
+    bool oldAtHand = false;  // its previous content is kept beside it, or there was none
+    Checked name;            // the file under its name, holding either side
+    Checked newCopy;         // its new content beside it
+    Checked oldCopy;         // its previous content beside it
 };
+
+// Whether the name holds `side` (nothing, for a side without a file); the file found is kept
+// in `found` when it holds it.
+bool HoldsSide(int folder, const QByteArray& name, const std::optional<ContentId>& side,
+               Checked& found) {
+    if (!side) return EntryIn(folder, name).kind == Entry::Missing;
+    Checked checked = CheckedFile(folder, name, *side);
+    if (!checked.Valid()) return false;
+    if (!found.Valid()) found = std::move(checked);
+    return true;
+}
 
 std::vector<FileNow> Look(int folder, const QByteArray& recordName, const WriteRecord& record) {
     std::vector<FileNow> now(record.files.size());
@@ -32,32 +50,50 @@ std::vector<FileNow> Look(int folder, const QByteArray& recordName, const WriteR
         const RecordedFile& f = record.files[i];
         const int index = static_cast<int>(i);
         FileNow& n = now[i];
-        n.holdsPrevious = Holds(folder, f.name, f.previous);
+        n.holdsPrevious = HoldsSide(folder, f.name, f.previous, n.name);
+        n.oldAtHand =
+            !f.previous || HoldsSide(folder, OldCopyName(recordName, record.writeId, index),
+                                     f.previous, n.oldCopy);
         if (!record.committed) continue;
-        n.holdsNew = Holds(folder, f.name, f.next);
-        n.newCopy =
-            !f.next || Holds(folder, NewCopyName(recordName, record.writeId, index), f.next);
-        n.oldCopy = !f.previous ||
-                    Holds(folder, OldCopyName(recordName, record.writeId, index), f.previous);
+        n.holdsNew = HoldsSide(folder, f.name, f.next, n.name);
+        n.newAtHand = !f.next || HoldsSide(folder, NewCopyName(recordName, record.writeId, index),
+                                           f.next, n.newCopy);
     }
     return now;
 }
 
+// Whether every file holds its previous content, or, the write committed, every one its new.
+bool OneSide(int folder, const WriteRecord& record) {
+    const auto all = [&](std::optional<ContentId> RecordedFile::*side) {
+        return std::all_of(record.files.begin(), record.files.end(),
+                           [&](const RecordedFile& f) { return Holds(folder, f.name, f.*side); });
+    };
+    return all(&RecordedFile::previous) || (record.committed && all(&RecordedFile::next));
+}
+
 enum class Way { AsItWas, Finish, Undo };
 
-// Which way the files can be made whole, by the rules of the record's format.
-std::optional<Way> WayOf(const WriteRecord& record, const std::vector<FileNow>& now) {
+// Which way the files can be made whole, by the rules of the record's format. `damaged`: bytes
+// follow what the record proves.
+std::optional<Way> WayOf(const WriteRecord& record, const std::vector<FileNow>& now, bool damaged) {
     const auto all = [&now](bool (*test)(const FileNow&)) {
         return std::all_of(now.begin(), now.end(), test);
     };
     if (!record.committed) {
         if (all([](const FileNow& n) { return n.holdsPrevious; })) return Way::AsItWas;
+        // A line after the file lines that is not whole or not sealed may be a commit that was
+        // written, and files may have gone in place since: they are put back where each
+        // previous content is kept beside its file. A file the write made new proves nothing
+        // here, and is never removed.
+        if (damaged && all([](const FileNow& n) { return n.holdsPrevious || n.oldCopy.Valid(); })) {
+            return Way::Undo;
+        }
         return std::nullopt;
     }
     const bool finish =
-        all([](const FileNow& n) { return n.holdsNew || (n.holdsPrevious && n.newCopy); });
+        all([](const FileNow& n) { return n.holdsNew || (n.holdsPrevious && n.newAtHand); });
     const bool undo =
-        all([](const FileNow& n) { return n.holdsPrevious || (n.holdsNew && n.oldCopy); });
+        all([](const FileNow& n) { return n.holdsPrevious || (n.holdsNew && n.oldAtHand); });
     if (record.mark == RecordMark::Undo && undo) return Way::Undo;
     if (finish) return Way::Finish;
     if (undo) return Way::Undo;
@@ -65,8 +101,9 @@ std::optional<Way> WayOf(const WriteRecord& record, const std::vector<FileNow>& 
 }
 
 // Finishes the write, its files going in place in their order, or undoes it in the reverse
-// order; each file moved or removed holds what the record proves it may (see WayOf). True when
-// every file then holds the side chosen.
+// order; each file moved in place is the copy checked to hold what the record proves, and each
+// file removed is the one checked to hold a side the record proves (see WayOf). Stops at the
+// first file that cannot be moved or removed. True when every file then holds the side chosen.
 bool Make(int folder, const QByteArray& recordName, const WriteRecord& record,
           const std::vector<FileNow>& now, Way way) {
     const int count = static_cast<int>(record.files.size());
@@ -74,22 +111,36 @@ bool Make(int folder, const QByteArray& recordName, const WriteRecord& record,
         const int i = way == Way::Undo ? count - 1 - k : k;
         const RecordedFile& f = record.files[static_cast<size_t>(i)];
         const FileNow& n = now[static_cast<size_t>(i)];
-        if (way == Way::Finish && !n.holdsNew) {
-            if (f.next) {
-                ::renameat(folder, NewCopyName(recordName, record.writeId, i).constData(), folder,
-                           f.name.constData());
-            } else {
-                ::unlinkat(folder, f.name.constData(), 0);
+        if (way == Way::Finish ? n.holdsNew : n.holdsPrevious) continue;
+        const QString path = QFile::decodeName(f.name);
+        if (StepFails(FileWriteStep::SettleInPlace, path)) return false;
+        const std::optional<ContentId>& side = way == Way::Finish ? f.next : f.previous;
+        bool done = false;
+        if (side) {
+            // The copy to go in place, and the one of what the file holds now.
+            QByteArray copy = NewCopyName(recordName, record.writeId, i);
+            QByteArray heldCopy = OldCopyName(recordName, record.writeId, i);
+            const Checked* checked = &n.newCopy;
+            const Checked* held = &n.oldCopy;
+            if (way == Way::Undo) {
+                std::swap(copy, heldCopy);
+                std::swap(checked, held);
             }
-        } else if (way == Way::Undo && !n.holdsPrevious) {
-            if (f.previous) {
-                ::renameat(folder, OldCopyName(recordName, record.writeId, i).constData(), folder,
-                           f.name.constData());
-            } else {
-                ::unlinkat(folder, f.name.constData(), 0);
+            const bool stands = EntryIn(folder, f.name).kind != Entry::Missing;
+            const NameSwaps swaps = stands && StepFails(FileWriteStep::SwapNames, path)
+                                        ? NameSwaps::Refused
+                                        : NameSwaps::Used;
+            done = MoveChecked(folder, copy, f.name, checked->st, swaps) != Move::Failed;
+            // Where the names could not be swapped, a move undone leaves the name empty: what
+            // the file held comes back from its copy, where it has one.
+            if (!done && held->Valid() && EntryIn(folder, f.name).kind == Entry::Missing) {
+                MoveChecked(folder, heldCopy, f.name, held->st);
             }
+        } else {
+            done = RemoveChecked(folder, f.name, n.name.st);
         }
-        Sync(folder);
+        if (!done) return false;
+        SyncNames(folder);
     }
     return std::all_of(record.files.begin(), record.files.end(), [&](const RecordedFile& f) {
         return Holds(folder, f.name, way == Way::Finish ? f.next : f.previous);
@@ -129,6 +180,18 @@ bool IsForTheseFiles(const WriteRecord& record, const QByteArray& recordName,
     return true;
 }
 
+// Whether anything stands under the names of the hidden copies of the record's write (found by
+// name: the folder need not be listed).
+bool AnyOwnCopy(int folder, const QByteArray& recordName, const WriteRecord& record) {
+    for (int i = 0; i < record.count; ++i) {
+        for (const QByteArray& copy : {NewCopyName(recordName, record.writeId, i),
+                                       OldCopyName(recordName, record.writeId, i)}) {
+            if (EntryIn(folder, copy).kind != Entry::Missing) return true;
+        }
+    }
+    return false;
+}
+
 // Whether any hidden copy of a write beside these files is in the folder: of the record, or of
 // a record of any of the files (the program's earlier records named the copies by each file).
 bool AnyCopyIn(int folder, const QByteArray& recordName, const std::vector<QByteArray>& names) {
@@ -145,17 +208,25 @@ bool AnyCopyIn(int folder, const QByteArray& recordName, const std::vector<QByte
 
 // Settles what the record's bytes prove (see the rules in write_record.h); a record that is not
 // `ours` (made by another user, as one may be in a shared folder) proves nothing. Clear when the
-// record may go.
+// record may go; Whole when the files are whole but the record must stay.
 Settled SettleRecord(int folder, const QByteArray& recordName, const QByteArray& bytes,
                      const std::vector<QByteArray>& names, bool ours) {
     const std::optional<WriteRecord> record = ReadWriteRecord(bytes);
+    if (record && static_cast<int>(record->files.size()) < record->count) {
+        // Only the start is proven (a write that died before it wrote its file lines, or a
+        // record cut there): the write made none of its own files when none stands under the
+        // names its start gives them, and the files are then as it found them.
+        return AnyOwnCopy(folder, recordName, *record) ? Settled::Mixed : Settled::Clear;
+    }
     if (ours && record && IsForTheseFiles(*record, recordName, names)) {
         std::optional<Way> way = Way::AsItWas;
         if (!record->committed || record->mark != RecordMark::Drop) {
             const std::vector<FileNow> now = Look(folder, recordName, *record);
-            way = WayOf(*record, now);
+            way = WayOf(*record, now, record->provenBytes < bytes.size());
             if (way && way != Way::AsItWas && !Make(folder, recordName, *record, now, *way)) {
-                return Settled::Mixed;
+                // Not everything could be moved (a folder that may not be written, a copy that
+                // was no longer the file checked): the files are whole only as they stand.
+                return OneSide(folder, *record) ? Settled::Whole : Settled::Mixed;
             }
         }
         if (way) return RemoveCopies(folder, recordName, *record) ? Settled::Clear : Settled::Whole;
@@ -164,34 +235,83 @@ Settled SettleRecord(int folder, const QByteArray& recordName, const QByteArray&
     return AnyCopyIn(folder, recordName, names) ? Settled::Mixed : Settled::Clear;
 }
 
-// Opens the record `name` in `folder` (making it, with `make`) and locks it for this program
-// alone, waiting up to `wait` for another program's write to end. Once it is taken, the name
-// leads to the very file taken; a record that went meanwhile is looked up again.
-enum class Taken { Yes, Missing, Busy, Failed };
-Taken TakeRecord(int folder, const QByteArray& name, bool make, std::chrono::milliseconds wait,
-                 Fd& taken) {
+// Locks an opened record for this program alone, without waiting: false while another
+// program holds it. (A file system that keeps no locks: the record is taken without one.)
+bool Lock(int fd, bool& busy) {
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    busy = locked != 0 && errno == EWOULDBLOCK;
+    return !busy;
+}
+
+// Makes the record `name` holding `initial`, locked. Where the file system can make a file
+// without a name, the record gets its name only once it holds `initial` and is locked, so that
+// a record is never found empty (an empty record proves nothing, and where the folder cannot
+// be listed, nothing of the files beside it could be proven then); elsewhere it is made empty
+// and written at once. Invalid when it cannot be made, with errno EEXIST when a record came
+// under the name meanwhile.
+Fd MakeRecord(int folder, const QByteArray& name, const QByteArray& initial) {
+    bool busy = false;
+    Fd fd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd.Valid()) {
+        if (!WriteBytes(fd.Get(), initial.constData(), initial.size()) || !Sync(fd.Get()) ||
+            !Lock(fd.Get(), busy)) {
+            return {};
+        }
+        const QByteArray held = "/proc/self/fd/" + QByteArray::number(fd.Get());
+        if (::linkat(AT_FDCWD, held.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            return fd;
+        }
+        // (Without /proc the file cannot be named: it is made as below.)
+        if (errno != ENOENT) return {};
+    }
+    fd = Fd(::openat(folder, name.constData(),
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!fd.Valid()) return {};
+    if (!Lock(fd.Get(), busy)) {
+        errno = EEXIST;  // another program took it the moment it was made
+        return {};
+    }
+    if (!WriteBytes(fd.Get(), initial.constData(), initial.size()) || !Sync(fd.Get())) return {};
+    return fd;
+}
+
+// Opens the record `name` in `folder` and locks it for this program alone, waiting up to `wait`
+// for another program's write to end; with `make`, a missing record is made holding `initial`
+// (Made). Once it is taken, the name leads to the very file taken; a record that went
+// meanwhile is looked up again.
+enum class Taken { Yes, Made, Missing, Busy, Failed };
+Taken TakeRecord(int folder, const QByteArray& name, bool make, const QByteArray& initial,
+                 std::chrono::milliseconds wait, Fd& taken) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         // A record is only read unless it is to be written (its folder may be read-only).
         const int flags =
-            (make ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        Fd fd(::openat(folder, name.constData(), flags, 0600));
-        if (!fd.Valid()) return errno == ENOENT ? Taken::Missing : Taken::Failed;
-        struct stat st {};
-        if (::fstat(fd.Get(), &st) != 0 || !IsPlain(st)) return Taken::Failed;
-        int locked = -1;
-        do {
-            locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
-        } while (locked != 0 && errno == EINTR);
-        const bool busy = locked != 0 && errno == EWOULDBLOCK;
-        // (A file system that keeps no locks: the record is taken without one.)
-        if (!busy) {
-            const Entry now = EntryIn(folder, name);
-            if (now.kind == Entry::Plain && SameFileOnDisk(now.st, st)) {
-                taken = std::move(fd);
-                return Taken::Yes;
+            (make ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        Fd fd(::openat(folder, name.constData(), flags));
+        bool busy = false;
+        bool made = false;
+        if (!fd.Valid()) {
+            if (errno != ENOENT) return Taken::Failed;
+            if (!make) return Taken::Missing;
+            fd = MakeRecord(folder, name, initial);
+            if (!fd.Valid() && errno != EEXIST) return Taken::Failed;
+            made = fd.Valid();
+        }
+        if (fd.Valid()) {
+            struct stat st {};
+            if (::fstat(fd.Get(), &st) != 0 || !IsPlain(st)) return Taken::Failed;
+            if (made || Lock(fd.Get(), busy)) {
+                const Entry now = EntryIn(folder, name);
+                if (now.kind == Entry::Plain && SameFileOnDisk(now.st, st)) {
+                    taken = std::move(fd);
+                    return made ? Taken::Made : Taken::Yes;
+                }
+                if (now.kind == Entry::Missing && !make) return Taken::Missing;
             }
-            if (now.kind == Entry::Missing && !make) return Taken::Missing;
         }
         if (std::chrono::steady_clock::now() >= deadline) return Taken::Busy;
         if (busy) std::this_thread::sleep_for(10ms);
@@ -201,15 +321,19 @@ Taken TakeRecord(int folder, const QByteArray& name, bool make, std::chrono::mil
 }  // namespace
 
 Settled SettleBeside(int folder, const QByteArray& recordName, const std::vector<QByteArray>& names,
-                     std::chrono::milliseconds wait, Fd* keep) {
+                     std::chrono::milliseconds wait, Fd* keep, const QByteArray& start) {
     const Entry entry = EntryIn(folder, recordName);
     if (keep == nullptr && entry.kind == Entry::Missing) return Settled::Clear;
     // A link, a pipe or a folder under the record's name is never opened, nor followed.
     if (entry.kind == Entry::Other) return Settled::Mixed;
     Fd fd;
-    switch (TakeRecord(folder, recordName, keep != nullptr, wait, fd)) {
+    switch (TakeRecord(folder, recordName, keep != nullptr, start, wait, fd)) {
         case Taken::Yes:
             break;
+        case Taken::Made:
+            // Made for this write: nothing to settle.
+            *keep = std::move(fd);
+            return Settled::Clear;
         case Taken::Missing:
             return Settled::Clear;
         case Taken::Busy:
@@ -220,16 +344,18 @@ Settled SettleBeside(int folder, const QByteArray& recordName, const std::vector
     const std::optional<QByteArray> bytes = ReadAll(fd.Get(), kMostRecordBytes);
     struct stat st {};
     if (!bytes || ::fstat(fd.Get(), &st) != 0) return Settled::Mixed;
-    // A record just made for this write is empty: nothing to settle.
-    if (!bytes->isEmpty() || keep == nullptr || entry.kind != Entry::Missing) {
-        // Only this user's own writes are finished or undone from their record: another user's
-        // record, in a folder both may write, could name this user's files.
-        const bool ours = st.st_uid == ::geteuid();
-        const Settled settled = SettleRecord(folder, recordName, *bytes, names, ours);
-        if (settled != Settled::Clear) return settled;
-    }
+    // Only this user's own writes are finished or undone from their record: another user's
+    // record, in a folder both may write, could name this user's files.
+    const bool ours = st.st_uid == ::geteuid();
+    const Settled settled = SettleRecord(folder, recordName, *bytes, names, ours);
+    if (settled != Settled::Clear) return settled;
     if (keep != nullptr) {
-        if (::ftruncate(fd.Get(), 0) != 0) return Settled::Whole;
+        // The settled record is written over with the new write's start, never emptied first.
+        if (::pwrite(fd.Get(), start.constData(), static_cast<size_t>(start.size()), 0) !=
+                start.size() ||
+            ::ftruncate(fd.Get(), start.size()) != 0 || !Sync(fd.Get())) {
+            return Settled::Whole;
+        }
         *keep = std::move(fd);
         return Settled::Clear;
     }
@@ -263,7 +389,11 @@ Settled SettlePaths(const std::vector<QString>& paths, std::chrono::milliseconds
     }
     for (Place& place : places) {
         place.folder = OpenFolder(place.landing.folderPath);
-        if (place.folder.Valid()) ::fstat(place.folder.Get(), &place.id);
+        if (place.folder.Valid() && ::fstat(place.folder.Get(), &place.id) != 0) {
+            place.folder.Reset();
+        }
+        // A record that cannot be reached proves nothing of the files beside it.
+        if (place.recorded && !place.folder.Valid()) return Settled::Mixed;
     }
     // The files of one folder are settled together there.
     const auto together = [&places](const Place& place) {
@@ -277,7 +407,7 @@ Settled SettlePaths(const std::vector<QString>& paths, std::chrono::milliseconds
     };
     Settled result = Settled::Clear;
     for (const Place& place : places) {
-        if (!place.recorded || !place.folder.Valid()) continue;
+        if (!place.recorded) continue;
         const Settled settled = SettleBeside(place.folder.Get(), RecordNameFor(place.landing.name),
                                              together(place), wait);
         if (settled == Settled::Mixed) return Settled::Mixed;

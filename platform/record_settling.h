@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/binary_file.h"
 #include "platform/folder_files.h"
 
 namespace meridant {
@@ -24,10 +25,15 @@ enum class Settled {
 
 // Settles the record `recordName` in `folder`, if there is one, for the files `names` of that
 // folder that are read or written together; what it proves is finished or undone, its hidden
-// files and the record go. With `keep`, the record is kept taken there (made when missing,
-// emptied) for a write that begins; it is locked for that write alone.
+// files and the record go. With `keep`, the record is kept taken there for a write that begins,
+// holding that write's `start` line and nothing else (made so when missing, written over once
+// settled); it is locked for that write alone.
 Settled SettleBeside(int folder, const QByteArray& recordName, const std::vector<QByteArray>& names,
-                     std::chrono::milliseconds wait, Fd* keep = nullptr);
+                     std::chrono::milliseconds wait, Fd* keep = nullptr,
+                     const QByteArray& start = {});
+
+// Whether the write-fault hook (SetFileWriteFault) makes this step fail.
+bool StepFails(FileWriteStep step, const QString& path);
 
 // Settles the records beside the files `paths` lead to, as files read together: those that land
 // in one folder are settled together there. Mixed when any of them is, else Busy when any is.

@@ -67,13 +67,21 @@ QByteArray RecordLines::Sealed(const QByteArray& text) {
     return text + ' ' + seal_ + '\n';
 }
 
-QByteArray RecordLines::Start(const QByteArray& writeId, const std::vector<RecordedFile>& files) {
-    QByteArray bytes = Sealed("meridant-record 2 " + writeId + ' ' +
-                              QByteArray::number(static_cast<qulonglong>(files.size())));
+QByteArray RecordLines::StartLine(const QByteArray& writeId, int count) {
+    return Sealed("meridant-record 2 " + writeId + ' ' + QByteArray::number(count));
+}
+
+QByteArray RecordLines::FileLines(const std::vector<RecordedFile>& files) {
+    QByteArray bytes;
     for (const RecordedFile& f : files) {
         bytes += Sealed("file " + f.name.toHex() + ' ' + ContentText(f.previous));
     }
     return bytes;
+}
+
+QByteArray RecordLines::Start(const QByteArray& writeId, const std::vector<RecordedFile>& files) {
+    QByteArray bytes = StartLine(writeId, static_cast<int>(files.size()));
+    return bytes + FileLines(files);
 }
 
 QByteArray RecordLines::Commit(const std::vector<RecordedFile>& files) {

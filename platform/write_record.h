@@ -22,7 +22,9 @@
 // or the write removes it) or "<size>:<SHA-256 in hex>" of the content. The seal is the first
 // 16 hex of the SHA-256 of the seal before it, a blank and the line's text (the first line's
 // "seal before" is the word "meridant-record"), so a line holds only in its place in its record.
-// The start and the file lines are written, and reach the disk, before any hidden file is made;
+// The start is in the record from the moment the record is taken (where the file system can make
+// a file without a name, the record gets its name only once it holds its start: it is never
+// found empty); the file lines follow, and both reach the disk before any hidden file is made;
 // "commit" once every new content and every kept previous content is whole on disk, before the
 // first file goes in place. "undo" marks a write that failed while its files went in place (it
 // is undone), "drop" one that found another program's write over its files (those are left).
@@ -32,6 +34,19 @@
 // file not yet in place has its new copy beside it, or, removed by the write, its kept previous
 // content). Whatever settles a record keeps to the same orders.
 //
+// ---- Syncs --------------------------------------------------------------------------------
+//
+// One rule for every sync of a write, and of whatever settles one:
+//  - A file's data fails the write when it does not reach the disk: a new content, a previous
+//    content kept as a copy, and the record's lines up to and with "commit". These are what
+//    the record proves, and they must be whole before anything counts on them.
+//  - A folder's names (a file made, renamed or removed in it), and the "undo" or "drop" line,
+//    are synced where the system lets the program, and a failure is borne: a folder the
+//    program may search but not read cannot even be opened to be synced, and some file systems
+//    keep no folder syncs. Nothing is lost by it: every content is proven by its bytes, so a
+//    name the disk lost at a crash is found missing, or holding the side it holds, and settled
+//    by the rules below as any other; "undo" and "drop" only choose between ways both proven.
+//
 // ---- How a record is settled --------------------------------------------------------------
 //
 // A record is read as far as its lines are whole, sealed and in order: what follows (a cut, a
@@ -40,20 +55,37 @@
 // its own hidden files and on the files it names, when those are among the files being read or
 // written together there and the record is named after the first of them. A file is put in place
 // only when its bytes are the new content the record proves; a file is replaced or removed only
-// when its bytes are the previous or the new content the record proves. Then:
+// when its bytes are the previous or the new content the record proves. What is checked is what
+// is acted on: each file is checked through a descriptor opened without following a link and
+// held open, and a file moved in place is confirmed, by the numbers the system gives the file
+// held, to be the one now under the name (where it is not, the move is undone; what stood under
+// the name is swapped out, never lost, where the file system can swap two names); a file is
+// removed only while its name still leads to the file checked. The numbers are compared only
+// within one settling, never written in the record. Then:
 //  1. Committed (every line up to "commit" proven): "drop" leaves the files as they are.
 //     Otherwise the write is finished when every new content is at hand (the file holds it, or
 //     holds its previous content while its new copy holds the new), and undone when every
 //     previous content is at hand (the file holds it, or holds the new content while its kept
 //     copy holds the previous, or held none before); "undo" puts undoing first.
 //  2. Not committed (the start and every file line proven, no commit): when every file holds its
-//     previous content, the files are as they were.
-//  3. Anything else (nothing proven, names that are not the write's to act on, files that hold
+//     previous content, the files are as they were. When more bytes follow the file lines (a
+//     damaged line: the commit may have been written, and files put in place since), the write
+//     is undone where each file holds its previous content or its kept copy does; a file the
+//     write made new proves nothing then and is never removed, and otherwise the files are
+//     refused untouched.
+//  3. Only the start proven: the write made none of its own files when nothing stands under the
+//     names its start gives them (the folder need not be listed), and the files are then as it
+//     found them; otherwise they are refused untouched.
+//  4. Anything else (nothing proven, names that are not the write's to act on, files that hold
 //     neither side): when no hidden file of a write beside them is there (by the rule above the
-//     files are then all old or all new), there is nothing to settle; otherwise the files are
-//     refused and nothing is touched.
-// Once the files are whole, the write's hidden files go, then the record. A record whose write
-// is still under way is locked by its program (flock) and left alone.
+//     files are then all old or all new), there is nothing to settle; otherwise, and where the
+//     folder cannot be listed to tell, the files are refused and nothing is touched.
+// Where the files cannot be moved (a folder or a disk that may not be written) or a move is
+// undone, they are read as they stand when every one holds one side the record proves (all
+// previous, or, committed, all new), and the record stays, to be settled once they can be; a
+// write of them fails until then. Once the files are whole, the write's hidden files go, then
+// the record. A record whose write is still under way is locked by its program (flock) and left
+// alone.
 #include <QByteArray>
 #include <optional>
 #include <vector>
@@ -91,6 +123,9 @@ std::optional<WriteRecord> ReadWriteRecord(const QByteArray& bytes);
 // Builds a record's lines, each sealed after the one before it.
 class RecordLines {
 public:
+    // The start line, then the file lines: together, Start.
+    QByteArray StartLine(const QByteArray& writeId, int count);
+    QByteArray FileLines(const std::vector<RecordedFile>& files);
     QByteArray Start(const QByteArray& writeId, const std::vector<RecordedFile>& files);
     QByteArray Commit(const std::vector<RecordedFile>& files);
     QByteArray Mark(RecordMark mark);

@@ -309,25 +309,22 @@ TEST_P(RecordCutTest, ARecordCutAtAnyLengthNeverOpensMixed) {
 INSTANTIATE_TEST_SUITE_P(KilledAtEveryStep, RecordCutTest, ::testing::ValuesIn(kEveryStep),
                          MomentName);
 
-// Each bit of the record's commit line flipped: the commit is not proven. Before anything went
-// in place, the files open as they were; after, they are refused untouched (what they hold may
-// be new content that the record no longer proves), never mixed.
+// Each bit of the record's commit line flipped: the commit is not proven, and the record is
+// damaged after its file lines, whose previous contents the write kept beside its files before
+// it committed. Whatever went in place, the files are put back from those kept copies: they
+// open whole as they were, and nothing of the write is left (never mixed, never refused).
 class CommitFlipTest : public DamagedRecordTest {};
 
-TEST_P(CommitFlipTest, ACommitLineWithAnyBitFlippedNeverOpensMixed) {
+TEST_P(CommitFlipTest, ACommitLineWithAnyBitFlippedIsUndoneFromTheKeptCopies) {
     const qsizetype commit = bytes_.indexOf("\ncommit ") + 1;
     ASSERT_GT(commit, 0);
     const qsizetype end = bytes_.indexOf('\n', commit) + 1;
     ASSERT_GT(end, commit);
-    const bool nothingPlaced = killed_.at("p.dat").bytes == *kOld[0];
     for (qsizetype bit = commit * 8; bit < end * 8; ++bit) {
         SCOPED_TRACE(::testing::Message() << "bit " << bit - commit * 8 << " of the commit line");
         QByteArray flipped = bytes_;
         flipped[bit / 8] = static_cast<char>(bytes_[bit / 8] ^ (1 << (bit % 8)));
-        const Outcome outcome = OpenWithRecord(flipped);
-        if (nothingPlaced) {
-            EXPECT_EQ(outcome, Outcome::Old);
-        }
+        EXPECT_EQ(OpenWithRecord(flipped), Outcome::Old);
     }
 }
 
@@ -361,6 +358,168 @@ TEST_F(KilledWriteTest, ANewCopyCutShortIsNeverPutInPlace) {
         }
     }
     EXPECT_GT(tried, 0);
+}
+
+// ---- Copies swapped between their check and their move -----------------------------------
+
+// What anyone who may write in the folder puts under a write's hidden copy between the check of
+// its content and its move: other bytes, or a link to a file elsewhere that holds the copy's
+// very bytes (which a check that followed links would take for the copy).
+enum class Swap { OtherBytes, Link };
+
+struct SwapCase {
+    const char* what;
+    Swap swap;
+};
+const SwapCase kSwaps[] = {
+    {"other bytes", Swap::OtherBytes},
+    {"a link to its bytes elsewhere", Swap::Link},
+};
+
+const QByteArray kRival("rival bytes");
+
+// Puts `swap` under the name of every hidden copy in `folder` that ends with one of `endings`,
+// each at once (renamed over it); a link's target is made in `elsewhere`. Returns how many.
+int SwapCopies(const QString& folder, Swap swap, const QString& elsewhere,
+               const QStringList& endings) {
+    int swapped = 0;
+    for (const QString& name : Entries(folder)) {
+        if (!name.startsWith(QLatin1Char('.')) ||
+            std::none_of(endings.begin(), endings.end(),
+                         [&](const QString& ending) { return name.endsWith(ending); })) {
+            continue;
+        }
+        const QString copy = folder + QLatin1Char('/') + name;
+        const QString stand = folder + QStringLiteral("/.stand-in");
+        if (swap == Swap::OtherBytes) {
+            QFile file(stand);
+            if (!file.open(QIODevice::WriteOnly) || file.write(kRival) != kRival.size()) continue;
+        } else {
+            QFile from(copy);
+            QFile to(elsewhere + QLatin1Char('/') + name);
+            if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly) ||
+                to.write(from.readAll()) < 0 || !QFile::link(to.fileName(), stand)) {
+                continue;
+            }
+        }
+        if (::rename(QFile::encodeName(stand).constData(), QFile::encodeName(copy).constData()) ==
+            0) {
+            ++swapped;
+        }
+    }
+    return swapped;
+}
+
+// Every name of the files holds a plain file with its old or its new content (or nothing, where
+// the new side has no file): never bytes that were not checked, nor a link.
+void ExpectNothingUncheckedAtTheNames(const QString& folder) {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        SCOPED_TRACE(kNames[i]);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(In(folder, kNames[i])).constData(), &st) != 0) {
+            EXPECT_FALSE(kNew[i].has_value() && kOld[i].has_value());
+            continue;
+        }
+        ASSERT_TRUE(S_ISREG(st.st_mode)) << "not a plain file";
+        const std::optional<QByteArray> bytes = ReadWholeFile(In(folder, kNames[i]), 1 << 20);
+        EXPECT_TRUE(bytes == kOld[i] || bytes == kNew[i]) << bytes.value_or("?").toStdString();
+    }
+}
+
+// Whether the file system swaps names (a file put in place takes the name of the one that
+// stands there, which goes under the hidden name), or cannot (the one standing is replaced).
+struct NamesCase {
+    const char* what;
+    bool swapped;
+};
+const NamesCase kNameCases[] = {{"names swapped", true}, {"names replaced", false}};
+
+// Makes every question about swapping names answered as the file system of `names` does.
+void UseNames(const NamesCase& names,
+              const std::function<void(FileWriteStep, const QString&)>& also) {
+    SetFileWriteFault([&names, also](FileWriteStep step, const QString& path) {
+        also(step, path);
+        return step == FileWriteStep::SwapNames && !names.swapped;
+    });
+}
+
+// The new copy of a file is swapped just before the write puts it in place. What goes in place
+// is confirmed to be the copy the write made: the stand-in goes back under its hidden name, the
+// write fails and puts back what it had put in place, and the files open as they were.
+TEST_F(KilledWriteTest, ANewCopySwappedBeforeTheWritePutsItInPlaceNeverLiesAtAName) {
+    const QString folder = root_.filePath(QStringLiteral("swapped"));
+    const QString elsewhere = root_.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const NamesCase& names : kNameCases) {
+        for (const SwapCase& c : kSwaps) {
+            for (const int file : {0, 1}) {
+                SCOPED_TRACE(std::string(c.what) + " in place of the new " + kNames[file] + ", " +
+                             names.what);
+                for (const QString& name : Entries(folder)) {
+                    QFile::remove(folder + QLatin1Char('/') + name);
+                }
+                Drop(elsewhere);
+                ASSERT_TRUE(QDir().mkdir(elsewhere));
+                ASSERT_TRUE(Write(folder, kOld));
+                const QString target = In(folder, kNames[file]);
+                int swapped = 0;
+                UseNames(names, [&](FileWriteStep step, const QString& path) {
+                    if (step == FileWriteStep::PutInPlace && path == target) {
+                        swapped += SwapCopies(folder, c.swap, elsewhere, {QStringLiteral(".new")});
+                    }
+                });
+                EXPECT_FALSE(Write(folder, kNew));
+                SetFileWriteFault({});
+                EXPECT_GT(swapped, 0);
+                ExpectNothingUncheckedAtTheNames(folder);
+                EXPECT_EQ(OpenWhole(folder), Outcome::Old);
+            }
+        }
+    }
+}
+
+// A write killed at every step after its commit is opened, and the copies the open is to move
+// in place are swapped just before it moves the first (where names can be swapped, the kept
+// copies too). What is moved is confirmed to be the copy checked: a stand-in goes back under
+// its hidden name, no name of the files ever holds it, and the files open whole or are refused,
+// never mixed; so again at the next open.
+TEST_F(KilledWriteTest, ACopySwappedBeforeAnOpenMovesItNeverLiesAtAName) {
+    int swappedOpens = 0;
+    for (const Killed& killed : KillTheWriteAtEveryStep(root_.path(), false)) {
+        const QByteArray record = RecordIn(killed.state);
+        if (record.isEmpty() || !killed.state.at(record).bytes.contains("\ncommit ")) continue;
+        for (const NamesCase& names : kNameCases) {
+            for (const SwapCase& c : kSwaps) {
+                SCOPED_TRACE(::testing::Message()
+                             << "killed at step " << killed.step << ", " << c.what
+                             << " in place of the copies, " << names.what);
+                const QString folder = LaidOut(killed.state);
+                const QString elsewhere = LaidOut({});
+                QStringList endings{QStringLiteral(".new")};
+                if (names.swapped) endings << QStringLiteral(".old");
+                bool swapped = false;
+                UseNames(names, [&](FileWriteStep step, const QString&) {
+                    if (step == FileWriteStep::SettleInPlace && !swapped) {
+                        swapped = SwapCopies(folder, c.swap, elsewhere, endings) > 0;
+                    }
+                });
+                const std::optional<Trio> opened = Open(folder);
+                SetFileWriteFault({});
+                swappedOpens += swapped;
+                ExpectNothingUncheckedAtTheNames(folder);
+                for (const std::optional<Trio>& trio : {opened, Open(folder)}) {
+                    if (trio) {
+                        EXPECT_TRUE(*trio == kOld || *trio == kNew)
+                            << "opened mixed: " << Show(trio);
+                    }
+                }
+                ExpectNothingUncheckedAtTheNames(folder);
+                Drop(folder);
+                Drop(elsewhere);
+            }
+        }
+    }
+    EXPECT_GT(swappedOpens, 0);
 }
 
 // ---- Records made by hand ---------------------------------------------------------------
