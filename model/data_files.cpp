@@ -324,7 +324,9 @@ bool SaveDataFile(const QString& path) {
             files.push_back(*companion.file);
         }
     }
-    if (!WriteFilesTogether(files)) {
+    // A save of the pair alone (the test-data mode off, or its companion left as it is) settles
+    // first what a save of all three left, as an open would.
+    if (!WriteFilesTogether(files, {TestDataFilePathFor(dataPath)})) {
         ShowFileError();
         return false;
     }

@@ -34,6 +34,21 @@ QString TestDataFilePathFor(const QString& dataFilePath) {
     return dataFilePath.left(dataFilePath.size() - 4) + QStringLiteral(".ted");
 }
 
+std::vector<QString> PairOfTestDataFile(const QString& path) {
+    if (!path.endsWith(QLatin1String(".ted"))) return {};
+    const QString stem = path.left(path.size() - 4);
+    // A data file's name ends with ".dat" in any letter case; its channel file with ".fre".
+    std::vector<QString> pair{stem + QStringLiteral(".fre")};
+    for (int upper = 0; upper < 8; ++upper) {
+        QString ending = QStringLiteral(".dat");
+        for (int i = 0; i < 3; ++i) {
+            if (upper & (1 << i)) ending[i + 1] = ending[i + 1].toUpper();
+        }
+        pair.push_back(stem + ending);
+    }
+    return pair;
+}
+
 std::optional<TestBytes> ReadTestDataFile(const QString& path) {
     if (path.isEmpty() || FileIsMissing(path)) return std::nullopt;
     const std::optional<QByteArray> read = ReadRecord(path, kTestDataSize);
@@ -54,7 +69,9 @@ bool LoadTestDataFile(const QString& path, TestBytes& buffer) {
 
 bool SaveTestDataFile(const QString& path, const TestBytes& buffer) {
     if (path.isEmpty()) return false;
-    if (!WriteFileStart(path, BytesOf(buffer), kRecordFileLimit)) return false;
+    if (!WriteFileStart(path, BytesOf(buffer), kRecordFileLimit, PairOfTestDataFile(path))) {
+        return false;
+    }
     TestDataPath = path;
     return true;
 }

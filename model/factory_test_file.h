@@ -5,6 +5,7 @@
 // the pair's open reads it, together with the pair as one (model/data_files.h).
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "model/data_files.h"
 #include "platform/binary_file.h"
@@ -26,6 +27,10 @@ extern bool TestDataOwned;
 // followed by ".ted"; empty (no companion) for a path of three characters or fewer.
 QString TestDataFilePathFor(const QString& dataFilePath);
 
+// The files of the pair whose companion the file would be (the data file under every letter
+// case of ".dat", and the channel file); none for a name that does not end with ".ted".
+std::vector<QString> PairOfTestDataFile(const QString& path);
+
 // The test bytes the file holds (its first 16); nullopt when it is missing, shorter or
 // unreadable. Nothing else changes.
 std::optional<TestBytes> ReadTestDataFile(const QString& path);
@@ -36,7 +41,9 @@ bool LoadTestDataFile(const QString& path, TestBytes& buffer);
 // Writes `buffer` as the file's first 16 bytes, creating the file when it is missing (later
 // bytes of a longer file stay), and sets TestDataPath; false on any failure, which changes
 // TestDataPath not. The file is written aside and put in place whole; a name that is not exact
-// (IsExactFileName) is refused.
+// (IsExactFileName) is refused. What a save of the pair the file is the companion of left,
+// were it stopped midway, is first settled as an open of the pair would settle it; where it
+// cannot be, nothing is written.
 bool SaveTestDataFile(const QString& path, const TestBytes& buffer);
 
 // The companion of a data file, as read together with its pair (ReadTestDataFile), into

@@ -3,6 +3,7 @@
 // old document or the whole new one, never the settings of one with the channels of the other,
 // and the save after it leaves nothing but the pair in the folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "platform/write_record.h"
 #include "support/killed_write.h"
 #include "support/read_only_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace meridant {
 namespace {
@@ -160,6 +162,88 @@ TEST_F(InterruptedSaveTest, APairLeftHalfSavedInAReadOnlyFolderIsRefusedUntilItI
     EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
 }
 
+// The bytes of a pair's two files, as they lie on disk.
+using PairBytes = std::pair<std::optional<QByteArray>, std::optional<QByteArray>>;
+
+// The document a pair of files read and checked holds.
+Document DocumentOf(const DataFilePair& pair) {
+    return {pair.data, std::vector<ChannelRec>(pair.channels.begin(),
+                                               pair.channels.begin() + pair.data.ChannelCount)};
+}
+
+// The program dies at each step of a save of 150 channels over 200; the pair is then opened by
+// a user for whom the folder's mode holds. In a folder that can be searched and written but not
+// listed (as shared drop folders are), the save is settled there as anywhere: the pair opens
+// whole, never mixed, and nothing of the save is left. In a folder that cannot be written,
+// nothing can be settled: the pair opens when both files hold one side of the save (both old or
+// both new) and is refused only when they do not; once the folder can be written again, the
+// pair opens, and a save leaves only the pair.
+TEST_F(InterruptedSaveTest, ASaveKilledAtAnyStepOpensWholeWhateverTheFoldersMode) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"a folder that can be searched but not listed", 0311, true},
+        {"a folder that cannot be written", 0555, false},
+    };
+    const auto onDisk = [&] {
+        return PairBytes{folder->ReadFile(QStringLiteral("a.dat")),
+                         folder->ReadFile(QStringLiteral("a.fre"))};
+    };
+    const Document after = MakeDocument(150, "NEW", 1);
+    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+    const PairBytes newBytes = onDisk();
+    const QByteArray native = QFile::encodeName(folder->Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document before;
+        PairBytes oldBytes;
+        const auto prepare = [&] {
+            RemoveAll();
+            before = MakeDocument(200, "OLD", 0);
+            ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+            oldBytes = onDisk();
+            MakeDocument(150, "NEW", 1);
+        };
+        const auto save = [&] { SaveDataFile(Path("a.dat")); };
+        const auto check = [&](int) {
+            const PairBytes killed = onDisk();
+            const bool oneSide = killed == oldBytes || killed == newBytes;
+            std::optional<DataFilePair> pair;
+            {
+                ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+                test::UnprivilegedUser user(folder->Path());
+                ASSERT_TRUE(user.Made());
+                pair = ReadDataFilePair(Path("a.dat"));
+                user.Release();
+                ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+            }
+            if (c.writable) {
+                ASSERT_TRUE(pair.has_value());
+                EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
+            } else {
+                EXPECT_EQ(pair.has_value(), oneSide);
+            }
+            if (pair) {
+                const Document opened = DocumentOf(*pair);
+                EXPECT_TRUE(opened == before || opened == after)
+                    << "a mixed pair opened: " << opened.channels.size() << " channels";
+                if (!c.writable) {
+                    EXPECT_EQ(opened == after, killed == newBytes);
+                }
+            }
+            const std::optional<Document> reopened = Open();
+            ASSERT_TRUE(reopened.has_value());
+            EXPECT_TRUE(*reopened == before || *reopened == after);
+            ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+            EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre");
+        };
+        EXPECT_GT(test::KillAtEveryStep(prepare, save, check), 5);
+    }
+}
+
 // In the test-data mode the companion ".ted" file is saved with the pair, as one: the program
 // dies at each step of a save of a document with test bytes of its own over one with others,
 // and of one without test bytes (whose save removes the companion). The pair then opens as the
@@ -197,6 +281,83 @@ TEST_F(InterruptedSaveTest, ASaveKilledAtAnyStepKeepsTheTestBytesWithTheirDocume
             ASSERT_TRUE(SaveDataFile(Path("a.dat")));
             EXPECT_EQ(Files().join(' ').toStdString(),
                       got == after && !newOwned ? "a.dat a.fre" : "a.dat a.fre a.ted");
+        };
+        EXPECT_GT(test::KillAtEveryStep(prepare, save, check), 5);
+    }
+}
+
+// A save of the pair with its test-data file is killed at each step; then only some of its
+// files are saved: the test-data file alone (the test-data page saves under any name), the pair
+// with the test-data mode off, or both in turn. Each save first settles what the killed save
+// left, so that its record never keeps the three files closed: the pair then opens and saves,
+// in the mode and outside it, with the document and the test bytes last saved.
+TEST_F(InterruptedSaveTest, SavingSomeOfAKilledSavesFilesNeverLocksOutThePair) {
+    enum class Then { TestBytesAlone, PairOutsideTheMode };
+    struct Case {
+        const char* what;
+        std::vector<Then> saves;
+    };
+    const Case cases[] = {
+        {"the test-data file saved alone", {Then::TestBytesAlone}},
+        {"the pair saved outside the mode", {Then::PairOutsideTheMode}},
+        {"the pair outside the mode, then the test-data file",
+         {Then::PairOutsideTheMode, Then::TestBytesAlone}},
+    };
+    const auto bytes = [](uint8_t value) {
+        TestBytes b;
+        b.fill(value);
+        return b;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Document> before;
+        Document after;
+        Document third;
+        const auto prepare = [&] {
+            TestModeOn = true;
+            RemoveAll();
+            before = MakeDocument(15, "OLD", 0);
+            TestData = bytes(0x11);
+            TestDataOwned = true;
+            ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+            after = MakeDocument(12, "NEW", 1);
+            TestData = bytes(0x22);
+        };
+        const auto save = [&] { SaveDataFile(Path("a.dat")); };
+        const auto check = [&](int) {
+            bool testBytesSaved = false;
+            bool pairSaved = false;
+            for (const Then then : c.saves) {
+                if (then == Then::TestBytesAlone) {
+                    ASSERT_TRUE(SaveTestDataFile(Path("a.ted"), bytes(0x33)));
+                    testBytesSaved = true;
+                } else {
+                    TestModeOn = false;
+                    third = MakeDocument(9, "THIRD", 0);
+                    ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+                    TestModeOn = true;
+                    pairSaved = true;
+                }
+            }
+            for (const bool mode : {true, false}) {
+                SCOPED_TRACE(mode ? "opened in the mode" : "opened outside the mode");
+                TestModeOn = mode;
+                const std::optional<Document> opened = Open();
+                ASSERT_TRUE(opened.has_value());
+                if (pairSaved) {
+                    EXPECT_TRUE(*opened == third);
+                } else {
+                    EXPECT_TRUE(*opened == after || *opened == *before);
+                }
+                if (mode && testBytesSaved) {
+                    EXPECT_EQ(TestData, bytes(0x33));
+                } else if (mode) {
+                    EXPECT_TRUE(TestData == bytes(0x11) || TestData == bytes(0x22));
+                }
+                ASSERT_TRUE(SaveDataFile(Path("a.dat")));
+                EXPECT_EQ(Files().join(' ').toStdString(), "a.dat a.fre a.ted");
+            }
+            TestModeOn = true;
         };
         EXPECT_GT(test::KillAtEveryStep(prepare, save, check), 5);
     }
