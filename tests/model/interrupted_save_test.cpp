@@ -179,6 +179,15 @@ Document DocumentOf(const DataFilePair& pair) {
 // both new) and is refused only when they do not; once the folder can be written again, the
 // pair opens, and a save leaves only the pair.
 TEST_F(InterruptedSaveTest, ASaveKilledAtAnyStepOpensWholeWhateverTheFoldersMode) {
+    {
+        // A superuser in a user namespace that maps no other user cannot act as one.
+        ASSERT_TRUE(QDir(folder->Path()).mkdir(QStringLiteral("probe")));
+        test::UnprivilegedUser probe(Path("probe"));
+        const bool made = probe.Made();
+        probe.Release();
+        ASSERT_TRUE(QDir(folder->Path()).rmdir(QStringLiteral("probe")));
+        if (!made) GTEST_SKIP() << "the tests cannot act as a user the file modes hold for";
+    }
     struct Case {
         const char* what;
         mode_t mode;
