@@ -1,5 +1,9 @@
 #include "model/factory_test_file.h"
 
+#include <QFileInfo>
+
+#include "platform/folder_files.h"
+
 namespace meridant {
 
 QString TestDataPath;
@@ -35,16 +39,28 @@ QString TestDataFilePathFor(const QString& dataFilePath) {
 }
 
 std::vector<QString> PairOfTestDataFile(const QString& path) {
-    if (!path.endsWith(QLatin1String(".ted"))) return {};
-    const QString stem = path.left(path.size() - 4);
-    // A data file's name ends with ".dat" in any letter case; its channel file with ".fre".
-    std::vector<QString> pair{stem + QStringLiteral(".fre")};
-    for (int upper = 0; upper < 8; ++upper) {
-        QString ending = QStringLiteral(".dat");
-        for (int i = 0; i < 3; ++i) {
-            if (upper & (1 << i)) ending[i + 1] = ending[i + 1].toUpper();
+    std::vector<QString> pair;
+    const auto addPairOf = [&pair](const QString& ted) {
+        if (!ted.endsWith(QLatin1String(".ted"))) return;
+        const QString stem = ted.left(ted.size() - 4);
+        // A data file's name ends with ".dat" in any letter case; its channel file with ".fre".
+        pair.push_back(stem + QStringLiteral(".fre"));
+        for (int upper = 0; upper < 8; ++upper) {
+            QString ending = QStringLiteral(".dat");
+            for (int i = 0; i < 3; ++i) {
+                if (upper & (1 << i)) ending[i + 1] = ending[i + 1].toUpper();
+            }
+            pair.push_back(stem + ending);
         }
-        pair.push_back(stem + ending);
+    };
+    addPairOf(path);
+    // Saved through a link, the bytes land on the file the link leads to, which may be the
+    // companion of another pair.
+    if (const std::optional<Landing> landing = LandingOf(path)) {
+        const QString target = landing->folderPath + QLatin1Char('/') + landing->fileName;
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
+            addPairOf(target);
+        }
     }
     return pair;
 }

@@ -28,7 +28,8 @@ extern bool TestDataOwned;
 QString TestDataFilePathFor(const QString& dataFilePath);
 
 // The files of the pair whose companion the file would be (the data file under every letter
-// case of ".dat", and the channel file); none for a name that does not end with ".ted".
+// case of ".dat", and the channel file), and of the pair whose companion it leads to when it is
+// a link; none for a name that does not end with ".ted".
 std::vector<QString> PairOfTestDataFile(const QString& path);
 
 // The test bytes the file holds (its first 16); nullopt when it is missing, shorter or

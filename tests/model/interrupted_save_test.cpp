@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <optional>
 #include <vector>
@@ -296,18 +297,19 @@ TEST_F(InterruptedSaveTest, ASaveKilledAtAnyStepKeepsTheTestBytesWithTheirDocume
 }
 
 // A save of the pair with its test-data file is killed at each step; then only some of its
-// files are saved: the test-data file alone (the test-data page saves under any name), the pair
-// with the test-data mode off, or both in turn. Each save first settles what the killed save
+// files are saved: the test-data file alone (the test-data page saves under any name, a link to
+// the file too), the pair with the test-data mode off, or both in turn. Each save first settles what the killed save
 // left, so that its record never keeps the three files closed: the pair then opens and saves,
 // in the mode and outside it, with the document and the test bytes last saved.
 TEST_F(InterruptedSaveTest, SavingSomeOfAKilledSavesFilesNeverLocksOutThePair) {
-    enum class Then { TestBytesAlone, PairOutsideTheMode };
+    enum class Then { TestBytesAlone, TestBytesThroughALink, PairOutsideTheMode };
     struct Case {
         const char* what;
         std::vector<Then> saves;
     };
     const Case cases[] = {
         {"the test-data file saved alone", {Then::TestBytesAlone}},
+        {"the test-data file saved through a link to it", {Then::TestBytesThroughALink}},
         {"the pair saved outside the mode", {Then::PairOutsideTheMode}},
         {"the pair outside the mode, then the test-data file",
          {Then::PairOutsideTheMode, Then::TestBytesAlone}},
@@ -339,6 +341,11 @@ TEST_F(InterruptedSaveTest, SavingSomeOfAKilledSavesFilesNeverLocksOutThePair) {
             for (const Then then : c.saves) {
                 if (then == Then::TestBytesAlone) {
                     ASSERT_TRUE(SaveTestDataFile(Path("a.ted"), bytes(0x33)));
+                    testBytesSaved = true;
+                } else if (then == Then::TestBytesThroughALink) {
+                    ASSERT_TRUE(QFile::link(QStringLiteral("a.ted"), Path("other.ted")));
+                    ASSERT_TRUE(SaveTestDataFile(Path("other.ted"), bytes(0x33)));
+                    ASSERT_TRUE(QFile::remove(Path("other.ted")));
                     testBytesSaved = true;
                 } else {
                     TestModeOn = false;
