@@ -73,13 +73,13 @@ void RadioLink::ExtendWait() {
 // A frame leaves the port whole: nothing written is ever discarded while it may still be
 // leaving, and the next frame (a repeat too) is written only once the one before has left the
 // line. Until then it waits here; the line keeper knows it as the frame on the line from now on,
-// sent when it begins to leave, so that no answer is taken for it before it could have passed.
+// and judges no answer against it before it has left.
 void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) {
     const int64_t now = clock_->NowNs();
     // The time-out of the frame before stops: this frame's starts when it goes out.
     StopWaitTimer();
     outgoing_ = Outgoing{frame, true, onQuietLine, exchange_->Ends(), now};
-    line_.Sent(kind, frame, now, DepartureNs(now));
+    line_.Sent(kind, frame, now);
     SendWhenLineFree();
 }
 
@@ -118,7 +118,6 @@ void RadioLink::SendWhenLineFree() {
     const int64_t limit =
         outgoing_.onQuietLine ? kQuietLineLimitNs + kOutputDrainLimitNs : kOutputDrainLimitNs;
     if (at > now && now - outgoing_.sinceNs < limit) {
-        line_.Departed(at);
         sendTimer_->Start(at - now);
         return;
     }
