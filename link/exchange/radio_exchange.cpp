@@ -555,8 +555,8 @@ void Exchange::DoWriteBlockComplete(const LinkEvent& e) {
 // reply shows is kept for the read-back, which reads again only what did not read back equal
 // here, and writes again at once what read back different. Unanswered after its sends, the read
 // waits on for a late reply (a radio far behind the program answers every send in turn) until
-// kFrameWaitLimitNs after its first send (WaitOnOrGiveUp); then the user is asked, and Retry
-// restarts the link and the walk goes on with the next block.
+// kFrameWaitLimitNs after it was put on the line (WaitOnOrGiveUp); then the user is asked, and
+// Retry restarts the link and the walk goes on with the next block.
 void Exchange::DoCheckWritten() {
     readBackSends_ = kFrameSends;
     SendReadRequest(writtenBlocks_[checkIndex_]);
@@ -991,7 +991,7 @@ void Exchange::GiveUpLaterStep() {
 // A read of a write's read-back unanswered through its sends: a radio far behind the program
 // (one that takes every frame and answers each after the time-out) still answers every send in
 // turn, and a restart now would put END and the handshake behind them. So the read waits on for
-// a late reply, until kFrameWaitLimitNs after its first send; then the user is asked.
+// a late reply, until kFrameWaitLimitNs after it was put on the line; then the user is asked.
 void Exchange::WaitOnOrGiveUp() {
     if (port_ == nullptr || !port_->WaitOnUnanswered()) GiveUpLaterStep();
 }

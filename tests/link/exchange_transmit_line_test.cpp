@@ -5,7 +5,8 @@
 // a repeat, a stray 0Ah or 06h while a frame is leaving, and a "06 06" reject whose second byte
 // the line holds back: no frame is cut, every block is written once more at most, and the write
 // completes. A radio that takes every frame and acknowledges some after the time-out is written
-// without a question.
+// without a question. On a line that never falls quiet, the question comes within 10 s of the
+// last reply: the wait before a frame goes out counts within its limit.
 #include <random>
 
 #include "write_run_fixture.h"
@@ -108,6 +109,74 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) + "Bytes_" +
                (std::get<2>(info.param) == Takes::Glued ? "Glued" : "DroppedAfterAPause");
     });
+
+// ---- The clock bound on a line that never falls quiet ---------------------------------------
+
+struct NoisyLineCase {
+    const char* name;
+    // The fate of the middle block's write frame (the read of the block before it is never
+    // answered).
+    std::function<void(WriteRunTest&)> arrange;
+};
+
+void PrintTo(const NoisyLineCase& c, std::ostream* os) { *os << c.name; }
+
+class NoisyLineTest : public WriteRunTest, public ::testing::WithParamInterface<NoisyLineCase> {};
+
+// A noise byte every 20 ms from the first write frame on: the line never falls quiet. The read
+// of the block two before the middle one goes unanswered once, so the frames after it wait for
+// a quiet line as long as they may; the middle block's write frame has a hard time, and the read
+// of the block before it is never answered. The question comes within 10 s of the last
+// progress, the last read reply the program got.
+TEST_P(NoisyLineTest, QuestionWithinTenSecondsOfTheLastReply) {
+    const int m = static_cast<int>(Plan().size() / 2);
+    radio.AddFault({Kind::Read, Block(m - 2), Fault::Silence, 1});
+    radio.AddFault({Kind::Read, Block(m - 1), Fault::Silence, -1});
+    GetParam().arrange(*this);
+    bool noisy = false;
+    alsoOnWrite = [&](const QByteArray& frame) {
+        if (!noisy && FrameText(frame).startsWith("W ")) {
+            noisy = true;
+            port->StartNoise(20 * kMs);
+        }
+    };
+    std::vector<int64_t> repliesNs;
+    port->onDeliver = [&](const QByteArray& bytes) {
+        if (bytes.size() == 22 && bytes.at(0) == 0x57) repliesNs.push_back(Clock().NowNs());
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite({{MsgResult::Cancel}}, 120000);
+    port->StopNoise();
+    alsoOnWrite = {};
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    ASSERT_EQ(Joined(outcome.texts), Joined({T(2003), T(2007)})) << Cost();
+    const int64_t askedNs = outcome.textNs.front();
+    const auto last = std::upper_bound(repliesNs.begin(), repliesNs.end(), askedNs);
+    ASSERT_NE(last, repliesNs.begin());
+    EXPECT_LE(askedNs - *std::prev(last), 10 * kSecondNs)
+        << "the question came " << Seconds(askedNs - *std::prev(last)) << " after the last reply; "
+        << Cost();
+    ExpectAtRest();
+}
+
+const NoisyLineCase kNoisyLines[] = {
+    // Asked for again (0Ah) until the radio's requests no longer count, then taken.
+    {"WriteFrameAskedForAgainThenTaken",
+     [](WriteRunTest& t) {
+         t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::ResendRequest, 3});
+     }},
+    // Unanswered twice, then acknowledged late.
+    {"WriteFrameTakenOnItsThirdSend",
+     [](WriteRunTest& t) {
+         t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::Silence, 2});
+         t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::Delay, 1, 250});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, NoisyLineTest, ::testing::ValuesIn(kNoisyLines),
+                         [](const ::testing::TestParamInfo<NoisyLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The simulated line itself: a discard cuts what has not begun to leave, past what the adapter
 // holds, and the radio gets the piece.
