@@ -5,8 +5,9 @@
 // a repeat, a stray 0Ah or 06h while a frame is leaving, and a "06 06" reject whose second byte
 // the line holds back: no frame is cut, every block is written once more at most, and the write
 // completes. A radio that takes every frame and acknowledges some after the time-out is written
-// without a question. On a line that never falls quiet, the question comes within 10 s of the
-// last reply: the wait before a frame goes out counts within its limit.
+// without a question. A "06 06" reject costs at most three frames, however late its second byte
+// comes within the next read's time-out. On a line that never falls quiet, the question comes
+// within 10 s of the last reply: the wait before a frame goes out counts within its limit.
 #include <random>
 
 #include "write_run_fixture.h"
@@ -109,6 +110,65 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) + "Bytes_" +
                (std::get<2>(info.param) == Takes::Glued ? "Glued" : "DroppedAfterAPause");
     });
+
+// ---- A "06 06" reject whose second byte comes late ---------------------------------------------
+
+struct RejectCase {
+    const char* name;
+    bool lastBlock;      // the last block of the plan, else the middle one
+    int gapMs;           // the line holds the second 06h so long (0: one character after the first)
+    bool byteByByte;     // the port hands every byte over on its own
+    int64_t handOverNs;  // an adapter hands over what it received so often (0: at once)
+};
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int64_t kAdapterTickNs = 16'000'000;  // a USB adapter's latency timer
+
+class RejectTest : public WriteRunTest, public ::testing::WithParamInterface<RejectCase> {};
+
+// A write frame the radio does not take, answered 06h 06h: the first 06h is taken for its
+// acknowledge, the second answers nothing. The read-back finds the block and writes it again;
+// the reject costs at most three frames more than a sound line (the block written again, read
+// back, and the block before it read again), whether the second byte comes right after the
+// first or the line holds it back as long as the next read's time-out (and with it what follows
+// it: the reply to that read), and whether the port hands bytes over one at a time or an adapter
+// every 16 ms.
+TEST_P(RejectTest, CostsAtMostThreeFrames) {
+    const RejectCase& c = GetParam();
+    radio.dropWhileAnswering = true;
+    port->SetHandOverByteByByte(c.byteByByte);
+    port->SetHandOverEveryNs(c.handOverNs);
+    Rule reject{Kind::Write, c.lastBlock ? kLastBlock : MiddleBlock(), Fault::DoubledAck};
+    reject.gapMs = c.gapMs;
+    radio.AddFault(reject);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite();
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    ASSERT_FALSE(radio.AppliedFaults().empty());
+    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
+    EXPECT_EQ(Joined(DifferingBlocks()), "");
+    EXPECT_LE(static_cast<int>(sent.size()), QuietFrames() + 3) << Cost();
+    ExpectAtRest();
+}
+
+const RejectCase kRejects[] = {
+    {"SecondByteNext_ByteByByte", false, 0, true, 0},
+    {"SecondByteNext_ByteByByte_LastBlock", true, 0, true, 0},
+    {"SecondByteNext_Adapter16ms", false, 0, false, kAdapterTickNs},
+    {"SecondByteNext_Adapter16ms_LastBlock", true, 0, false, kAdapterTickNs},
+    {"SecondByteHeld300ms", false, 300, false, 0},
+    {"SecondByteHeld300ms_LastBlock", true, 300, false, 0},
+    {"SecondByteHeld300ms_ByteByByte", false, 300, true, 0},
+    {"SecondByteHeld300ms_ByteByByte_LastBlock", true, 300, true, 0},
+    {"SecondByteHeld280ms_Adapter16ms", false, 280, false, kAdapterTickNs},
+    {"SecondByteHeld280ms_Adapter16ms_LastBlock", true, 280, false, kAdapterTickNs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rejects, RejectTest, ::testing::ValuesIn(kRejects),
+                         [](const ::testing::TestParamInfo<RejectCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- The clock bound on a line that never falls quiet ---------------------------------------
 
