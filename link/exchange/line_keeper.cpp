@@ -81,7 +81,10 @@ LineKeeper::Frame* LineKeeper::Judging() {
 }
 
 bool LineKeeper::AnswerArriving(int64_t nowNs) const {
-    return !pending_.isEmpty() && nowNs - lastByteNs_ < kQuietNs;
+    // The longest answer: a read reply of a block.
+    const int64_t longestNs = (kBlockFrameOverhead + kBlockSize) * byteNs_;
+    return !pending_.isEmpty() && nowNs - lastByteNs_ < kQuietNs &&
+           nowNs - pendingNs_.front() < longestNs + kQuietNs;
 }
 
 std::vector<Answer> LineKeeper::Take(const QByteArray& bytes, int64_t nowNs) {

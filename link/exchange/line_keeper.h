@@ -123,8 +123,10 @@ public:
     // half of what a 9600-baud line carries in that time.
     static constexpr int kFloodBytes = 8;
     static constexpr int64_t kFloodNs = 20'000'000;
-    // An answer has begun to arrive and is not complete, and its last byte came less than the
-    // quiet time before `nowNs`.
+    // An answer has begun to arrive and is not complete, its last byte came less than the quiet
+    // time before `nowNs`, and its first byte not longer before than the longest answer takes on
+    // the line and the quiet time besides: noise that keeps coming after bytes that began an
+    // answer does not make it an answer still arriving.
     bool AnswerArriving(int64_t nowNs) const;
     // When the last byte was handed over (0: none since the reset).
     int64_t LastByteNs() const { return lastByteNs_; }

@@ -238,6 +238,42 @@ INSTANTIATE_TEST_SUITE_P(Blocks, NoisyLineTest, ::testing::ValuesIn(kNoisyLines)
                              return std::string(info.param.name);
                          });
 
+// A noise byte every 20 ms from the first write frame on, and the reply to the walk's read of a
+// middle block damaged in its length byte: it begins a reply that never completes, and the
+// noise that follows it is no reply still arriving. The read goes out again once its time-out
+// has waited for the longest reply to pass the line, not at the end of its 5 s, and the write
+// completes without a question.
+TEST_F(WriteRunTest, NoiseAfterADamagedReplyDoesNotHoldTheReadsTimeOut) {
+    const QString read = "R " + Hex4(Block(static_cast<int>(Plan().size() / 2) - 1));
+    Rule damaged{Kind::Read, Block(static_cast<int>(Plan().size() / 2) - 1), Fault::DamagedByte};
+    damaged.byteAt = 3;
+    damaged.byteXor = 0xEF;  // length 10h becomes FFh
+    radio.AddFault(damaged);
+    bool noisy = false;
+    alsoOnWrite = [&](const QByteArray& frame) {
+        if (!noisy && FrameText(frame).startsWith("W ")) {
+            noisy = true;
+            port->StartNoise(20 * kMs);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite({}, 1200000);
+    port->StopNoise();
+    alsoOnWrite = {};
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    ASSERT_FALSE(radio.AppliedFaults().empty());
+    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
+    EXPECT_EQ(Joined(DifferingBlocks()), "");
+    std::vector<int64_t> sendsNs;
+    for (const Sent& x : sent)
+        if (x.frame == read) sendsNs.push_back(x.ns);
+    ASSERT_GE(sendsNs.size(), 2u) << read.toStdString() << " went out once; " << Cost();
+    EXPECT_LE(sendsNs[1] - sendsNs[0], 400 * kMs)
+        << read.toStdString() << " went out again " << Seconds(sendsNs[1] - sendsNs[0])
+        << " after its first send";
+    ExpectAtRest();
+}
+
 // The simulated line itself: a discard cuts what has not begun to leave, past what the adapter
 // holds, and the radio gets the piece.
 TEST_F(WriteRunTest, DiscardCutsWhatHasNotLeftBeyondTheAdapter) {

@@ -355,6 +355,25 @@ TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
     EXPECT_FALSE(keeper.AnswerArriving(kStart + 10 * kMs + LineKeeper::kQuietNs));
 }
 
+// Bytes that began a reply with a damaged length (255 bytes to come) and noise after them
+// every 20 ms: no reply is still arriving once the longest reply would have passed the line and
+// the line been quiet besides.
+TEST(LineKeeperStateTest, NoiseAfterBytesThatBeganAReplyIsNoReplyArriving) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart);
+    keeper.Departed(kStart);
+    QByteArray begun = Block(0x200).left(6);
+    begun[3] = static_cast<char>(0xFF);
+    EXPECT_TRUE(keeper.Take(begun, At(30)).empty());
+    // The longest reply passes the line in 22.9 ms: with the quiet time, 62.9 ms after its first
+    // byte.
+    for (int ms = 50; ms <= 290; ms += 20) {
+        EXPECT_TRUE(keeper.Take(QByteArray(1, char(0xFF)), At(ms)).empty());
+        EXPECT_EQ(keeper.AnswerArriving(At(ms + 1)), ms + 1 < 93) << ms + 1 << " ms";
+    }
+}
+
 // A frame is on the line from the moment it is put there; its sends are timed when they leave
 // the port, and a repeat is the same frame.
 TEST(LineKeeperStateTest, FrameOnTheLineAndItsSends) {
