@@ -662,7 +662,8 @@ void Exchange::GoOnWithTheWrite() {
 // out to a radio that has answered all it was sent. Every reply of a read, this one's or a late
 // one, goes to the ledger (DoLoop). Unanswered after its sends, the read waits on for a late
 // reply (a radio far behind the program answers every send in turn) until kFrameWaitLimitNs
-// after its first send (WaitOnOrGiveUp); then the user is asked, and Retry restarts the link.
+// after it was put on the line (WaitOnOrGiveUp); then the user is asked, and Retry restarts the
+// link.
 void Exchange::DoReadBack() {
     if (!Repeating()) session_.readSends = kFrameSends;
     session_.ledger.ReadSent(session_.readBackBlock);
@@ -914,7 +915,7 @@ void Exchange::GiveUpLaterStep() {
 // A read of a write's read-back unanswered through its sends: a radio far behind the program
 // (one that takes every frame and answers each after the time-out) still answers every send in
 // turn, and a restart now would put END and the handshake behind them. So the read waits on for
-// a late reply, until kFrameWaitLimitNs after its first send; then the user is asked.
+// a late reply, until kFrameWaitLimitNs after it was put on the line; then the user is asked.
 void Exchange::WaitOnOrGiveUp() {
     if (port_ == nullptr || !port_->WaitOnUnanswered()) GiveUpLaterStep();
 }

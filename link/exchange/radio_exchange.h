@@ -32,8 +32,9 @@
 //
 // Every wait on the line has an end on the clock: each frame is sent at most three times for
 // want of an answer, a write frame besides at most kMaxResendRequests times when the radio asks
-// for it (0Ah) within kResendWindowNs of its first send, and no frame waits on answers to
-// earlier frames longer than kFrameWaitLimitNs from its first send. Then the user is asked.
+// for it (0Ah) within kResendWindowNs of its first send, and no frame stays on the line longer
+// than kFrameWaitLimitNs from the moment it is put there, the wait before its first send
+// included. Then the user is asked.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -73,16 +74,20 @@ inline constexpr int16_t kFrameSends = 3;       // the first send and two repeat
 // frame is then treated as unanswered.
 inline constexpr int kMaxResendRequests = 16;
 inline constexpr int64_t kResendWindowNs = 2'000'000'000;
-// While the radio goes on answering frames sent before the one on the line, that frame waits
-// on, each such answer starting its time-out again; but not once it has been on the line this
-// long (its repeats then wait one time-out each), so that the question comes in seconds even
-// on a line that floods the program with acknowledges.
+// How long a frame stays on the line at most, from the moment it is put there: the waits before
+// its sends, their time-outs, and the waits for late answers (while the radio goes on answering
+// frames sent before it, each such answer starts its time-out again) all end by then, so that
+// the question comes in seconds even on a line that floods the program with acknowledges or
+// never falls quiet. Between two replies that show progress the exchange puts at most two
+// frames on the line (a block's write frame and the read of the block before it), so the
+// question comes within 10 s of the last progress.
 inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 // What a USB serial adapter may hold besides what the port reports still queued: it leaves at
 // the line's speed too.
 inline constexpr int kAdapterBufferBytes = 16;
 // A frame that begins on a quiet line (ExchangePort::Transmit) goes out once nothing has come
-// from the radio for one time-out, but not later than this after it was put on the line.
+// from the radio for one time-out, but not later than this after it was put on the line, and in
+// time for its sends within its kFrameWaitLimitNs.
 inline constexpr int64_t kQuietLineLimitNs = 5'000'000'000;
 // The frame after one that went out more than once waits for a quiet line at most so long.
 inline constexpr int64_t kRepeatQuietLimitNs = 1'000'000'000;
@@ -116,12 +121,14 @@ public:
     // time-out); a frame not yet written then is abandoned. The line keeper is told at once,
     // and the response time-out starts when the frame goes out. With `onQuietLine` it waits
     // besides until nothing has come from the radio for one time-out (it has answered what it
-    // was sent), at most kQuietLineLimitNs.
+    // was sent), at most kQuietLineLimitNs. These waits count within the frame's
+    // kFrameWaitLimitNs and leave its sends their time-outs; a repeat asked for once that limit
+    // has passed is not sent, and its time-out comes at once.
     virtual void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) = 0;
     virtual void StopWaitTimer() = 0;
     // The frame on the line went unanswered through its sends: it waits on for a late answer,
-    // without a send more, until kFrameWaitLimitNs after its first send; false once that has
-    // passed.
+    // without a send more, until kFrameWaitLimitNs after it was put on the line; false once
+    // that has passed.
     virtual bool WaitOnUnanswered() = 0;
     virtual int64_t NowNs() const = 0;
     // What the link knows of the line.

@@ -528,7 +528,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
             for (qsizetype i = 0; i < pieces; ++i) {
                 const qsizetype to = reply.size() * (i + 1) / pieces;
                 parts.push_back(paced(reply.mid(from, std::max<qsizetype>(to - from, 0)),
-                                      static_cast<int>(i) * gapMs));
+                                      rule->splitAfterMs + static_cast<int>(i) * gapMs));
                 from = to;
             }
             parts.front().stallMs = rule->stallMs;
@@ -652,6 +652,14 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                 return {paced(ReadReply(frame.address))};
             if (reply.isEmpty()) return {};
             return {paced(reply)};
+        }
+        case Fault::Mislabel: {
+            if (frame.kind != FrameKind::Read || reply.size() < 22) return {paced(reply)};
+            QByteArray labelled = reply;
+            labelled[1] = static_cast<char>((rule->replyAddress >> 8) & 0xFF);
+            labelled[2] = static_cast<char>(rule->replyAddress & 0xFF);
+            labelled[20] = static_cast<char>(ChecksumOf(labelled));
+            return {paced(labelled)};
         }
     }
     return {};
@@ -794,6 +802,8 @@ const char* FaultName(RadioSimulator::Fault fault) {
             return "damaged byte";
         case Fault::Loss:
             return "loss";
+        case Fault::Mislabel:
+            return "reply labelled for another block";
     }
     return "?";
 }
@@ -967,7 +977,8 @@ void SimulatedSerialPort::DiscardDeviceOutput() {
 
 void SimulatedSerialPort::FeedRadio(const QByteArray& bytes, int64_t startNs, int64_t byteNs) {
     const uint64_t generation = generation_;
-    const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, startNs, byteNs);
+    std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, startNs, byteNs);
+    if (byteByByte_) parts = OneByteEach(parts);
     // A loss the radio put off comes at its moment, whatever the line does meanwhile.
     for (const int64_t dueNs : radio_->TakeLossMoments())
         RunAt(dueNs, [this, dueNs] { radio_->ApplyLossesDue(dueNs); });
@@ -998,6 +1009,28 @@ void SimulatedSerialPort::FeedRadio(const QByteArray& bytes, int64_t startNs, in
     }
 }
 
+// ---- Answers judged against the frames that went out ----
+
+std::vector<RadioSimulator::ReplyPart> SimulatedSerialPort::OneByteEach(
+    const std::vector<RadioSimulator::ReplyPart>& parts) {
+    std::vector<RadioSimulator::ReplyPart> bytes;
+    for (const RadioSimulator::ReplyPart& part : parts) {
+        const qsizetype n = part.bytes.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            RadioSimulator::ReplyPart byte = part;
+            byte.bytes = part.bytes.mid(k, 1);
+            // Each byte one character after the one before it on the line: a byte the line
+            // held back holds back what follows it.
+            byte.dueNs = std::max<int64_t>(part.dueNs - (n - 1 - k) * WireByteNs(),
+                                           lastByteDueNs_ + WireByteNs());
+            byte.stallMs = k == 0 ? part.stallMs : 0;
+            lastByteDueNs_ = byte.dueNs;
+            bytes.push_back(byte);
+        }
+    }
+    return bytes;
+}
+
 bool SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {
     if (fakeClock_ == nullptr) {
         while (NowNs() < dueNs) {
@@ -1009,6 +1042,7 @@ bool SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, 
     if (it != scheduled_.end()) scheduled_.erase(it);
     lastDeliveryNs_ = Now();
     awaitingSend_ = true;
+    if (onDeliver) onDeliver(bytes);
     Received(bytes);
     return true;
 }

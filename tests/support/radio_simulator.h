@@ -104,6 +104,10 @@ public:
         // loss, which comes between this frame and the next, or while a reply is on its way).
         // The frame is answered as usual otherwise.
         Loss,
+        // ---- Answers judged against the frames that went out ----
+        // A read reply that names `replyAddress` and carries the data of the block asked for,
+        // with a right checksum: a radio that labels a reply wrongly.
+        Mislabel,
     };
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
@@ -132,6 +136,9 @@ public:
         int afterWriteTimes = 1;
         int afterFrames = 0;
         int lossAfterMs = 0;  // Loss (with lostBlocks and leaveSession)
+        // ---- Answers judged against the frames that went out ----
+        // Split: the first part so much later than the radio's pace (the others after it).
+        int splitAfterMs = 0;
     };
 
     // A reply part and the time (ms after the frame arrived) at which it goes out.
@@ -473,6 +480,15 @@ public:
     // counted from the opening of the port); 0: at once.
     void SetHandOverEveryNs(int64_t ns) { handOverNs_ = ns; }
 
+    // ---- Answers judged against the frames that went out ----
+    // A port that hands every byte over on its own, as it arrives on the emulated wire (each
+    // byte of a reply one character time after the one before it), instead of each reply part
+    // whole.
+    void SetHandOverByteByByte(bool on) { byteByByte_ = on; }
+    // Called with the bytes of every hand-over of the radio's replies to the open port, before
+    // the program takes them.
+    std::function<void(const QByteArray& bytes)> onDeliver;
+
     // Bytes arriving on the line now, outside the radio's replies (noise, a late reply).
     void Inject(const QByteArray& bytes) {
         if (open_) Received(bytes);
@@ -554,6 +570,9 @@ private:
     // Runs `action` at `dueNs` on the fake clock, or on a timer of the steady clock, while the
     // port exists.
     void RunAt(int64_t dueNs, std::function<void()> action);
+    // The reply parts as a port that hands every byte over on its own delivers them.
+    std::vector<RadioSimulator::ReplyPart> OneByteEach(
+        const std::vector<RadioSimulator::ReplyPart>& parts);
 
     RadioSimulator* radio_;
     bool open_ = false;
@@ -564,6 +583,8 @@ private:
     int wireBaud_ = 0;
     FakeLinkClock* fakeClock_ = nullptr;
     int64_t handOverNs_ = 0;
+    bool byteByByte_ = false;
+    int64_t lastByteDueNs_ = 0;  // handed over one at a time: when the last byte is due
     int64_t openedNs_ = 0;
     // Deliveries scheduled and not yet made: due time and size.
     std::vector<std::pair<int64_t, qsizetype>> scheduled_;
