@@ -106,9 +106,16 @@ std::vector<Answer> LineKeeper::CutIncomplete(int64_t nowNs) {
 }
 
 bool LineKeeper::PendingMayBeTheReply() const {
-    if (onLine_.sends == 0) return false;
-    const QByteArray& frame = onLine_.bytes;
-    switch (onLine_.kind) {
+    if (PendingMayBeTheReplyOf(onLine_)) return true;
+    // A read request that went out more than once may still be answered by the radio after the
+    // next frame went out: its reply is not cut at that frame's time-out either.
+    return before_.sends > 1 && !ExpectsAck(before_.kind) && PendingMayBeTheReplyOf(before_);
+}
+
+bool LineKeeper::PendingMayBeTheReplyOf(const Frame& sent) const {
+    if (sent.sends == 0) return false;
+    const QByteArray& frame = sent.bytes;
+    switch (sent.kind) {
         case SentFrame::ReadRequest:
         case SentFrame::TestDataRead: {
             if (frame.size() < kBlockFrameHeader) return false;

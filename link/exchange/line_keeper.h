@@ -14,8 +14,9 @@
 //   and turned out to be none; what follows is split again. When the frame on the line times
 //   out, bytes that began an answer and are not complete are cut (CutIncomplete), unless they
 //   can still grow into the reply that frame asked for (its read reply, link reply or
-//   identification reply): a reply whose pieces straddle the time-out is joined, and a stray
-//   byte is cut before the frame goes out again.
+//   identification reply), or the frame before asked for when that one went out more than once
+//   (the radio may still be answering its other sends): a reply whose pieces straddle the
+//   time-out is joined, and a stray byte is cut before the frame goes out again.
 // - A one-byte answer (06h, 0Ah) amid a flood of garbage (kFloodBytes garbage bytes or more
 //   within kFloodNs before it, one-byte answers too soon for the frame on the line counted
 //   among them) is garbage too: a line that floods the program with random bytes or
@@ -128,6 +129,9 @@ public:
     // the line and the quiet time besides: noise that keeps coming after bytes that began an
     // answer does not make it an answer still arriving.
     bool AnswerArriving(int64_t nowNs) const;
+    // Bytes that began the reply the frame on the line asked for have come, and it is not yet
+    // complete.
+    bool ReplyBegun() const { return !pending_.isEmpty() && PendingMayBeTheReplyOf(onLine_); }
     // When the last byte was handed over (0: none since the reset).
     int64_t LastByteNs() const { return lastByteNs_; }
     // Counts the frames put on the line (a repeat is the same frame); an answer judged against
@@ -178,8 +182,10 @@ private:
     // Garbage bytes came so thick shortly before `ns` that a one-byte answer then is none.
     bool AmidFlood(int64_t ns);
     std::vector<Answer> Judged(std::vector<Answer> answers, int64_t nowNs);
-    // What waits in `pending_` can still grow into the reply the frame on the line asked for.
+    // What waits in `pending_` can still grow into the reply the frame on the line asked for, or
+    // the frame before when that was a request that went out more than once.
     bool PendingMayBeTheReply() const;
+    bool PendingMayBeTheReplyOf(const Frame& sent) const;
 
     int64_t byteNs_ = 0;
     int64_t timeOutNs_ = 0;

@@ -930,7 +930,7 @@ void Exchange::GiveUpBlock() {
 // ---- The senders ---------------------------------------------------------------------------
 
 void Exchange::Send(const QByteArray& frame, SentFrame kind) {
-    if (port_ != nullptr) port_->Transmit(frame, kind, false);
+    if (port_ != nullptr) port_->Transmit(frame, kind);
 }
 
 void Exchange::WriteLink() { Send(HandshakeFrame(), SentFrame::Handshake); }

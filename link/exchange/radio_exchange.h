@@ -85,10 +85,6 @@ inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 // What a USB serial adapter may hold besides what the port reports still queued: it leaves at
 // the line's speed too.
 inline constexpr int kAdapterBufferBytes = 16;
-// A frame that begins on a quiet line (ExchangePort::Transmit) goes out once nothing has come
-// from the radio for one time-out, but not later than this after it was put on the line, and in
-// time for its sends within its kFrameWaitLimitNs.
-inline constexpr int64_t kQuietLineLimitNs = 5'000'000'000;
 // The frame after one that went out more than once waits for a quiet line at most so long.
 inline constexpr int64_t kRepeatQuietLimitNs = 1'000'000'000;
 // A frame waits at most so long for the bytes before it to leave the port; what is still
@@ -119,12 +115,10 @@ public:
     // Puts the frame on the line: it is written whole once the frame before has left the port
     // and the answers that frame's other sends may still bring have come (or lapsed, after one
     // time-out); a frame not yet written then is abandoned. The line keeper is told at once,
-    // and the response time-out starts when the frame goes out. With `onQuietLine` it waits
-    // besides until nothing has come from the radio for one time-out (it has answered what it
-    // was sent), at most kQuietLineLimitNs. These waits count within the frame's
-    // kFrameWaitLimitNs and leave its sends their time-outs; a repeat asked for once that limit
-    // has passed is not sent, and its time-out comes at once.
-    virtual void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) = 0;
+    // and the response time-out starts when the frame goes out. These waits count within the
+    // frame's kFrameWaitLimitNs and leave its sends their time-outs; a repeat asked for once
+    // that limit has passed is not sent, and its time-out comes at once.
+    virtual void Transmit(const QByteArray& frame, SentFrame kind) = 0;
     virtual void StopWaitTimer() = 0;
     // The frame on the line went unanswered through its sends: it waits on for a late answer,
     // without a send more, until kFrameWaitLimitNs after it was put on the line; false once

@@ -81,7 +81,7 @@ void RadioLink::ExtendWait() {
 // and judges no answer against it before it has left. A frame's limit (kFrameWaitLimitNs) runs
 // from the moment it is put on the line: the waits before its sends count within it, and a
 // repeat asked for once it has passed is not sent (its time-out comes at once).
-void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) {
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
     const int64_t now = clock_->NowNs();
     // The time-out of the frame before stops: this frame's starts when it goes out.
     StopWaitTimer();
@@ -89,7 +89,7 @@ void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLi
         NotSentAgain();
         return;
     }
-    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_->Ends(), now};
+    outgoing_ = Outgoing{frame, true, exchange_->Ends(), now};
     line_.Sent(kind, frame, now);
     SendWhenLineFree();
 }
@@ -119,11 +119,6 @@ int64_t RadioLink::DepartureNs(int64_t nowNs) const {
     if (const int64_t quiet = line_.QuietNs(); quiet > 0)
         hold = std::max(
             hold, std::min(line_.LastByteNs() + quiet, outgoing_.sinceNs + kRepeatQuietLimitNs));
-    // A frame that begins on a quiet line waits until the radio has answered what it was sent:
-    // nothing has come for one time-out; not longer than kQuietLineLimitNs.
-    if (outgoing_.onQuietLine)
-        hold = std::max(
-            hold, std::min(line_.LastByteNs() + waitNs_, outgoing_.sinceNs + kQuietLineLimitNs));
     return std::max(at, std::min(hold, HoldLimitNs()));
 }
 
@@ -140,14 +135,8 @@ void RadioLink::SendWhenLineFree() {
         NotSentAgain();
         return;
     }
-    // The frame waits for the bytes before it to leave the port at most kOutputDrainLimitNs,
-    // one that begins on a quiet line besides for that (kQuietLineLimitNs), but not so long
-    // that its sends lose their time-outs within its limit.
-    int64_t waitLimit = outgoing_.sinceNs + kOutputDrainLimitNs;
-    if (outgoing_.onQuietLine)
-        waitLimit = std::max(
-            waitLimit,
-            std::min(outgoing_.sinceNs + kQuietLineLimitNs + kOutputDrainLimitNs, HoldLimitNs()));
+    // The frame waits for the bytes before it to leave the port at most kOutputDrainLimitNs.
+    const int64_t waitLimit = outgoing_.sinceNs + kOutputDrainLimitNs;
     if (const int64_t at = DepartureNs(now); at > now && now < waitLimit) {
         sendTimer_->Start(std::min(at, waitLimit) - now);
         return;
@@ -208,6 +197,16 @@ void RadioLink::WaitTimer_Timer() {
     const int64_t now = clock_->NowNs();
     if (const int64_t wait = WaitForReplyArriving(now, FrameLimitNs()); wait > 0) {
         waitTimer_->Start(wait);
+        return;
+    }
+    // The reply the send asked for has begun and stopped: a radio that hands its reply over in
+    // pieces may complete it after the time-out. The send waits one time-out more for it
+    // (once, within the frame's limit) before it goes out again, so that a repeat the radio
+    // may drop or answer late does not stand between the program and that reply.
+    if (line_.ReplyBegun() && putOffForSendNs_ != line_.LastSentNs() && now < FrameLimitNs()) {
+        putOffForSendNs_ = line_.LastSentNs();
+        waitUntilNs_ = std::min(now + waitNs_, FrameLimitNs());
+        waitTimer_->Start(waitUntilNs_ - now);
         return;
     }
     // Bytes that began an answer and stopped are cut; what followed them may still answer the

@@ -52,7 +52,7 @@ public:
 private:
     // ExchangePort.
     SerialPort* Port() const override { return port_; }
-    void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) override;
+    void Transmit(const QByteArray& frame, SentFrame kind) override;
     void StopWaitTimer() override;
     bool WaitOnUnanswered() override;
     int64_t NowNs() const override { return clock_->NowNs(); }
@@ -87,7 +87,7 @@ private:
     // When the frame waiting to go out may leave the port: once what was written before has
     // left the line (by its line time, and by what the port still holds, with what an adapter
     // may hold besides), once the answers still expected of the frame before have come or
-    // lapsed, and for a frame that begins on a quiet line once nothing has come for a time-out;
+    // lapsed, and after a frame sent more than once once the line has been quiet for a while;
     // these last waits end by HoldLimitNs.
     int64_t DepartureNs(int64_t nowNs) const;
     // Writes the frame waiting to go out when it may leave now, else waits for that moment.
@@ -99,13 +99,14 @@ private:
     int64_t waitNs_ = int64_t{kWaitTimerInterval} * kNsPerMs;
     std::unique_ptr<LinkTimer> waitTimer_;
     int64_t waitUntilNs_ = 0;  // when the wait of the frame on the line runs out
+    // The send (its time) whose time-out was put off once for a reply it had begun to get.
+    int64_t putOffForSendNs_ = 0;
     LineKeeper line_;
     // The frame put on the line and not yet written to the port: it goes out once the frame
     // before has left. A frame put on the line in its place abandons it unwritten.
     struct Outgoing {
         QByteArray frame;
         bool waiting = false;
-        bool onQuietLine = false;
         uint64_t ends = 0;  // of the exchange it belongs to
         int64_t sinceNs = 0;
     };

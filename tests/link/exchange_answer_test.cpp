@@ -111,6 +111,8 @@ TEST_P(TwoPiecesTest, WriteCompletesWithoutAQuestion) {
     EXPECT_GT(radio.AppliedFaults().size(), Plan().size());
     EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
     EXPECT_EQ(Joined(DifferingBlocks()), "");
+    // Each reply is waited for whole: no frame goes out twice.
+    EXPECT_EQ(Joined(SentFrom(0)), Joined(QuietTranscript())) << Cost();
     ExpectAtRest();
 }
 

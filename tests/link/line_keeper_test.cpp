@@ -579,6 +579,38 @@ INSTANTIATE_TEST_SUITE_P(Pieces, LineKeeperPiecesTest, ::testing::ValuesIn(kPiec
                              return std::string(info.param.name);
                          });
 
+// A read request sent twice, then the next frame: the radio may still be answering the read's
+// repeat, and that reply may straddle the next frame's time-out. It is joined then, and taken as
+// the answer of the frame before; the reply of a read sent once is cut as before.
+TEST(LineKeeperStateTest, ReplyOfAReadSentTwiceIsJoinedAcrossTheNextFramesTimeOut) {
+    for (const int sends : {1, 2}) {
+        SCOPED_TRACE(sends == 1 ? "read sent once" : "read sent twice");
+        LineKeeper keeper;
+        keeper.Reset(kByteNs, kTimeOutNs);
+        const QByteArray read = ReadRequestFrame(0x3D00, 16);
+        for (int i = 0; i < sends; ++i) {
+            keeper.Sent(R, read, kStart + i * 300 * kMs);
+            keeper.Departed(kStart + i * 300 * kMs);
+        }
+        const int64_t next = kStart + 700 * kMs;
+        keeper.Sent(R, ReadRequestFrame(0x40, 16), next);
+        keeper.Departed(next);
+        EXPECT_TRUE(keeper.Take(Block(0x3D00).left(10), next + 299 * kMs).empty());
+        std::vector<std::string> cut, joined;
+        for (const Answer& a : keeper.CutIncomplete(next + 340 * kMs))
+            cut.push_back(Describe(a, keeper.FrameOnLine()));
+        for (const Answer& a : keeper.Take(Block(0x3D00).mid(10), next + 400 * kMs))
+            joined.push_back(Describe(a, keeper.FrameOnLine()));
+        if (sends == 2) {
+            EXPECT_EQ(cut, std::vector<std::string>{});
+            EXPECT_EQ(joined, std::vector<std::string>{"block"});
+        } else {
+            EXPECT_EQ(cut, std::vector<std::string>{"garbage"});
+            EXPECT_EQ(joined, std::vector<std::string>{"garbage"});
+        }
+    }
+}
+
 // A line that takes no time (a pseudo-terminal, known by its port): an answer is never too soon.
 TEST(LineKeeperStateTest, OnALineThatTakesNoTimeNoAnswerIsTooSoon) {
     LineKeeper keeper;
