@@ -23,7 +23,13 @@
 // - in one write of eight, a reset during the read-back: the radio acknowledges and loses the
 //   first write of one block, the read-back writes that block again, and a few read requests
 //   later the radio resets, leaves its session and loses the last 1..8 blocks it took, the one
-//   written again among them.
+//   written again among them;
+// - in one write of four (of the faulty ones), a loss: the radio loses the last 1..16 blocks it
+//   acknowledged, in the order it acknowledged them (rewrites and earlier sessions included),
+//   staying in its session or, one in four, leaving it; at any frame (before it is taken or up
+//   to 400 ms after), between the two sends of a read, or at END; in half of those sessions a
+//   second loss later, just after the radio took the read of a block written more than once,
+//   or at a read of the walk-back (a block not among the last two written), before it is taken.
 // The program's own transmit line is modelled in every session: written bytes leave at 9600
 // baud after what was written before, a discard cuts what has not left beyond what a USB adapter
 // holds (0, 2 or 16 bytes, drawn per session), and the radio either glues a piece of a frame to
@@ -31,8 +37,9 @@
 // radio that takes every frame, answers in order at once and acknowledges some write frames
 // after the time-out (a fifth 300-350 ms late, or three tenths 250-600 ms): it must be written
 // without a question. One session of four (of the rest) meets one fault alone, on a frame drawn
-// from its seed, with no stall or noise; it is run again without the fault (its twin), and the
-// fault may cost at most three frames more.
+// from its seed, with no stall or noise (in a write, a loss of 1..16 blocks in its session among
+// them); it is run again without the fault (its twin), and the fault may cost at most three
+// frames more, besides a write again and two reads of each block a loss took.
 // One session of eight (of the rest) has no fault, stall or noise at all: only its pace, busy
 // or not, with an adapter or not. The question after a frame that stays unanswered is answered
 // Retry up to three times, then Cancel.
@@ -40,11 +47,13 @@
 // Every session must either report failure, or end with the radio's memory equal, byte for
 // byte, to what SetCommData packed in every block of the write plan (a read: the image equal
 // to the radio's memory in every block of the read plan); the radio must never get a write it
-// must not get. Besides, it counts, from every frame the program sent (its time on the fake
-// clock, whether the radio took it, dropped it or applied a fault to it) and a model of the
-// radio's answers: the radio takes a frame up once it has passed the line and the answer before
-// has gone out, and its answer is complete the radio's pace, the fault's delays and the reply's
-// wire time later (so a radio that takes every frame may fall behind the program):
+// must not get. A loss that came after the last read of a block the radio took, no read could
+// show: it is counted apart (unseen), and the write judged by what the radio held before it.
+// Besides, it counts, from every frame the program sent (its time on the fake clock, whether the
+// radio took it, dropped it or applied a fault to it) and a model of the radio's answers: the radio
+// takes a frame up once it has passed the line and the answer before has gone out, and its answer
+// is complete the radio's pace, the fault's delays and the reply's wire time later (so a radio that
+// takes every frame may fall behind the program):
 // - Repeats: frames the radio took more than once since the last handshake it took (the same
 //   kind and address; a PROGRAM right after a PROGRAM; the password request is no read of
 //   0040h, nor a read-back request a repeat of its block's write frame, nor the read of the
@@ -59,15 +68,17 @@
 //   counts only within the reach of one of those (it then reaches two time-outs): outside, the
 //   program sent into a busy radio on its own. A write frame sent again since the handshake is
 //   needless as any repeat; the first since the handshake of a block written before it was
-//   asked for when a send of that block met a fault before, or a reset lost blocks; a read-back
-//   request sent again after its block was written again is needless exactly when that write
-//   frame was, and so is one sent again after the block the walk wrote after it was written
-//   again (a block that reads back different has the one before it read again). So in a
-//   session with no fault, stall or noise every repeat is needless.
+//   asked for when a send of that block met a fault before, or a reset or a loss lost blocks; a
+//   read-back request sent again after its block was written again is needless exactly when
+//   that write frame was, and so is one sent again after a block written after it was written
+//   again (a block written again leaves the blocks written since it to be vouched for by the
+//   block written before it, which is read again). So in a session with no fault, stall or
+//   noise every repeat is needless.
 // - Late questions: the Retry/Cancel question, or a failure message, more than 10 s after the
 //   last progress, the latest of: a change of the progress bar's value, the moment the modelled
 //   answer to a frame the radio took and answered with no fault and no noise byte meanwhile was
-//   complete, the answer to the question before, the start of the session.
+//   complete, the send of a read whose reply the program took (it went on to another frame with
+//   no question between), the answer to the question before, the start of the session.
 // - Needless failures: failed sessions whose faults each stood alone within their sends: no
 //   block stuck, and no question or failure message for which every send of the frame on the
 //   line since the last handshake was hit (a PROGRAM: its sends in a row; a read-back request:
@@ -84,11 +95,11 @@
 // - The transmit line: frames cut on the wire, pieces of frames the radio dropped, and the most
 //   frames the program was ahead of the radio when it wrote a new frame (frames the radio took
 //   and had answered no send of).
-// Targets: no session reported complete with data that differ, none without end, no late
-// question, no needless failure, no frame cut, never more than one frame ahead, one fault alone
-// at most three frames more than its twin, the late-acknowledging radio written without a
-// question. One line per session, then a summary; the exit code is 1 when
-// a target is missed or a session broke the rule.
+// Targets: no session reported complete with data that differ (unseen losses apart), none
+// without end, no late question, no needless failure, no frame cut, never more than one frame
+// ahead, one fault alone at most three frames more than its twin (a loss's blocks aside), the
+// late-acknowledging radio written without a question. One line per session, then a summary; the
+// exit code is 1 when a target is missed or a session broke the rule.
 //
 //   QT_QPA_PLATFORM=offscreen bin/bench_write_faults [--writes 300] [--reads 60] [--seed 1]
 //                                                    [--jobs N] [--trace]
@@ -107,8 +118,10 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -269,6 +282,24 @@ struct Plan {
     size_t resetPick = 0;
     int resetAfterReads = 0;
     int resetLost = 0;
+    // Losses of the last blocks the radio acknowledged (writes), one after the other: each at
+    // the first frame of its moment once the radio has taken `from` thousandths of the frames of
+    // the session without faults (a little past its END at most).
+    enum class Moment {
+        AnyFrame,          // the frame itself, `afterMs` after it arrived
+        SecondSend,        // a read sent again, before the radio takes the second send
+        WrittenAgainRead,  // the read of a block written more than once, `afterMs` after it
+        WalkBack,          // a read of a block not among the last two written, before it is taken
+        End,               // END, before it is taken: after the last read, no read shows it
+    };
+    struct Loss {
+        Moment moment = Moment::AnyFrame;
+        int from = 0;
+        int blocks = 1;
+        int afterMs = 0;
+        bool leave = false;
+    };
+    std::vector<Loss> losses;
 };
 
 Pace DrawPace(std::mt19937& rng) {
@@ -284,6 +315,31 @@ Pace DrawPace(std::mt19937& rng) {
     p.writeMs = ms();
     p.endMs = ms();
     return p;
+}
+
+// A loss of 1..16 blocks at a moment drawn from the generator.
+Plan::Loss DrawLoss(std::mt19937& rng, Plan::Moment moment, int from, bool mayLeave) {
+    auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    Plan::Loss loss;
+    loss.moment = moment;
+    loss.from = from;
+    loss.blocks = between(1, 16);
+    switch (moment) {
+        case Plan::Moment::AnyFrame:
+            loss.afterMs = between(0, 1) == 0 ? 0 : between(1, 400);
+            break;
+        case Plan::Moment::WrittenAgainRead:
+            loss.afterMs = between(1, 60);
+            break;
+        case Plan::Moment::SecondSend:
+        case Plan::Moment::WalkBack:
+        case Plan::Moment::End:
+            break;
+    }
+    loss.leave = mayLeave && between(0, 3) == 0;
+    return loss;
 }
 
 Plan DrawPlan(std::mt19937& rng, bool write) {
@@ -326,8 +382,8 @@ Plan DrawPlan(std::mt19937& rng, bool write) {
         plan.loneAt = between(0, write ? 700 : 1000);
         const Fault faults[] = {Fault::DoubledAck, Fault::Delay,         Fault::Silence,
                                 Fault::Garbage,    Fault::ResendRequest, Fault::StrayAck,
-                                Fault::Split};
-        plan.lone.fault = faults[between(0, 6)];
+                                Fault::Split,      Fault::Loss};
+        plan.lone.fault = faults[between(0, write ? 7 : 6)];
         switch (plan.lone.fault) {
             case Fault::DoubledAck:
                 plan.lone.gapMs = oneIn(2) ? 0 : between(5, 120);
@@ -347,6 +403,15 @@ Plan DrawPlan(std::mt19937& rng, bool write) {
                 plan.lone.pieces = between(2, 4);
                 plan.lone.gapMs = between(0, 20);
                 break;
+            case Fault::Loss: {
+                // The radio stays in its session: one that leaves it asks a question. At any
+                // frame of the session, END included: loneAt in thousandths of its frames.
+                plan.loneAt = between(0, 1010);
+                const Plan::Loss loss = DrawLoss(rng, Plan::Moment::AnyFrame, 0, false);
+                plan.lone.lostBlocks = loss.blocks;
+                plan.lone.lossAfterMs = loss.afterMs;
+                break;
+            }
             default:
                 break;
         }
@@ -376,6 +441,21 @@ Plan DrawPlan(std::mt19937& rng, bool write) {
         plan.resetAfterReads = between(1, 30);
         plan.resetLost = between(1, 8);
     }
+    if (write && oneIn(4)) {
+        // A loss at any frame, between the two sends of a read, or at END; in one of two
+        // sessions a second one later, where the read-back has written blocks again or walks
+        // back.
+        const int from = between(0, 1010);
+        const int pick = between(0, 4);
+        const Plan::Moment first = pick < 2   ? Plan::Moment::AnyFrame
+                                   : pick < 4 ? Plan::Moment::SecondSend
+                                              : Plan::Moment::End;
+        plan.losses.push_back(DrawLoss(rng, first, from, true));
+        if (oneIn(2))
+            plan.losses.push_back(
+                DrawLoss(rng, oneIn(2) ? Plan::Moment::WrittenAgainRead : Plan::Moment::WalkBack,
+                         from + between(0, 50), true));
+    }
     return plan;
 }
 
@@ -389,7 +469,8 @@ struct Send {
     int64_t tightNs = 0;        // faulted: when all the fault makes the radio send has arrived
     int64_t reachNs = 0;        // faulted: until when the fault reaches (two time-outs more)
     int64_t waitedNs = 0;       // how long the radio held it before taking it up
-    bool leftSession = false;   // its fault was a reset that left the session
+    bool leftSession = false;   // its fault was a reset or a loss that left the session
+    bool lostBlocks = false;    // its fault was a loss of the blocks acknowledged last
     bool unanswered = false;    // the radio, out of its session, answered nothing
     int64_t stallNs = 0;        // the program stalled so long right after it
     int64_t answerNs = 0;       // when its answer is complete (the radio's pace, the wire)
@@ -468,12 +549,22 @@ struct Outcome {
     bool lateRadio = false;  // the radio that acknowledges late now and then
     int lone = -1;           // one fault alone: frames more than its twin (-1: no such session)
     bool loneReset = false;
+    // Losses of the last blocks acknowledged: how many came, how many blocks they lost, how many
+    // came after the last read of a block (unseen: no read could show them), and the blocks
+    // that differ at the end though they were whole when the radio took that read.
+    int losses = 0;
+    int lossesLeaving = 0;  // of them, losses that took the radio out of its session
+    int lostBlocks = 0;
+    int unseen = 0;
+    int unseenDiffering = 0;
 
+    // "Complete" with blocks that differ when the radio took the last read of a block.
     bool Lie() const { return complete && differing > 0; }
     bool Sound() const { return ended && violations == 0 && !Lie(); }
     bool NeedlessFailure() const { return alone && ended && !complete; }
-    // One fault alone that cost more than three frames.
-    bool CostlyLoneFault() const { return lone > 3; }
+    // One fault alone that cost more than three frames, besides what the blocks a loss took cost
+    // (each written again and read twice).
+    bool CostlyLoneFault() const { return lone > 3 + 3 * lostBlocks; }
     // The radio that acknowledges late now and then must be written without a question.
     bool LateRadioAsked() const { return lateRadio && (questions > 0 || !complete); }
     bool MissedTarget() const {
@@ -554,24 +645,45 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
     // before, or after a reset that lost blocks.
     std::map<QString, bool> rewriteAsked;
     std::set<QString> everHit;  // write frames one send of which was hit
-    // The blocks in the order the walk first wrote them: a block that reads back different has
-    // the one written before it read again.
-    std::vector<QString> walkOrder;
+    // The first block the walk wrote.
+    QString firstBlock;
     for (const Send& s : sends)
-        if (s.frame.startsWith("W ") &&
-            std::find(walkOrder.begin(), walkOrder.end(), s.frame.mid(2)) == walkOrder.end())
-            walkOrder.push_back(s.frame.mid(2));
-    const auto writtenAfter = [&walkOrder](const QString& block) {
-        const auto it = std::find(walkOrder.begin(), walkOrder.end(), block);
-        return it == walkOrder.end() || it + 1 == walkOrder.end() ? QString() : *(it + 1);
+        if (s.frame.startsWith("W ")) {
+            firstBlock = s.frame.mid(2);
+            break;
+        }
+    // The write frames sent, in order (across handshakes, as the program keeps them, whether or
+    // not the radio took them): a block written again has the block written before it read
+    // again (what the blocks written since stood on falls back to it).
+    std::vector<std::pair<size_t, QString>> writesSent;
+    std::map<QString, size_t> lastWriteSent;
+    // A block written after the last write of `block` (before `to`) was written again between
+    // `from` and `to`, as something asked for.
+    const auto writtenAfterAgain = [&](const QString& block, size_t from, size_t to) {
+        const auto lastWrite = lastWriteSent.find(block);
+        std::set<QString> after;
+        for (const auto& [k, written] : writesSent) {
+            if (k >= to) break;
+            if (lastWrite != lastWriteSent.end() && k <= lastWrite->second) continue;
+            const QString write = "W " + written;
+            if (k > from && written != block && after.count(written) != 0 &&
+                rewriteAsked.count(write) != 0 && rewriteAsked[write])
+                return true;
+            after.insert(written);
+        }
+        return false;
     };
     bool resetSeen = false;
     size_t lastTaken = sends.size();
     for (size_t j = 0; j < sends.size(); ++j) {
         const Send& s = marked[j];
-        resetSeen = resetSeen || s.leftSession;
+        resetSeen = resetSeen || s.leftSession || s.lostBlocks;
         const bool writeFrame = s.frame.startsWith("W ");
         if (writeFrame && s.Hit(dropCovered[j])) everHit.insert(s.frame);
+        if (writeFrame) {
+            writesSent.emplace_back(j, s.frame.mid(2));
+            lastWriteSent[s.frame.mid(2)] = j;
+        }
         if (!s.taken) continue;
         if (s.frame == "PROGRAM") {
             if (lastTaken < sends.size() && sends[lastTaken].frame == "PROGRAM") {
@@ -590,8 +702,8 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
             rewriteAsked[s.frame] = everHit.count(s.frame) != 0 || resetSeen;
         // The read right after the walk's first write frame brings the program in step; that
         // block is read back for good after the second: it is read twice by design.
-        if (!walkOrder.empty() && s.frame == "R " + walkOrder.front() && j > 0 &&
-            sends[j - 1].frame == "W " + walkOrder.front() && first.count(s.frame) == 0) {
+        if (!firstBlock.isEmpty() && s.frame == "R " + firstBlock && j > 0 &&
+            sends[j - 1].frame == "W " + firstBlock && first.count(s.frame) == 0) {
             last[s.frame] = j;
             lastTaken = j;
             continue;
@@ -606,11 +718,8 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
                 const auto written = last.find(write);
                 if (!asked && written != last.end() && written->second > last[s.frame])
                     asked = rewriteAsked.count(write) != 0 && rewriteAsked[write];
-                // The block written after it read back different and was written again since.
-                const QString next = "W " + writtenAfter(s.frame.mid(2));
-                const auto nextWritten = last.find(next);
-                if (!asked && nextWritten != last.end() && nextWritten->second > last[s.frame])
-                    asked = rewriteAsked.count(next) != 0 && rewriteAsked[next];
+                // A block written after it read back different and was written again since.
+                if (!asked) asked = writtenAfterAgain(s.frame.mid(2), last[s.frame], j);
             }
             if (s.frame.startsWith("W ")) rewriteAsked[s.frame] = asked;
             if (!asked) {
@@ -630,6 +739,18 @@ void Count(const Watch& w, Outcome& o, QStringList* notes) {
     std::vector<int64_t> progress = w.progressNs;
     for (const Send& s : marked)
         if (s.answerNs > 0 && !s.noised) progress.push_back(s.answerNs);
+    // A read whose reply the program took, as it shows by going on to another frame with no
+    // question between (a read reply names its block and carries a checksum: noise cannot make
+    // one), however near noise came to it: dated at that read's send, before its reply.
+    std::vector<bool> askedBefore(sends.size() + 1, false);
+    for (const Watch::Message& m : w.messages)
+        if (m.sentBefore <= sends.size()) askedBefore[m.sentBefore] = true;
+    for (size_t j = 1; j < sends.size(); ++j) {
+        const QString& read = sends[j - 1].frame;
+        if ((read.startsWith("R ") || read == kPasswordRequest) && sends[j].frame != read &&
+            !askedBefore[j])
+            progress.push_back(sends[j - 1].ns);
+    }
     progress.push_back(w.startNs);
     std::sort(progress.begin(), progress.end());
     int64_t answeredNs = w.startNs;  // the last question answered
@@ -835,7 +956,9 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
         const bool faultRule = s.faulted && w.pending.has_value();
         const Rule rule = faultRule ? *w.pending : Rule{Kind::Any, -1, Fault::Silence, 0};
         w.pending.reset();
-        s.leftSession = faultRule && rule.fault == Fault::Reset && rule.leaveSession;
+        const bool lossOrReset = rule.fault == Fault::Reset || rule.fault == Fault::Loss;
+        s.leftSession = faultRule && lossOrReset && rule.leaveSession;
+        s.lostBlocks = faultRule && rule.fault == Fault::Loss;
         const Kind kind = KindOf(s.frame);
         s.unanswered = s.taken && !s.faulted &&
                        (kind == Kind::Ident || kind == Kind::Read || kind == Kind::Write) &&
@@ -845,14 +968,19 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
             // passed the line and its answer to the frame before has gone out, and answers at its
             // pace, later by the fault's delays.
             const int64_t start = std::max<int64_t>(clock.NowNs(), w.radioBusyUntilNs);
+            // A frame a loss meets after it was taken is answered; the radio leaves its session
+            // after it.
+            const bool lostWithTheSession =
+                s.leftSession && (rule.fault == Fault::Reset || rule.lossAfterMs == 0);
             const bool silent =
-                s.unanswered || s.leftSession || (faultRule && rule.fault == Fault::Silence);
+                s.unanswered || lostWithTheSession || (faultRule && rule.fault == Fault::Silence);
             int64_t laterMs = 0, heldMs = 0;
             if (faultRule) {
                 laterMs = rule.delayMs;
                 if (rule.fault == Fault::Split)
                     laterMs = int64_t{rule.gapMs > 0 ? rule.gapMs : 5} * (rule.pieces - 1);
                 if (rule.fault == Fault::DoubledAck) heldMs = rule.gapMs;
+                if (rule.fault == Fault::Loss) heldMs = rule.lossAfterMs;
                 heldMs = std::max<int64_t>(heldMs, rule.strayMs) + rule.stallMs;
             }
             const int64_t end = silent ? start
@@ -935,11 +1063,75 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
     auto random = test::RandomFaults(seed * 7919u + 17u, mix);
     std::mt19937 faultRng(seed * 6151u + 5u);
     int framesChosen = 0;
+    // The frames of the session without faults: the handshake, the identification, the password
+    // block, a write frame and a read of each block, the read of the first block, END.
+    const int soundFrames = 2 * static_cast<int>(blocks.size()) + 5;
+    const int loneAt =
+        plan.lone.fault == Fault::Loss ? plan.loneAt * soundFrames / 1000 : plan.loneAt;
     std::mt19937 lateRng(seed * 4099u + 11u);
+    // The losses, each at the first frame of its moment once the radio has taken `from` frames;
+    // what the radio took so far tells the moments.
+    struct LossWatch {
+        size_t next = 0;
+        int frames = 0;
+        Kind lastKind = Kind::Any;
+        int lastAddress = -1;
+        std::map<int, int> writes;
+        int lastWritten = -1;
+        int writtenBefore = -1;
+    } lossWatch;
+    auto lossAt = [&](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
+        LossWatch& lw = lossWatch;
+        std::optional<Rule> rule;
+        if (lw.next < plan.losses.size() &&
+            lw.frames >= plan.losses[lw.next].from * soundFrames / 1000) {
+            const Plan::Loss& loss = plan.losses[lw.next];
+            const bool read = frame.kind == Kind::Read && frame.address >= kWriteFirstBlock;
+            const auto written = lw.writes.find(frame.address);
+            bool now = false;
+            switch (loss.moment) {
+                case Plan::Moment::AnyFrame:
+                    now = true;
+                    break;
+                case Plan::Moment::SecondSend:
+                    now = read && lw.lastKind == Kind::Read && lw.lastAddress == frame.address;
+                    break;
+                case Plan::Moment::WrittenAgainRead:
+                    now = read && written != lw.writes.end() && written->second >= 2;
+                    break;
+                case Plan::Moment::WalkBack:
+                    now = read && frame.address != lw.lastWritten &&
+                          frame.address != lw.writtenBefore;
+                    break;
+                case Plan::Moment::End:
+                    now = frame.kind == Kind::End;
+                    break;
+            }
+            if (now) {
+                Rule r{frame.kind, frame.address, Fault::Loss};
+                r.lostBlocks = loss.blocks;
+                r.lossAfterMs = loss.afterMs;
+                r.leaveSession = loss.leave;
+                rule = r;
+                ++lw.next;
+            }
+        }
+        ++lw.frames;
+        if (frame.kind == Kind::Write) {
+            if (frame.address != lw.lastWritten) {
+                lw.writtenBefore = lw.lastWritten;
+                lw.lastWritten = frame.address;
+            }
+            ++lw.writes[frame.address];
+        }
+        lw.lastKind = frame.kind;
+        lw.lastAddress = frame.address;
+        return rule;
+    };
     auto choose = [&](const RadioSimulator::Frame& frame) -> std::optional<Rule> {
         if (plan.clean) return std::nullopt;
         if (plan.loneAt >= 0) {
-            if (twin || framesChosen++ != plan.loneAt) return std::nullopt;
+            if (twin || framesChosen++ != loneAt) return std::nullopt;
             Rule rule = plan.lone;
             rule.kind = frame.kind;
             return rule;
@@ -953,6 +1145,7 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
                 std::uniform_int_distribution<int>(plan.lateMinMs, plan.lateMaxMs)(lateRng);
             return rule;
         }
+        if (std::optional<Rule> loss = lossAt(frame)) return loss;
         if (reset.block >= 0) {
             if (frame.kind == Kind::Read && frame.address >= kWriteFirstBlock)
                 reset.readingBack = true;
@@ -997,6 +1190,11 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
         w.pending = choose(frame);
         return w.pending;
     };
+    // What the radio held just before each loss.
+    std::vector<std::array<uint8_t, test::kSimMemorySize>> beforeLoss;
+    radio.beforeLoss = [&](const RadioSimulator::LossRecord&) {
+        beforeLoss.push_back(radio.memory);
+    };
 
     clock.RunUntil([] { return !CommBusy(); }, int64_t{kSessionLimitMs} * 1000000);
     w.endNs = clock.NowNs();
@@ -1019,17 +1217,35 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
             blocks.push_back(a);
     }
     o.blocks = static_cast<int>(blocks.size());
+    // A loss after the last read of a block the radio took, no read could show: "complete" is
+    // judged by what the radio held before the first such loss, and the loss counted apart.
+    size_t reads = 0;  // frames the radio took up to its last read of a block
+    for (size_t i = 0; i < radio.Frames().size(); ++i)
+        if (radio.Frames()[i].kind == Kind::Read && radio.Frames()[i].address >= kWriteFirstBlock)
+            reads = i + 1;
+    const std::array<uint8_t, test::kSimMemorySize>* atLastRead = &radio.memory;
+    for (size_t i = 0; i < radio.Losses().size(); ++i) {
+        const RadioSimulator::LossRecord& loss = radio.Losses()[i];
+        ++o.losses;
+        o.lossesLeaving += loss.leftSession ? 1 : 0;
+        o.lostBlocks += loss.lost;
+        if (loss.framesBefore < reads) continue;
+        ++o.unseen;
+        if (atLastRead == &radio.memory && i < beforeLoss.size()) atLastRead = &beforeLoss[i];
+    }
     QStringList differing;
     for (const int32_t block : blocks) {
         for (int i = 0; i < 16; ++i) {
             const uint8_t want = write ? packed[block + i] : radio.memory[block + i];
-            const uint8_t have = write ? radio.memory[block + i] : RadioImage[block + i];
+            const uint8_t have = write ? (*atLastRead)[block + i] : RadioImage[block + i];
             if (want != have) {
                 ++o.differing;
                 differing << Hex4(block);
                 break;
             }
         }
+        if (write && o.unseen > 0 && std::memcmp(&radio.memory[block], &packed[block], 16) != 0)
+            ++o.unseenDiffering;
     }
     o.frames = static_cast<int>(radio.Frames().size());
     o.dropped = radio.DroppedFrames();
@@ -1065,9 +1281,9 @@ Outcome RunSession(uint32_t seed, bool write, bool trace, bool twin = false) {
     return o;
 }
 
-const Fault kFaultOrder[] = {Fault::DoubledAck, Fault::Delay,         Fault::Silence,
-                             Fault::Garbage,    Fault::ResendRequest, Fault::StrayAck,
-                             Fault::Split,      Fault::LostWrite,     Fault::Reset};
+const Fault kFaultOrder[] = {
+    Fault::DoubledAck, Fault::Delay, Fault::Silence,   Fault::Garbage, Fault::ResendRequest,
+    Fault::StrayAck,   Fault::Split, Fault::LostWrite, Fault::Reset,   Fault::Loss};
 constexpr int kFaultKinds = static_cast<int>(std::size(kFaultOrder));
 constexpr int kLeadFields = 18;  // "S" and the fields before the faults
 
@@ -1110,20 +1326,25 @@ QString Line(const Outcome& o) {
                .arg(o.mostSends)
                .arg(o.backlogMs)
                .arg(o.pace, o.noise, o.reset) +
-           QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+           QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
                .arg(o.adapterBytes)
                .arg(int(o.dropsPieces))
                .arg(o.framesCut)
                .arg(o.piecesDropped)
                .arg(o.mostAhead)
                .arg(int(o.lateRadio))
-               .arg(o.lone);
+               .arg(o.lone)
+               .arg(o.losses)
+               .arg(o.lostBlocks)
+               .arg(o.unseen)
+               .arg(o.unseenDiffering) +
+           QStringLiteral(" %1").arg(o.lossesLeaving);
 }
 
 Outcome Parse(const QString& line) {
     const QStringList p = line.split(' ', Qt::SkipEmptyParts);
     Outcome o;
-    constexpr int kTail = 19;
+    constexpr int kTail = 24;
     if (p.size() != kLeadFields + kFaultKinds + 1 + kTail || p[0] != "S" ||
         p[kLeadFields + kFaultKinds] != "|")
         return o;
@@ -1166,6 +1387,11 @@ Outcome Parse(const QString& line) {
     o.mostAhead = p[t + 16].toInt();
     o.lateRadio = p[t + 17] == "1";
     o.lone = p[t + 18].toInt();
+    o.losses = p[t + 19].toInt();
+    o.lostBlocks = p[t + 20].toInt();
+    o.unseen = p[t + 21].toInt();
+    o.unseenDiffering = p[t + 22].toInt();
+    o.lossesLeaving = p[t + 23].toInt();
     return o;
 }
 
@@ -1213,6 +1439,10 @@ struct Totals {
     int dropsPieces = 0;
     int lateRadio = 0, lateRadioComplete = 0, lateRadioQuestions = 0, lateRadioMostAhead = 0;
     int lone = 0, loneMost = 0, loneCostly = 0;
+    // One loss alone: sessions, and the most frames more than its twin.
+    int loneLoss = 0, loneLossMost = 0;
+    int losses = 0, lossSessions = 0, lossesLeaving = 0, lostBlocks = 0, lossComplete = 0;
+    int unseen = 0, unseenSessions = 0, unseenComplete = 0;
 };
 
 void Add(Totals& t, const Outcome& o) {
@@ -1276,9 +1506,22 @@ void Add(Totals& t, const Outcome& o) {
     }
     if (o.lone >= 0) {
         ++t.lone;
-        t.loneMost = std::max(t.loneMost, o.lone);
         t.loneCostly += o.CostlyLoneFault() ? 1 : 0;
+        if (o.losses > 0) {
+            ++t.loneLoss;
+            t.loneLossMost = std::max(t.loneLossMost, o.lone);
+        }
+        // Beyond what the blocks a loss took cost.
+        t.loneMost = std::max(t.loneMost, o.lone - 3 * o.lostBlocks);
     }
+    t.losses += o.losses;
+    t.lossSessions += o.losses > 0 ? 1 : 0;
+    t.lossesLeaving += o.lossesLeaving;
+    t.lostBlocks += o.lostBlocks;
+    t.lossComplete += o.losses > 0 && o.complete ? 1 : 0;
+    t.unseen += o.unseen;
+    t.unseenSessions += o.unseen > 0 ? 1 : 0;
+    t.unseenComplete += o.complete && o.unseenDiffering > 0 ? 1 : 0;
 }
 
 void Print(const char* what, const Totals& t) {
@@ -1305,9 +1548,10 @@ void Print(const char* what, const Totals& t) {
         "       questions no fault asked for (the frame on the line had a send no fault hit): "
         "%d; questions or failures later than 10 s after the last progress: %d (in %d "
         "sessions); the longest wait %.1f s\n"
-        "       outcome: %d complete with the data whole, %d reported failed (%d of them with "
-        "the data whole all the same), %d reported complete with data that differ, %d did not "
-        "end, %d writes the radio must not get\n"
+        "       outcome: %d complete with the data whole (as the radio held it at its last read of "
+        "a "
+        "block), %d reported failed (%d of them with the data whole all the same), %d reported "
+        "complete with data that differ, %d did not end, %d writes the radio must not get\n"
         "       %d sessions whose faults each stood alone within their sends: %d complete, %d "
         "failed (needless failures)\n"
         "       simulated time: %.1f s per session on average, %.1f s at most\n"
@@ -1317,7 +1561,12 @@ void Print(const char* what, const Totals& t) {
         "       a radio acknowledging late now and then (a fifth 300-350 ms, or three tenths "
         "250-600 ms late): %d sessions, %d complete, %d questions, at most %d frames ahead\n"
         "       one fault alone: %d sessions, at most %d frames more than the same session "
-        "without it, %d costing more than 3\n",
+        "without it besides a write again and two reads of each block a loss took, %d costing "
+        "more; %d of them one loss, at most %d frames more\n"
+        "       losses of the last blocks acknowledged: %d in %d sessions (%d leaving the "
+        "session, %d blocks lost), %d of those sessions complete with the data whole as far as a "
+        "read could show; %d losses after the last read of a block (unseen) in %d sessions, %d "
+        "of them complete with blocks that loss took (counted apart, no lie)\n",
         t.dropped, t.stalls, t.readBacks, t.readingBack, t.rewrites, t.rewriting, t.questions,
         t.resets, t.resetsComplete, t.repeats, t.needless, t.needlessSessions, t.clean,
         t.cleanRepeats, t.cleanWithRepeats, t.mostSends, t.backlogMs / 1000.0, t.behind,
@@ -1327,7 +1576,8 @@ void Print(const char* what, const Totals& t) {
         t.maxMs / 1000.0, t.byAdapter[0], t.byAdapter[1], t.byAdapter[2], t.dropsPieces,
         t.framesCut, t.cutSessions, t.piecesDropped, t.mostAhead, t.aheadSessions, t.lateRadio,
         t.lateRadioComplete, t.lateRadioQuestions, t.lateRadioMostAhead, t.lone, t.loneMost,
-        t.loneCostly);
+        t.loneCostly, t.loneLoss, t.loneLossMost, t.losses, t.lossSessions, t.lossesLeaving,
+        t.lostBlocks, t.lossComplete, t.unseen, t.unseenSessions, t.unseenComplete);
 }
 
 }  // namespace
@@ -1409,9 +1659,10 @@ int main(int argc, char* argv[]) {
     std::printf(
         "# seed op ended complete blocks differing frames dropped questions busy stuck stalls "
         "read-backs violations ms rewrites slow-ms | doubled late silence garbage resend stray "
-        "split lost-write reset | repeats needless needless-questions late-questions "
+        "split lost-write reset loss | repeats needless needless-questions late-questions "
         "longest-wait-ms alone clean most-sends backlog-ms pace noise reset adapter-bytes "
-        "drops-pieces frames-cut pieces-dropped most-ahead late-radio lone-extra-frames\n");
+        "drops-pieces frames-cut pieces-dropped most-ahead late-radio lone-extra-frames losses "
+        "lost-blocks unseen-losses unseen-differing losses-leaving\n");
     const int64_t start = NowMs();
     startMore();
     if (running > 0) loop.exec();
@@ -1444,12 +1695,13 @@ int main(int argc, char* argv[]) {
     }
     const bool pass = missed.empty() && allRan;
     std::printf(
-        "targets: 0 reported complete with data that differ (%d), 0 without end (%d), 0 late "
-        "questions (%d), 0 needless failures (%d), 0 frames cut (%d), never more than one frame "
-        "ahead (%d), one fault alone at most 3 frames more than its twin (%d), the "
-        "late-acknowledging radio written without a question (%d questions)%s\n%s\n",
-        lies, endless, late, needlessFailures, cut, ahead, loneMost, writeTotals.lateRadioQuestions,
-        allRan ? "" : "; sessions are missing",
+        "targets: 0 reported complete with data that differ (%d; losses after the last read "
+        "counted apart: %d), 0 without end (%d), 0 late questions (%d), 0 needless failures (%d), "
+        "0 frames cut (%d), never more than one frame ahead (%d), one fault alone at most 3 "
+        "frames more than its twin, a loss's blocks aside (%d), the late-acknowledging radio "
+        "written without a question (%d questions)%s\n%s\n",
+        lies, writeTotals.unseen, endless, late, needlessFailures, cut, ahead, loneMost,
+        writeTotals.lateRadioQuestions, allRan ? "" : "; sessions are missing",
         pass ? "PASS: every session reported failure or left the data whole, and every target "
                "was met"
              : "FAIL");

@@ -1,21 +1,22 @@
 // The step machine, in the manner of a loop of states. The exchange waits in one state at a
 // time, with that state's frame on the line. Each state has two methods:
-// - DoX enters the state: it sends the state's frame (where there is nothing left to send, as
-//   past the last block, it chooses the state that follows at once);
+// - DoX enters the state: it builds and sends the state's frame (where there is nothing left to
+//   send, as past the last block, it chooses the state that follows at once). A state entered
+//   again with the repeat mark (Repeat) sends the same frame once more.
 // - DoXComplete takes what the state waits for: an answer of the radio (the reply tests decide
-//   whether it is the one the state waits for) or the time-out of its frame (the frame is sent
-//   again while its counter allows, else the user is asked, or the radio-information read
-//   ends). It chooses the next state (GoTo), or none to go on waiting.
+//   whether it is the one the state waits for) or the time-out of its frame (the state is
+//   entered again while its counter allows, else the user is asked, or the radio-information
+//   read ends). It chooses the next state (GoTo), or none to go on waiting.
 // DoLoop hands every event to the DoXComplete of the state the exchange waits in; NextCommStep
 // then enters the states chosen, one after the other, and is the one place the state changes.
 //
-// The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, CheckWritten,
-// TestDataRead, TestDataWrite; 31 RadioTestData, TestDataReadBack; 5 ReadBack, Rewrite,
-// SessionCheck (the read-back of a write); 45 EndRestart; 69 EndFinish. The normal path of a read
-// or a write is 1, 2, 3, 4 for every block (a write reads each block back in step 4 once the
-// next block's write frame was acknowledged, then 5 for every block left to read back), 69; a
-// factory write runs 1, 2, 3, 31, 4, 31, then 1, 2, 3, 4 ... with the ordinary handshake; a
-// restart runs any step, 45, 1.
+// The states by step: 1 Handshake; 2 Ident; 3 Password; 4 ReadBlock, WriteBlock, TestDataRead,
+// TestDataWrite; 31 RadioTestData, TestDataReadBack; ReadBack, Rewrite and SessionCheck (the
+// read-back of a write, as its ledger says) 4 while blocks of the plan are left to write, 5
+// after; 45 EndRestart; 69 EndFinish. The normal path of a read is 1, 2, 3, 4 for every block,
+// 69; of a write 1, 2, 3, 4 for every block (its write frame, then a read), 5 (the last block
+// read), 69. A factory write runs 1, 2, 3, 31, 4, 31, then 1, 2, 3, 4 ... with the ordinary
+// handshake; a restart runs any step, 45, 1.
 #include "link/exchange/radio_exchange.h"
 
 #include <algorithm>
@@ -46,6 +47,11 @@ bool IsMyAck(const Answer& a) {
 
 bool IsMyResendRequest(const Answer& a) { return IsResendRequest(a) && a.fit == AnswerFit::Mine; }
 
+// The read reply the frame on the line asked for, of `address`.
+bool IsReplyOf(const Answer& a, int32_t address) {
+    return a.forRequest && a.read && a.read->address == address;
+}
+
 }  // namespace
 
 Exchange& TheExchange() {
@@ -71,7 +77,8 @@ bool Exchange::Running() const { return IsOperation(session_.CommOperation); }
 
 bool Exchange::Begin(int32_t op, ExchangeQuestions& questions) {
     if (Running() || !IsOperation(op)) return false;
-    // A new session: the addresses are set by InitComm, the plan by Prepare.
+    // A new session: the addresses and the retry counters are set by InitComm, the plan by
+    // Prepare, everything else as a session starts.
     session_ = Session{};
     session_.CommOperation = op;
     questions_ = &questions;
@@ -114,7 +121,6 @@ bool Exchange::InitComm() {
         TellPortOpenFailed(port, *questions_);
         return false;
     }
-    ResetState();
     ResetCommRetries();
     session_.plan.LastProgressPercent = 0;
     return true;
@@ -137,32 +143,10 @@ bool Exchange::Prepare() {
     return true;
 }
 
-void Exchange::ResetState() {
-    afterOpening_ = AfterOpening::Blocks;
-    opening_ = Opening::Ordinary;
-    HandshakeRetries = kFrameSends;
-    IdentRetries = kFrameSends;
-    PasswordRetries = kFrameSends;
-    BlockRetries.clear();
-    resendRequests_ = 0;
-    resendFrame_ = 0;
-    refusedIdent_.clear();
-    writtenBlocks_.clear();
-    blockReads_.clear();
-    verifyIndex_ = 0;
-    readBackSends_ = kFrameSends;
-    blocksReadBack_ = 0;
-    blocksRewritten_ = 0;
-    testDataWritten_ = false;
-    writeSentAgain_ = false;
-    onQuietLine_ = false;
-}
-
 void Exchange::Start() {
     if (!Running()) return;
-    testDataWritten_ = false;
     // A write in the factory test-data mode opens with the factory handshake.
-    opening_ =
+    session_.opening =
         session_.CommOperation == kCommWrite && TestModeOn ? Opening::Factory : Opening::Ordinary;
     GoTo(State::Handshake);
     NextCommStep();
@@ -172,7 +156,7 @@ void Exchange::Abandon() {
     StopWaitTimer();
     ClosePort();
     questions_->CloseProgress();
-    portFailure_.reset();
+    session_.portFailure.reset();
     session_.CommOperation = kCommNone;
     GoTo(State::Idle);
     NextCommStep();
@@ -182,7 +166,7 @@ void Exchange::EndComm(bool ok) {
     if (ending_) return;
     ending_ = true;
     const ExchangeEnd end{
-        .op = session_.CommOperation, .ok = ok, .testDataWritten = testDataWritten_};
+        .op = session_.CommOperation, .ok = ok, .testDataWritten = session_.testDataWritten};
     ExchangeQuestions& questions = *questions_;
 
     questions.CloseProgress();
@@ -190,7 +174,7 @@ void Exchange::EndComm(bool ok) {
     ClosePort();
     // Prompts still open from before belong to the exchange that ends here.
     ++ends_;
-    portFailure_.reset();
+    session_.portFailure.reset();
     {
         LinkPrompt prompt;
         ConcludeExchange(end, questions);
@@ -203,8 +187,8 @@ void Exchange::EndComm(bool ok) {
 }
 
 void Exchange::EndOnPortFailure() {
-    const QString reason = portFailure_.value_or(QString());
-    portFailure_.reset();
+    const QString reason = session_.portFailure.value_or(QString());
+    session_.portFailure.reset();
     StopWaitTimer();
     ClosePort();
     {
@@ -218,76 +202,82 @@ void Exchange::EndOnPortFailure() {
 
 void Exchange::DoLoop(const LinkEvent& event) {
     if (!Running() || ending_) return;
-    if (event.kind == LinkEvent::Kind::PortFailed) portFailure_ = event.reason;
-    if (portFailure_) {
+    if (event.kind == LinkEvent::Kind::PortFailed) session_.portFailure = event.reason;
+    if (session_.portFailure) {
         // A failure of the port ends the exchange; while a prompt is open, once it has closed.
         if (!LinkPrompt::Open()) EndOnPortFailure();
-    } else {
-        switch (state_) {
-            case State::Idle:
-                DoIdleComplete(event);
-                break;
-            case State::Handshake:
-                DoHandshakeComplete(event);
-                break;
-            case State::Ident:
-                DoIdentComplete(event);
-                break;
-            case State::Password:
-                DoPasswordComplete(event);
-                break;
-            case State::ReadBlock:
-                DoReadBlockComplete(event);
-                break;
-            case State::WriteBlock:
-                DoWriteBlockComplete(event);
-                break;
-            case State::CheckWritten:
-                DoCheckWrittenComplete(event);
-                break;
-            case State::TestDataRead:
-                DoTestDataReadComplete(event);
-                break;
-            case State::TestDataWrite:
-                DoTestDataWriteComplete(event);
-                break;
-            case State::RadioTestData:
-                DoRadioTestDataComplete(event);
-                break;
-            case State::TestDataReadBack:
-                DoTestDataReadBackComplete(event);
-                break;
-            case State::ReadBack:
-                DoReadBackComplete(event);
-                break;
-            case State::Rewrite:
-                DoRewriteComplete(event);
-                break;
-            case State::SessionCheck:
-                DoSessionCheckComplete(event);
-                break;
-            case State::EndRestart:
-                DoEndRestartComplete(event);
-                break;
-            case State::EndFinish:
-                DoEndFinishComplete(event);
-                break;
-        }
+        NextCommStep();
+        return;
+    }
+    // Every read reply of a write goes to its ledger, whichever state takes it: a late reply
+    // that differs still shows a block the radio lost.
+    if (event.kind == LinkEvent::Kind::Answer && session_.CommOperation == kCommWrite &&
+        event.answer->read) {
+        const ReadReply& reply = *event.answer->read;
+        session_.ledger.ReplyArrived(reply.address, IsWrittenData(reply.address, reply.data));
+    }
+    switch (state_) {
+        case State::Idle:
+            DoIdleComplete(event);
+            break;
+        case State::Handshake:
+            DoHandshakeComplete(event);
+            break;
+        case State::Ident:
+            DoIdentComplete(event);
+            break;
+        case State::Password:
+            DoPasswordComplete(event);
+            break;
+        case State::ReadBlock:
+            DoReadBlockComplete(event);
+            break;
+        case State::WriteBlock:
+            DoWriteBlockComplete(event);
+            break;
+        case State::TestDataRead:
+            DoTestDataReadComplete(event);
+            break;
+        case State::TestDataWrite:
+            DoTestDataWriteComplete(event);
+            break;
+        case State::RadioTestData:
+            DoRadioTestDataComplete(event);
+            break;
+        case State::TestDataReadBack:
+            DoTestDataReadBackComplete(event);
+            break;
+        case State::ReadBack:
+            DoReadBackComplete(event);
+            break;
+        case State::Rewrite:
+            DoRewriteComplete(event);
+            break;
+        case State::SessionCheck:
+            DoSessionCheckComplete(event);
+            break;
+        case State::EndRestart:
+            DoEndRestartComplete(event);
+            break;
+        case State::EndFinish:
+            DoEndFinishComplete(event);
+            break;
     }
     NextCommStep();
 }
 
-void Exchange::GoTo(State next) { next_ = next; }
+void Exchange::GoTo(State next, Entry entry) { next_ = Transition{next, entry}; }
 
 void Exchange::NextCommStep() {
     while (next_) {
         // Once the exchange has ended, the only state left is Idle.
-        const State next = Running() ? *next_ : State::Idle;
+        const Transition next = Running() ? *next_ : Transition{State::Idle, Entry::New};
         next_.reset();
         // The state left waits no more.
         StopWaitTimer();
-        state_ = next;
-        switch (next) {
+        state_ = next.state;
+        entry_ = next.entry;
+        switch (next.state) {
             case State::Idle:
                 DoIdle();
                 break;
@@ -305,9 +295,6 @@ void Exchange::NextCommStep() {
                 break;
             case State::WriteBlock:
                 DoWriteBlock();
-                break;
-            case State::CheckWritten:
-                DoCheckWritten();
                 break;
             case State::TestDataRead:
                 DoTestDataRead();
@@ -352,7 +339,6 @@ CommStep Exchange::Step() const {
             return CommStep::Password;
         case State::ReadBlock:
         case State::WriteBlock:
-        case State::CheckWritten:
         case State::TestDataRead:
         case State::TestDataWrite:
             return CommStep::Blocks;
@@ -362,7 +348,7 @@ CommStep Exchange::Step() const {
         case State::ReadBack:
         case State::Rewrite:
         case State::SessionCheck:
-            return CommStep::Verify;
+            return session_.ledger.PlanDone() ? CommStep::Verify : CommStep::Blocks;
         case State::EndRestart:
             return CommStep::EndRestart;
         case State::EndFinish:
@@ -393,21 +379,23 @@ void Exchange::DoHandshake() {
         return;
     }
     session_.plan.LastProgressPercent = 0;
-    if (std::exchange(opening_, Opening::Ordinary) == Opening::Factory) {
-        afterOpening_ = AfterOpening::RadioTestData;
+    if (std::exchange(session_.opening, Opening::Ordinary) == Opening::Factory) {
+        session_.afterOpening = AfterOpening::RadioTestData;
         SendFactoryHandshake();
         return;
     }
     // An ordinary handshake clears FactoryHandshakeSent: the write goes on without the test
     // data.
-    if (afterOpening_ == AfterOpening::RadioTestData) afterOpening_ = AfterOpening::Blocks;
+    session_.afterOpening = AfterOpening::Blocks;
     WriteLink();
 }
 
 void Exchange::DoHandshakeComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatOrGiveUp(
-            HandshakeRetries, [this] { GoTo(State::Handshake); }, [this] { GiveUpLinkStep(); });
+        if (--session_.HandshakeRetries > 0)
+            Repeat(State::Handshake);
+        else
+            GiveUpLinkStep();
         return;
     }
     if (IsLink(*e.answer) && e.answer->forRequest) GoTo(State::Ident);
@@ -415,8 +403,10 @@ void Exchange::DoHandshakeComplete(const LinkEvent& e) {
 
 // Step 2: the identification request; the bar of a read or a write starts at 0.
 void Exchange::DoIdent() {
-    refusedIdent_.clear();
-    if (session_.CommOperation != kCommInfo) questions_->ShowProgress(0);
+    if (!Repeating()) {
+        session_.refusedIdent.clear();
+        if (session_.CommOperation != kCommInfo) questions_->ShowProgress(0);
+    }
     SendIdentRequest();
 }
 
@@ -424,12 +414,14 @@ void Exchange::DoIdent() {
 // checksum, and one damaged byte must not refuse a radio. It is refused when the same reply
 // comes twice.
 void Exchange::DoIdentComplete(const LinkEvent& e) {
-    const auto repeatOrGiveUp = [this] {
-        RepeatOrGiveUp(
-            IdentRetries, [this] { SendIdentRequest(); }, [this] { GiveUpLinkStep(); });
+    const auto askAgainOrGiveUp = [this] {
+        if (--session_.IdentRetries > 0)
+            Repeat(State::Ident);
+        else
+            GiveUpLinkStep();
     };
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        repeatOrGiveUp();
+        askAgainOrGiveUp();
         return;
     }
     if (!IsIdentReply(*e.answer) || !e.answer->forRequest) return;
@@ -437,9 +429,9 @@ void Exchange::DoIdentComplete(const LinkEvent& e) {
     if (!ident) return;
     StopWaitTimer();
     if (!IdentRefusals(*ident, session_.CommOperation).empty() &&
-        e.answer->bytes != refusedIdent_) {
-        refusedIdent_ = e.answer->bytes;
-        repeatOrGiveUp();
+        e.answer->bytes != session_.refusedIdent) {
+        session_.refusedIdent = e.answer->bytes;
+        askAgainOrGiveUp();
         return;
     }
     bool passed = false;
@@ -457,8 +449,10 @@ void Exchange::DoPassword() { SendPasswordRequest(); }
 // from the handshake when it matches, and ends as failed when it does not.
 void Exchange::DoPasswordComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatOrGiveUp(
-            PasswordRetries, [this] { SendPasswordRequest(); }, [this] { GiveUpLaterStep(); });
+        if (--session_.PasswordRetries > 0)
+            Repeat(State::Password);
+        else
+            GiveUpLaterStep();
         return;
     }
     if (!e.answer->forRequest || !IsPasswordBlockReply(*e.answer)) return;
@@ -478,34 +472,33 @@ void Exchange::DoPasswordComplete(const LinkEvent& e) {
 
 // The link is open (handshake, identification and password accepted): step 4; in the factory
 // test-data mode the test data first: a read reads them in step 4 before the first block, a
-// write that opened with the factory handshake in step 31. A write whose link was opened again
-// during its read-back reads back again.
+// write that opened with the factory handshake in step 31. A write goes on as its ledger says.
 void Exchange::GoOnAfterOpening() {
     if (session_.CommOperation != kCommWrite)
         GoTo(session_.CommOperation == kCommRead && TestModeOn ? State::TestDataRead
                                                                : State::ReadBlock);
-    else if (afterOpening_ == AfterOpening::RadioTestData)
+    else if (session_.afterOpening == AfterOpening::RadioTestData)
         GoTo(State::RadioTestData);
-    else if (afterOpening_ == AfterOpening::ReadBack)
-        StartVerify();
     else
-        GoTo(State::WriteBlock);
+        GoOnWithTheWrite();
 }
 
 // Step 4 of a read and of the radio-information read: the read request of the next block of
-// the plan; past the last block, END.
+// the plan (of the same block again when repeated); past the last block, END.
 void Exchange::DoReadBlock() {
-    if (!ReadNextBlock()) {
-        GoTo(State::EndFinish);
-        return;
+    if (!Repeating()) {
+        if (!ReadNextBlock()) {
+            GoTo(State::EndFinish);
+            return;
+        }
+        if (session_.CommOperation != kCommInfo) UpdateCommProgress();
     }
-    if (session_.CommOperation != kCommInfo) UpdateCommProgress();
     SendReadRequest(session_.CommAddress);
 }
 
 void Exchange::DoReadBlockComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatBlockOrGiveUp([this] { ResendReadBlock(); });
+        RepeatBlockOrGiveUp(State::ReadBlock);
         return;
     }
     if (!e.answer->forRequest || !IsReadBlockReply(*e.answer, session_.CommAddress)) return;
@@ -513,74 +506,32 @@ void Exchange::DoReadBlockComplete(const LinkEvent& e) {
     GoTo(State::ReadBlock);
 }
 
-// Step 4 of a write: the write frame of the next block of the plan; past the last block, the
-// read-back.
+// Step 4 of a write: the write frame of the next block of the plan (of the same block again
+// when repeated); past the last block, the write goes on as its ledger says (the read-back of
+// what is left).
 void Exchange::DoWriteBlock() {
-    const bool more = WriteNextBlock();
-    // Counted before the end test, so that the step past the last block shows 100 percent.
-    UpdateCommProgress();
-    if (!more) {
-        StartVerify();
-        return;
-    }
-    // The read-back reads exactly the blocks sent; the walk goes up, and after a restart it
-    // sends the block that timed out once more.
-    if (writtenBlocks_.empty() || writtenBlocks_.back() < session_.CommAddress) {
-        writtenBlocks_.push_back(session_.CommAddress);
-        blockReads_.push_back(BlockRead::NotRead);
+    if (!Repeating()) {
+        const bool more = WriteNextBlock();
+        // Counted before the end test, so that the step past the last block shows 100 percent.
+        UpdateCommProgress();
+        if (!more) {
+            session_.ledger.PlanWritten();
+            GoOnWithTheWrite();
+            return;
+        }
     }
     SendWriteFrame(session_.CommAddress);
 }
 
 void Exchange::DoWriteBlockComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatBlockOrGiveUp([this] { ResendWriteBlock(); });
+        RepeatBlockOrGiveUp(State::WriteBlock);
         return;
     }
-    // The block before is read back first; after the first block, that block itself, only to
-    // bring the program in step with the radio (it is read back for good after the second).
-    checkKept_ = writtenBlocks_.size() >= 2;
-    checkIndex_ = writtenBlocks_.size() - (checkKept_ ? 2 : 1);
-    TakeWriteAnswer(*e.answer, State::CheckWritten, [this] { ResendWriteBlock(); });
-}
-
-// Step 4 of a write: once a write frame is acknowledged, the block written before it is read
-// back before the next block goes out. The radio answers in order, so the reply comes after
-// every answer still owed for the frames before it (a repeat's other sends, a frame an
-// acknowledge was wrongly taken for): the next block goes out to a radio that has answered all
-// it was sent. The block just written is left for the next read, so that the radio cannot lose
-// it from its write cache after it was read back and before a later block went out; only after
-// the first block, with no block before it, that block is read, and read again after the
-// second (a read after every write frame keeps the program in step from the first). What the
-// reply shows is kept for the read-back, which reads again only what did not read back equal
-// here, and writes again at once what read back different. Unanswered after its sends, the read
-// waits on for a late reply (a radio far behind the program answers every send in turn) until
-// kFrameWaitLimitNs after its first send (WaitOnOrGiveUp); then the user is asked, and Retry
-// restarts the link and the walk goes on with the next block.
-void Exchange::DoCheckWritten() {
-    readBackSends_ = kFrameSends;
-    SendReadRequest(writtenBlocks_[checkIndex_]);
-}
-
-void Exchange::DoCheckWrittenComplete(const LinkEvent& e) {
-    const int32_t block = writtenBlocks_[checkIndex_];
-    if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatOrGiveUp(
-            readBackSends_, [this, block] { SendReadRequest(block); },
-            [this] { WaitOnOrGiveUp(); });
-        return;
-    }
-    const std::optional<ReadReply>& reply = e.answer->read;
-    if (!e.answer->forRequest || !reply || reply->address != block) return;
-    // The radio has answered every frame sent before this read.
-    writeSentAgain_ = false;
-    if (checkKept_ && IsWrittenData(block, reply->data)) {
-        blockReads_[checkIndex_] = BlockRead::Equal;
-        ++blocksReadBack_;
-    } else if (checkKept_) {
-        blockReads_[checkIndex_] = BlockRead::Different;
-    }
-    GoTo(State::WriteBlock);
+    if (!TakeWriteAnswer(*e.answer, State::WriteBlock)) return;
+    session_.ledger.Acknowledged(session_.CommAddress);
+    session_.passwordChecks = 0;
+    GoOnWithTheWrite();
 }
 
 // Step 4 of a read in the factory test-data mode: the test bytes at 0000h, all 16 taken. An
@@ -609,7 +560,7 @@ void Exchange::DoRadioTestDataComplete(const LinkEvent& e) {
     }
     if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
     StoreTestDataReplyPartial(*e.answer->read);
-    readBackSends_ = kFrameSends;
+    session_.testDataWrites = kFrameSends;
     GoTo(State::TestDataWrite);
 }
 
@@ -622,13 +573,17 @@ void Exchange::DoTestDataWriteComplete(const LinkEvent& e) {
         EndComm(false);
         return;
     }
-    TakeWriteAnswer(*e.answer, State::TestDataReadBack, [this] { SendTestDataWrite(); });
+    if (TakeWriteAnswer(*e.answer, State::TestDataWrite)) GoTo(State::TestDataReadBack);
 }
 
 // Step 31 after the test-data write: the test data read back. Equal, or different after the
-// frame's sends (the write then goes on without the test data, and its result says so), the
-// link starts again with the ordinary handshake before the configuration is written.
-void Exchange::DoTestDataReadBack() { SendTestDataReadRequest(); }
+// test data were written kFrameSends times (the write then goes on without the test data, and
+// its result says so), the link starts again with the ordinary handshake before the
+// configuration is written.
+void Exchange::DoTestDataReadBack() {
+    if (!Repeating()) session_.readSends = kFrameSends;
+    SendTestDataReadRequest();
+}
 
 void Exchange::DoTestDataReadBackComplete(const LinkEvent& e) {
     const auto openForTheConfiguration = [this] {
@@ -638,91 +593,124 @@ void Exchange::DoTestDataReadBackComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
         // The test data were written but cannot be read back: the write ends as failed, as it
         // does when their write goes unanswered.
-        RepeatOrGiveUp(
-            readBackSends_, [this] { SendTestDataReadRequest(); }, [this] { EndComm(false); });
+        if (--session_.readSends > 0)
+            Repeat(State::TestDataReadBack);
+        else
+            EndComm(false);
         return;
     }
     if (!e.answer->forRequest || !CheckTestDataReply(*e.answer)) return;
     if (IsTestDataReadBackEqual(*e.answer->read)) {
-        testDataWritten_ = true;
+        session_.testDataWritten = true;
         openForTheConfiguration();
-    } else if (--readBackSends_ <= 0) {
+    } else if (--session_.testDataWrites <= 0) {
         openForTheConfiguration();
     } else {
         GoTo(State::TestDataWrite);
     }
 }
 
-// Step 5: the read request for the block the read-back stands at (again, after it was written
-// again); once every block read back equal, END. What read back equal since the link was opened
-// is not read again; what read back different is written again at once.
+// A write goes on as its ledger says (read_back_ledger.h): the next block of the plan, a read
+// of a block written, a block written again, the password block, or END. Once every block of
+// the plan is written, the bar shows the share of the blocks read back equal.
+void Exchange::GoOnWithTheWrite() {
+    Session& s = session_;
+    const ReadBackLedger::Step next = s.ledger.Next();
+    if (s.ledger.PlanDone()) ShowReadBackProgress();
+    switch (next.action) {
+        case ReadBackLedger::Action::WriteNextBlock:
+            GoTo(State::WriteBlock);
+            return;
+        case ReadBackLedger::Action::Read:
+            s.readBackBlock = next.block;
+            GoTo(State::ReadBack);
+            return;
+        case ReadBackLedger::Action::WriteAgain: {
+            // A block is written again at most kFrameSends - 1 times before the user is asked;
+            // Retry restarts the link, and the block is written again first.
+            const int32_t offset = next.block - s.CommStartAddress;
+            const auto index = static_cast<size_t>(offset / kBlockSize);
+            if (offset < 0 || index >= s.rewritesLeft.size()) {
+                EndComm(false);
+                return;
+            }
+            if (--s.rewritesLeft[index] < 0) {
+                GiveUpLaterStep();
+                return;
+            }
+            s.readBackBlock = next.block;
+            GoTo(State::Rewrite);
+            return;
+        }
+        case ReadBackLedger::Action::ReadPasswordBlock:
+            if (++s.passwordChecks > kFrameSends) {
+                GiveUpLaterStep();
+                return;
+            }
+            GoTo(State::SessionCheck);
+            return;
+        case ReadBackLedger::Action::End:
+            GoTo(State::EndFinish);
+            return;
+    }
+}
+
+// Step 4 or 5: a read of a block the write sent, as the ledger asks: the block written before
+// the one just acknowledged, a block the read-back walks back to, the last block. The radio
+// answers in order, so its reply comes after every answer still owed for the frames before it
+// (a repeat's other sends, a frame an acknowledge was wrongly taken for): the next block goes
+// out to a radio that has answered all it was sent. Every reply of a read, this one's or a late
+// one, goes to the ledger (DoLoop). Unanswered after its sends, the read waits on for a late
+// reply (a radio far behind the program answers every send in turn) until kFrameWaitLimitNs
+// after it was put on the line (WaitOnOrGiveUp); then the user is asked, and Retry restarts the
+// link.
 void Exchange::DoReadBack() {
-    while (verifyIndex_ < writtenBlocks_.size() && blockReads_[verifyIndex_] == BlockRead::Equal)
-        ++verifyIndex_;
-    if (verifyIndex_ >= writtenBlocks_.size()) {
-        GoTo(lastReplyMayBeLate_ ? State::SessionCheck : State::EndFinish);
-        return;
-    }
-    if (std::exchange(blockReads_[verifyIndex_], BlockRead::NotRead) == BlockRead::Different) {
-        readBeforeAgain_ = true;
-        RewriteOrGiveUp();
-        return;
-    }
-    readBackSends_ = kFrameSends;
-    SendReadRequest(writtenBlocks_[verifyIndex_]);
+    if (!Repeating()) session_.readSends = kFrameSends;
+    session_.ledger.ReadSent(session_.readBackBlock);
+    SendReadRequest(session_.readBackBlock);
 }
 
 void Exchange::DoReadBackComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatOrGiveUp(
-            readBackSends_, [this] { SendReadRequest(writtenBlocks_[verifyIndex_]); },
-            [this] { WaitOnOrGiveUp(); });
+        RepeatReadOrWaitOn(State::ReadBack);
         return;
     }
-    const std::optional<ReadReply>& reply = e.answer->read;
-    if (e.answer->forRequest && reply && reply->address == writtenBlocks_[verifyIndex_])
-        ReadBackArrived(reply->data);
+    if (IsReplyOf(*e.answer, session_.readBackBlock)) GoOnWithTheWrite();
 }
 
-// Step 5: a block written again because it read back different. Acknowledged or not, its
-// read-back tells whether it was taken.
+// Step 4 or 5: a block written again because it read back different. Acknowledged or not (the
+// radio may have taken it), the ledger has it read back.
 void Exchange::DoRewrite() {
-    ++blocksRewritten_;
-    blockAskedAgain_ = true;
-    SendWriteFrame(writtenBlocks_[verifyIndex_]);
+    if (!Repeating()) ++session_.blocksRewritten;
+    SendWriteFrame(session_.readBackBlock);
 }
 
 void Exchange::DoRewriteComplete(const LinkEvent& e) {
-    if (e.kind == LinkEvent::Kind::TimeOut) {
-        GoTo(State::ReadBack);
-        return;
-    }
-    TakeWriteAnswer(*e.answer, State::ReadBack,
-                    [this] { SendWriteFrame(writtenBlocks_[verifyIndex_]); });
+    if (e.kind != LinkEvent::Kind::TimeOut && !TakeWriteAnswer(*e.answer, State::Rewrite)) return;
+    session_.ledger.Acknowledged(session_.readBackBlock);
+    session_.passwordChecks = 0;
+    GoOnWithTheWrite();
 }
 
-// Step 5: the password block read once more after the read-back, when the last block's reply
-// may have been a late one: the last block was asked for more than once, so the reply taken
-// may be the late one to an earlier request, and a radio that reset at the last request
-// (losing what it held) would have answered nothing since. One more read, of a block whose
-// reply cannot be a late one, shows that the radio still listens; the password block is never
-// written. Any reply of the password block will do; a radio that reset since answers nothing,
-// and Retry reads back again from the first block.
+// Step 4 or 5: the password block read when the last block's reply may be the late one to an
+// earlier send of its read: the reply to its own send may still come, or never. A read of a
+// block never written, whose reply cannot be taken for another, answered shows that every reply
+// the radio still owed has come (each goes to the ledger as it comes); the ledger then takes
+// the reply of the last block's latest send, or has that block read afresh when it never came.
 void Exchange::DoSessionCheck() {
-    readBackSends_ = kFrameSends;
+    if (!Repeating()) session_.readSends = kFrameSends;
+    session_.ledger.PasswordBlockSent();
     SendReadRequest(kPasswordBlockAddress);
 }
 
 void Exchange::DoSessionCheckComplete(const LinkEvent& e) {
     if (e.kind == LinkEvent::Kind::TimeOut) {
-        RepeatOrGiveUp(
-            readBackSends_, [this] { SendReadRequest(kPasswordBlockAddress); },
-            [this] { WaitOnOrGiveUp(); });
+        RepeatReadOrWaitOn(State::SessionCheck);
         return;
     }
-    const std::optional<ReadReply>& reply = e.answer->read;
-    if (e.answer->forRequest && reply && reply->address == kPasswordBlockAddress)
-        GoTo(State::EndFinish);
+    if (!IsReplyOf(*e.answer, kPasswordBlockAddress)) return;
+    session_.ledger.PasswordBlockArrived();
+    GoOnWithTheWrite();
 }
 
 // Step 45 (SendEndAndRestart): END before a restart. An END that goes unanswered is no reason
@@ -744,25 +732,51 @@ void Exchange::DoEndFinishComplete(const LinkEvent& e) {
 
 // ---- The steps -----------------------------------------------------------------------------
 
-// An acknowledge of the write frame on the line accepts it: the exchange goes on to `next`; a
-// resend request sends it again.
-void Exchange::TakeWriteAnswer(const Answer& answer, State next,
-                               const std::function<void()>& resend) {
-    if (IsMyAck(answer))
-        GoTo(next);
-    else if (IsMyResendRequest(answer))
-        ResendOnRequest(resend);
+// An acknowledge of the write frame on the line: true. A resend request enters `state` again,
+// so often and so long after the frame's first send; a further one leaves the frame to its
+// time-out.
+bool Exchange::TakeWriteAnswer(const Answer& answer, State state) {
+    if (IsMyAck(answer)) return true;
+    if (IsMyResendRequest(answer) && MayResendOnRequest()) Repeat(state);
+    return false;
 }
 
-// The block of the walk went unanswered: `resend` it while its counter allows, else ask. A
-// frame whose address lies outside the operation's blocks has no counter: the exchange ends.
-void Exchange::RepeatBlockOrGiveUp(const std::function<void()>& resend) {
+bool Exchange::MayResendOnRequest() {
+    if (port_ == nullptr) return false;
+    const LineKeeper& line = port_->Line();
+    Session& s = session_;
+    if (s.resendFrame != line.FrameOnLine()) {
+        s.resendFrame = line.FrameOnLine();
+        s.resendRequests = 0;
+    }
+    const int64_t onLineNs = port_->NowNs() - line.FrameOnLineSinceNs();
+    if (s.resendRequests >= kMaxResendRequests || onLineNs >= kResendWindowNs) return false;
+    ++s.resendRequests;
+    return true;
+}
+
+// The frame of the walk went unanswered: `state` is entered again while the block's counter
+// allows, else the user is asked. A frame whose address lies outside the operation's blocks
+// has no counter: the exchange ends.
+void Exchange::RepeatBlockOrGiveUp(State state) {
     int16_t* sends = BlockRetriesOf(session_.CommAddress);
     if (sends == nullptr) {
         EndComm(false);
         return;
     }
-    RepeatOrGiveUp(*sends, resend, [this] { GiveUpBlock(); });
+    if (--*sends > 0)
+        Repeat(state);
+    else
+        GiveUpBlock();
+}
+
+// A read of a write's read-back (or the password block's) went unanswered: `state` is entered
+// again while its sends allow, then it waits on for a late reply before the user is asked.
+void Exchange::RepeatReadOrWaitOn(State state) {
+    if (--session_.readSends > 0)
+        Repeat(state);
+    else
+        WaitOnOrGiveUp();
 }
 
 bool Exchange::ReadNextBlock() {
@@ -781,21 +795,25 @@ bool Exchange::WriteNextBlock() {
 }
 
 void Exchange::ResetCommRetries() {
-    HandshakeRetries = kFrameSends;
-    IdentRetries = kFrameSends;
-    PasswordRetries = kFrameSends;
+    Session& s = session_;
+    s.HandshakeRetries = kFrameSends;
+    s.IdentRetries = kFrameSends;
+    s.PasswordRetries = kFrameSends;
     // One counter for every block from the first block of the operation's plan to the last
     // (a radio-information read counts those of a read): 15600 / 16 + 1 = 976 for a read,
     // 15360 / 16 + 1 = 961 for a write.
-    const int32_t first = session_.CommOperation == kCommWrite ? kWriteFirstBlock : kReadFirstBlock;
-    BlockRetries.assign(static_cast<size_t>((kLastBlock - first) / kBlockSize + 1), kFrameSends);
+    const int32_t first = s.CommOperation == kCommWrite ? kWriteFirstBlock : kReadFirstBlock;
+    const auto blocks = static_cast<size_t>((kLastBlock - first) / kBlockSize + 1);
+    s.BlockRetries.assign(blocks, kFrameSends);
+    s.rewritesLeft.assign(blocks, kFrameSends - 1);
+    s.passwordChecks = 0;
 }
 
 int16_t* Exchange::BlockRetriesOf(int32_t address) {
     const int32_t offset = address - session_.CommStartAddress;
-    if (offset < 0 || offset / kBlockSize >= static_cast<int32_t>(BlockRetries.size()))
+    if (offset < 0 || offset / kBlockSize >= static_cast<int32_t>(session_.BlockRetries.size()))
         return nullptr;
-    return &BlockRetries[static_cast<size_t>(offset / kBlockSize)];
+    return &session_.BlockRetries[static_cast<size_t>(offset / kBlockSize)];
 }
 
 void Exchange::UpdateCommProgress() {
@@ -806,7 +824,7 @@ void Exchange::UpdateCommProgress() {
 void Exchange::Restart() {
     ResetCommRetries();
     // A radio that reset may have lost what was read back.
-    std::fill(blockReads_.begin(), blockReads_.end(), BlockRead::NotRead);
+    session_.ledger.LinkOpenedAgain();
     GoTo(State::EndRestart);
 }
 
@@ -817,117 +835,23 @@ bool Exchange::CheckRadioIdent(const RadioIdent& ident) {
     return refusals.empty();
 }
 
-// A resend request for the write frame on the line sends it again at once (`resend`), so often
-// and so long after its first send; a further one leaves the frame to its time-out.
-void Exchange::ResendOnRequest(const std::function<void()>& resend) {
-    if (port_ == nullptr) return;
-    const LineKeeper& line = port_->Line();
-    if (resendFrame_ != line.FrameOnLine()) {
-        resendFrame_ = line.FrameOnLine();
-        resendRequests_ = 0;
-    }
-    const int64_t onLineNs = port_->NowNs() - line.FrameOnLineSinceNs();
-    if (resendRequests_ >= kMaxResendRequests || onLineNs >= kResendWindowNs) return;
-    ++resendRequests_;
-    StopWaitTimer();
-    resend();
-}
-
-// ---- The read-back of a write --------------------------------------------------------------
-
-// Every block of the write plan has been written: each block sent and not yet read back equal
-// is read back before END, from the first; after a restart of the link every block, since a
-// radio that reset may have lost what it held.
-void Exchange::StartVerify() {
-    afterOpening_ = AfterOpening::ReadBack;
-    verifyIndex_ = 0;
-    blockAskedAgain_ = false;
-    lastReplyMayBeLate_ = false;
-    readBeforeAgain_ = false;
-    // The blocks are written again within fresh sends.
-    std::fill(BlockRetries.begin(), BlockRetries.end(), kFrameSends);
-    ShowReadBackProgress();
-    // After a walk whose frames went out more than once and whose reads could not show since
-    // that the radio has answered them, a radio that takes every frame and answers in order may
-    // still be answering write frames: the read-back begins once it has answered what it was
-    // sent.
-    onQuietLine_ = std::exchange(writeSentAgain_, false);
-    GoTo(State::ReadBack);
-}
-
 // The bar runs again over the read-back: the share of the blocks sent that read back equal.
 void Exchange::ShowReadBackProgress() {
-    if (writtenBlocks_.empty()) return;
-    const auto equal = std::count(blockReads_.begin(), blockReads_.end(), BlockRead::Equal);
-    questions_->ShowProgress(
-        static_cast<int>(static_cast<size_t>(equal) * 100 / writtenBlocks_.size()));
-}
-
-// A block that reads back different the first time after its write may be one of several the
-// radio lost at once: at a reset it loses the last blocks it acknowledged (its write cache),
-// and the ones before it may have read back equal before the reset. So once it is written
-// again and reads back equal, the block written before it, when it read back equal, is read
-// again (and so on back while blocks read back different); a block refused alone costs that
-// one read more. True when the block before `index` is to be read again (it is then marked
-// unread).
-bool Exchange::ReadAgainTheBlockBefore(size_t index) {
-    if (index == 0 || blockReads_[index - 1] != BlockRead::Equal) return false;
-    blockReads_[index - 1] = BlockRead::NotRead;
-    --blocksReadBack_;
-    return true;
+    const int written = session_.ledger.BlocksWritten();
+    if (written == 0) return;
+    questions_->ShowProgress(session_.ledger.BlocksEqual() * 100 / written);
 }
 
 bool Exchange::IsWrittenData(int32_t block, const QByteArray& data) const {
-    bool equal = data.size() == ReadBlockSize;
-    for (int i = 0; i < ReadBlockSize && equal; ++i)
-        equal = static_cast<uint8_t>(data.at(i)) == RadioImage[block + i];
-    return equal;
-}
-
-void Exchange::ReadBackArrived(const QByteArray& data) {
-    if (IsWrittenData(writtenBlocks_[verifyIndex_], data)) {
-        lastReplyMayBeLate_ = blockAskedAgain_ || readBackSends_ < kFrameSends;
-        blockAskedAgain_ = false;
-        blockReads_[verifyIndex_] = BlockRead::Equal;
-        ++blocksReadBack_;
-        if (std::exchange(readBeforeAgain_, false) && ReadAgainTheBlockBefore(verifyIndex_))
-            --verifyIndex_;
-        else
-            ++verifyIndex_;
-        ShowReadBackProgress();
-        GoTo(State::ReadBack);
-        return;
-    }
-    // Different the first time since it was written (not after it was written again here).
-    if (!blockAskedAgain_) readBeforeAgain_ = true;
-    RewriteOrGiveUp();
-}
-
-// Written again within the block's sends; when they are used up the user is asked, and Retry
-// goes on with this block.
-void Exchange::RewriteOrGiveUp() {
-    int16_t* sends = BlockRetriesOf(writtenBlocks_[verifyIndex_]);
-    if (sends == nullptr) {
-        EndComm(false);
-        return;
-    }
-    if (--*sends <= 0) {
-        GiveUpLaterStep();
-        return;
-    }
-    GoTo(State::Rewrite);
+    if (block < 0 || block + ReadBlockSize > kRadioImageSize || data.size() != ReadBlockSize)
+        return false;
+    for (int i = 0; i < ReadBlockSize; ++i)
+        if (static_cast<uint8_t>(data.at(i)) != RadioImage[static_cast<size_t>(block + i)])
+            return false;
+    return true;
 }
 
 // ---- Repeats and questions -----------------------------------------------------------------
-
-// Sends the frame again while its counter allows it, else gives up.
-void Exchange::RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
-                              const std::function<void()>& giveUp) {
-    if (--sendsLeft > 0)
-        repeat();
-    else
-        giveUp();
-}
 
 bool Exchange::Ask(const std::function<void()>& question) {
     const uint64_t ends = ends_;
@@ -936,7 +860,7 @@ bool Exchange::Ask(const std::function<void()>& question) {
         question();
     }
     if (ends != ends_ || !Running()) return false;
-    if (portFailure_) {
+    if (session_.portFailure) {
         EndOnPortFailure();
         return false;
     }
@@ -991,7 +915,7 @@ void Exchange::GiveUpLaterStep() {
 // A read of a write's read-back unanswered through its sends: a radio far behind the program
 // (one that takes every frame and answers each after the time-out) still answers every send in
 // turn, and a restart now would put END and the handshake behind them. So the read waits on for
-// a late reply, until kFrameWaitLimitNs after its first send; then the user is asked.
+// a late reply, until kFrameWaitLimitNs after it was put on the line; then the user is asked.
 void Exchange::WaitOnOrGiveUp() {
     if (port_ == nullptr || !port_->WaitOnUnanswered()) GiveUpLaterStep();
 }
@@ -1006,8 +930,7 @@ void Exchange::GiveUpBlock() {
 // ---- The senders ---------------------------------------------------------------------------
 
 void Exchange::Send(const QByteArray& frame, SentFrame kind) {
-    const bool quiet = std::exchange(onQuietLine_, false);
-    if (port_ != nullptr) port_->Transmit(frame, kind, quiet);
+    if (port_ != nullptr) port_->Transmit(frame, kind);
 }
 
 void Exchange::WriteLink() { Send(HandshakeFrame(), SentFrame::Handshake); }
@@ -1026,13 +949,6 @@ void Exchange::SendReadRequest(int32_t address) {
 
 void Exchange::SendWriteFrame(int32_t address) {
     Send(WriteFrameOf(address), SentFrame::WriteBlock);
-}
-
-void Exchange::ResendReadBlock() { SendReadRequest(session_.CommAddress); }
-
-void Exchange::ResendWriteBlock() {
-    writeSentAgain_ = true;
-    SendWriteFrame(session_.CommAddress);
 }
 
 void Exchange::SendEndCommand() { Send(EndFrame(), SentFrame::End); }

@@ -2,41 +2,39 @@
 // One exchange with the radio from the first frame to the result message: the step machine that
 // turns every answer and every time-out into the next frame, the response time-out with its
 // repeats and the Retry/Cancel question, and the end of the exchange. Each state of the exchange
-// is one pair of methods in radio_exchange.cpp: DoX sends the state's frame as the exchange
-// enters it, DoXComplete takes its answer or its time-out and chooses the next state.
+// is one pair of methods in radio_exchange.cpp: DoX builds and sends the state's frame as the
+// exchange enters it (a repeat enters the state again), DoXComplete takes its answer or its
+// time-out and chooses the next state.
 //
 // The serial port and the response timer live in RadioLink (radio_link.h), which the main window
 // owns: it hands every answer of the radio, every time-out and every failure of the port to the
 // exchange (DoLoop), and the exchange puts its frames on the line through it (ExchangePort). The
-// state of the exchange lives in one Exchange, with its session (operation, addresses, plan)
-// set up afresh when it takes an operation; one exchange runs at a time.
+// state of the exchange lives in one Exchange, and everything of one operation in its session,
+// made afresh when it takes an operation; one exchange runs at a time.
 //
 // A write is true only when read back. The protocol has no sequence numbers: an acknowledge
 // (06h) says nothing of the frame it answers, and the moment the program handles bytes says
 // nothing of when they arrived. So a write reads back every block it sent with ordinary read
-// requests (a read reply names its address and carries a checksum), most of them during the
-// walk: once a write frame is acknowledged, the block written before it is read back before the
-// next block goes out (after the first block, that block itself, which is read again after the
-// second). The radio answers in order, so that reply comes only after every answer
-// it still owed for the frames before it: an acknowledge taken for the wrong frame (a stray
-// 06h, the late answer of an earlier send) never lets the program run more than one frame ahead
-// of the radio. The block just written waits for the next read, so that a radio that loses the
-// last blocks it acknowledged (its write cache, at a reset) loses none that was read back
-// before a later block went out; a block that reads back different has the block before it read
-// again. After the last block the read-back reads what is left (the last block, and what did
-// not read back equal), writes again what differs and reads it back again; END goes out, and
-// "complete" is said, only when every block has read back equal. A restart of the link forgets
-// what was read back: the read-back then reads every block from the first, since a radio that
-// reset may have lost what it held. When the last block read back had to be asked for more
-// than once, its reply may be the late one to an earlier request, heard from a radio that reset
-// since; one read of the password block before END shows that the radio still listens. The
+// requests (a read reply names its address and carries a checksum), and what it reads, and
+// when, is decided by one ledger (read_back_ledger.h), which also states the rule: a radio may
+// lose the last blocks it acknowledged at any moment, so each stretch between two acknowledges
+// is vouched for by one read sent after it, the last block read before END is the block
+// acknowledged last, a read that shows a loss walks back over it writing again what was lost,
+// and a reply that differs is never discarded. Most reads go out during the walk: once a write
+// frame is acknowledged, the block written before it is read back before the next block goes
+// out. The radio answers in order, so that reply comes only after every answer it still owed:
+// an acknowledge taken for the wrong frame (a stray 06h, the late answer of an earlier send)
+// never lets the program run more than one frame ahead of the radio. END goes out, and
+// "complete" is said, only when the ledger says every block read back equal. A restart of the
+// link forgets what was read back, since a radio that reset may have lost what it held. The
 // line keeper (line_keeper.h) only rides out doubled, late and garbled answers, so that a sound
 // line costs no more than one read of each block.
 //
 // Every wait on the line has an end on the clock: each frame is sent at most three times for
 // want of an answer, a write frame besides at most kMaxResendRequests times when the radio asks
-// for it (0Ah) within kResendWindowNs of its first send, and no frame waits on answers to
-// earlier frames longer than kFrameWaitLimitNs from its first send. Then the user is asked.
+// for it (0Ah) within kResendWindowNs of its first send, and no frame stays on the line longer
+// than kFrameWaitLimitNs from the moment it is put there, the wait before its first send
+// included. Then the user is asked.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -47,6 +45,7 @@
 #include "link/exchange/comm_operation.h"
 #include "link/exchange/exchange_questions.h"
 #include "link/exchange/line_keeper.h"
+#include "link/exchange/read_back_ledger.h"
 #include "link/exchange/transfer_plan.h"
 
 namespace meridant {
@@ -75,18 +74,17 @@ inline constexpr int16_t kFrameSends = 3;       // the first send and two repeat
 // frame is then treated as unanswered.
 inline constexpr int kMaxResendRequests = 16;
 inline constexpr int64_t kResendWindowNs = 2'000'000'000;
-// While the radio goes on answering frames sent before the one on the line, that frame waits
-// on, each such answer starting its time-out again; but not once it has been on the line this
-// long (its repeats then wait one time-out each), so that the question comes in seconds even
-// on a line that floods the program with acknowledges.
+// How long a frame stays on the line at most, from the moment it is put there: the waits before
+// its sends, their time-outs, and the waits for late answers (while the radio goes on answering
+// frames sent before it, each such answer starts its time-out again) all end by then, so that
+// the question comes in seconds even on a line that floods the program with acknowledges or
+// never falls quiet. Between two replies that show progress the exchange puts at most two
+// frames on the line (a block's write frame and the read of the block before it), so the
+// question comes within 10 s of the last progress.
 inline constexpr int64_t kFrameWaitLimitNs = 5'000'000'000;
 // What a USB serial adapter may hold besides what the port reports still queued: it leaves at
 // the line's speed too.
 inline constexpr int kAdapterBufferBytes = 16;
-// The read-back of a write whose frames went out more than once begins on a quiet line: once
-// nothing has come from the radio for one time-out, but not later than this after the last
-// progress.
-inline constexpr int64_t kQuietLineLimitNs = 5'000'000'000;
 // The frame after one that went out more than once waits for a quiet line at most so long.
 inline constexpr int64_t kRepeatQuietLimitNs = 1'000'000'000;
 // A frame waits at most so long for the bytes before it to leave the port; what is still
@@ -117,14 +115,14 @@ public:
     // Puts the frame on the line: it is written whole once the frame before has left the port
     // and the answers that frame's other sends may still bring have come (or lapsed, after one
     // time-out); a frame not yet written then is abandoned. The line keeper is told at once,
-    // and the response time-out starts when the frame goes out. With `onQuietLine` it waits
-    // besides until nothing has come from the radio for one time-out (it has answered what it
-    // was sent), at most kQuietLineLimitNs.
-    virtual void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) = 0;
+    // and the response time-out starts when the frame goes out. These waits count within the
+    // frame's kFrameWaitLimitNs and leave its sends their time-outs; a repeat asked for once
+    // that limit has passed is not sent, and its time-out comes at once.
+    virtual void Transmit(const QByteArray& frame, SentFrame kind) = 0;
     virtual void StopWaitTimer() = 0;
     // The frame on the line went unanswered through its sends: it waits on for a late answer,
-    // without a send more, until kFrameWaitLimitNs after its first send; false once that has
-    // passed.
+    // without a send more, until kFrameWaitLimitNs after it was put on the line; false once
+    // that has passed.
     virtual bool WaitOnUnanswered() = 0;
     virtual int64_t NowNs() const = 0;
     // What the link knows of the line.
@@ -146,14 +144,13 @@ public:
         Password,          // 3: the read request of the password block
         ReadBlock,         // 4: a read request of the block walk (a read, a radio-information read)
         WriteBlock,        // 4: a write frame of the block walk
-        CheckWritten,      // 4: the block written before the one just acknowledged, read back
         TestDataRead,      // 4: the test data of a read in the factory test-data mode
         TestDataWrite,     // 4: the test-data write of a factory write
         RadioTestData,     // 31: the radio's own test data, read before the test-data write
         TestDataReadBack,  // 31: the test data read back after their write
-        ReadBack,          // 5: a read request of the read-back of a write
-        Rewrite,           // 5: a block written again because it read back different
-        SessionCheck,      // 5: the password block read after the read-back, before END
+        ReadBack,          // 4, 5 once every block is written: a read of a block written
+        Rewrite,           // 4, 5: a block written again because it read back different
+        SessionCheck,      // 4, 5: the password block, read so that every reply owed has come
         EndRestart,        // 45: END before a restart of the link
         EndFinish          // 69: END at the finish
     };
@@ -163,16 +160,16 @@ public:
     ExchangePort* PortOwner() const { return port_; }
 
     // BeginCommOperation: false (and nothing changes) while an exchange runs; otherwise
-    // CommOperation := op, and the exchange asks and tells `questions` everything from here on.
+    // CommOperation := op in a new session, and the exchange asks and tells `questions`
+    // everything from here on.
     bool Begin(int32_t op, ExchangeQuestions& questions);
     // The session: the operation taken (0 once the exchange ended) and its transfer plan. Set
-    // up afresh when an operation is taken; the plan of the last exchange stays until then.
+    // up afresh when an operation is taken; the session of the last exchange stays until then.
     int32_t CommOperation() const { return session_.CommOperation; }
     const TransferPlan& Plan() const { return session_.plan; }
     // Prepares the addresses for CommOperation, (re)opens the port with "9600,N,8,1" and no
-    // handshaking, forgets the last exchange and resets the retry counters. False (after the
-    // port message, except for an unknown operation, which gives no message) when the port
-    // cannot be opened.
+    // handshaking and sets the retry counters. False (after the port message, except for an
+    // unknown operation, which gives no message) when the port cannot be opened.
     bool InitComm();
     // After the operation was taken and its port opened (and the user agreed): lays the
     // image's start pattern, packs the configuration for a write (telling each section that
@@ -203,23 +200,25 @@ public:
     bool IsPasswordBlockReply(const RadioAnswer& reply) const;
 
     // What the read-back of the last write did: blocks read back equal, blocks written again.
-    int BlocksReadBack() const { return blocksReadBack_; }
-    int BlocksRewritten() const { return blocksRewritten_; }
+    int BlocksReadBack() const { return session_.ledger.BlocksEqual(); }
+    int BlocksRewritten() const { return session_.blocksRewritten; }
 
 private:
     // What the exchange goes on with once the link is open (handshake, identification and
-    // password accepted): the blocks of the operation; the read-back of a write, when the link
-    // was opened again during it; or, for a write opened with the factory handshake
-    // (FactoryHandshakeSent), the radio's test data. Every opening of the link ends here, so a
-    // restart goes on where the exchange stood.
-    enum class AfterOpening { Blocks, ReadBack, RadioTestData };
+    // password accepted): the operation's blocks (for a write, what its ledger says), or, for a
+    // write opened with the factory handshake (FactoryHandshakeSent), the radio's test data.
+    // Every opening of the link ends here, so a restart goes on where the exchange stood.
+    enum class AfterOpening { Blocks, RadioTestData };
     // How the link is opened: "PROGRAM", or the factory handshake that opens a factory write.
     enum class Opening { Ordinary, Factory };
+    // How a state is entered: with a frame of its own, or again with the same frame (a repeat
+    // for want of an answer, or on the radio's resend request).
+    enum class Entry { New, Repeat };
 
-    // The states, each a pair: DoX enters the state (sends its frame, or chooses the state that
-    // follows at once where there is nothing to send); DoXComplete takes an answer of the radio
-    // or the time-out of the state's frame and chooses the next state (GoTo), or none to go on
-    // waiting.
+    // The states, each a pair: DoX enters the state (builds and sends its frame, or chooses the
+    // state that follows at once where there is nothing to send); DoXComplete takes an answer of
+    // the radio or the time-out of the state's frame and chooses the next state (GoTo), or none
+    // to go on waiting.
     void DoIdle();
     void DoIdleComplete(const LinkEvent& e);
     void DoHandshake();
@@ -232,8 +231,6 @@ private:
     void DoReadBlockComplete(const LinkEvent& e);
     void DoWriteBlock();
     void DoWriteBlockComplete(const LinkEvent& e);
-    void DoCheckWritten();
-    void DoCheckWrittenComplete(const LinkEvent& e);
     void DoTestDataRead();
     void DoTestDataReadComplete(const LinkEvent& e);
     void DoTestDataWrite();
@@ -253,41 +250,46 @@ private:
     void DoEndFinish();
     void DoEndFinishComplete(const LinkEvent& e);
 
-    // The state the exchange enters next (NextCommStep enters it).
-    void GoTo(State next);
+    // The state the exchange enters next (NextCommStep enters it); Repeat enters the state it
+    // waits in again, to send its frame once more.
+    void GoTo(State next, Entry entry = Entry::New);
+    void Repeat(State state) { GoTo(state, Entry::Repeat); }
     // Enters the states chosen, one after the other, until one waits: the response time-out of
     // the state left stops, and the state's DoX runs. The only place the state changes.
     void NextCommStep();
+    // The state being entered sends its frame again.
+    bool Repeating() const { return entry_ == Entry::Repeat; }
 
     // The steps.
-    // Once the link is open: the blocks, the radio's test data, or the read-back again.
+    // Once the link is open: the blocks, or the radio's test data.
     void GoOnAfterOpening();
+    // A write goes on as its ledger says: the next block, a read, a block written again, the
+    // password block, END.
+    void GoOnWithTheWrite();
     // CommAddress to the next block of the plan (at 03A0h a read lays the plan of its data
     // part); false past the last block.
     bool ReadNextBlock();
     bool WriteNextBlock();
     void ResetCommRetries();
     void Restart();  // ResetCommRetries, then END before the restart (step 45)
-    // The read-back from its first block (step 5).
-    void StartVerify();
-    void ReadBackArrived(const QByteArray& data);
     // `data` is what the write sent for `block`.
     bool IsWrittenData(int32_t block, const QByteArray& data) const;
-    bool ReadAgainTheBlockBefore(size_t index);
+    // Once every block is written, the bar runs again: the share of the blocks sent that read
+    // back equal.
     void ShowReadBackProgress();
-    // The block being read back differs: it is written again while its sends allow, else the
-    // user is asked.
-    void RewriteOrGiveUp();
-    // An acknowledge of the write frame on the line leads on to `next`; a resend request sends
-    // it again with `resend`.
-    void TakeWriteAnswer(const Answer& answer, State next, const std::function<void()>& resend);
-    void ResendOnRequest(const std::function<void()>& resend);
-    void RepeatBlockOrGiveUp(const std::function<void()>& resend);
+    // True for an acknowledge of the write frame on the line; a resend request enters `state`
+    // again, within what the radio may ask (MayResendOnRequest).
+    bool TakeWriteAnswer(const Answer& answer, State state);
+    bool MayResendOnRequest();
     // The retry counter (sends left) of the block at `address`; nullptr for an address outside
     // the operation's blocks.
     int16_t* BlockRetriesOf(int32_t address);
-    void RepeatOrGiveUp(int16_t& sendsLeft, const std::function<void()>& repeat,
-                        const std::function<void()>& giveUp);
+    // The walk's frame went unanswered: sent again while its block's counter allows, else the
+    // user is asked.
+    void RepeatBlockOrGiveUp(State state);
+    // A read of a write's read-back went unanswered: sent again while its sends allow, then it
+    // waits on for a late reply before the user is asked.
+    void RepeatReadOrWaitOn(State state);
     void GiveUpLinkStep();
     void GiveUpLaterStep();
     void WaitOnOrGiveUp();
@@ -302,8 +304,6 @@ private:
     void EndOnPortFailure();
     // Ends the exchange as successful or failed; the only way out of an exchange.
     void EndComm(bool ok);
-    // Forgets the last exchange.
-    void ResetState();
 
     // The senders: each puts one frame on the line, and nothing more.
     void Send(const QByteArray& frame, SentFrame kind);
@@ -313,8 +313,6 @@ private:
     void SendPasswordRequest();
     void SendReadRequest(int32_t address);
     void SendWriteFrame(int32_t address);
-    void ResendReadBlock();   // the read request for CommAddress again
-    void ResendWriteBlock();  // the write frame for CommAddress again
     void SendEndCommand();
     void SendTestDataReadRequest();
     void SendTestDataWrite();
@@ -331,73 +329,69 @@ private:
     ExchangePort* port_ = nullptr;
     ExchangeQuestions* questions_ = &PlainQuestions();
 
-    // What the exchange was started for, by the names of the link.
+    // Everything of one operation, made afresh when it is taken (Begin).
     struct Session {
         int32_t CommOperation = kCommNone;  // 0 none, 1 read, 2 write, 3 radio-information read
         int32_t CommStartAddress = 0;       // first block
         int32_t CommEndAddress = 0;         // highest address at which a block may still start
         int32_t CommAddress = 0;            // block in transfer; starts one block before the first
         TransferPlan plan;
+        AfterOpening afterOpening = AfterOpening::Blocks;
+        // The next handshake: the factory handshake opens a factory write, every other is
+        // "PROGRAM".
+        Opening opening = Opening::Ordinary;
+
+        // Sends left of the frame of each step (kFrameSends each): the handshake, the
+        // identification, the password block, and one counter per block index of the operation.
+        int16_t HandshakeRetries = kFrameSends;
+        int16_t IdentRetries = kFrameSends;
+        int16_t PasswordRetries = kFrameSends;
+        std::vector<int16_t> BlockRetries;
+        // Sends left of the read on the line of a write's read-back (and of the test data's).
+        int16_t readSends = kFrameSends;
+        // Resend requests honoured for the frame `resendFrame` (LineKeeper::FrameOnLine).
+        int resendRequests = 0;
+        uint64_t resendFrame = 0;
+
+        // An identification reply that would refuse the radio: it is refused only when the next
+        // reply is the same (one damaged byte must not refuse a radio).
+        QByteArray refusedIdent;
+
+        // The read-back of a write: what the radio acknowledged and what the reads showed, and
+        // what comes next; the block the read-back reads or writes again; how often each block
+        // may still be written again before the user is asked (one counter per block index,
+        // kFrameSends - 1 each, afresh when the link opens again); blocks written again.
+        ReadBackLedger ledger;
+        int32_t readBackBlock = 0;
+        std::vector<int16_t> rewritesLeft;
+        int blocksRewritten = 0;
+        // Reads of the password block since the last acknowledge (or the link's opening): a line
+        // that leaves every reply of the last block in doubt ends in the question.
+        int passwordChecks = 0;
+
+        // The factory test-data mode: writes of the test data left while they read back
+        // different; the test data read back equal after their write.
+        int16_t testDataWrites = kFrameSends;
+        bool testDataWritten = false;
+
+        // The port failed while a prompt was open.
+        std::optional<QString> portFailure;
     };
     Session session_;
 
-    // The state the exchange waits in, and the state chosen to enter next.
+    // The state the exchange waits in and how it was entered, and the state chosen to enter
+    // next.
     State state_ = State::Idle;
-    std::optional<State> next_;
-    AfterOpening afterOpening_ = AfterOpening::Blocks;
-    // The next handshake: the factory handshake opens a factory write, every other is "PROGRAM".
-    Opening opening_ = Opening::Ordinary;
-
-    // Sends left of the frame of each step (kFrameSends each): the handshake, the
-    // identification, the password block, and one counter per block index of the operation.
-    int16_t HandshakeRetries = kFrameSends;
-    int16_t IdentRetries = kFrameSends;
-    int16_t PasswordRetries = kFrameSends;
-    std::vector<int16_t> BlockRetries;
-
-    // Resend requests honoured for the frame `resendFrame_` (LineKeeper::FrameOnLine).
-    int resendRequests_ = 0;
-    uint64_t resendFrame_ = 0;
-
-    // An identification reply that would refuse the radio: it is refused only when the next
-    // reply is the same (one damaged byte must not refuse a radio).
-    QByteArray refusedIdent_;
-
-    // The read-back of a write: the blocks the write sent, recorded as they went out, and what
-    // the last read of each showed since it was written and the link was opened; the block the
-    // walk reads (an index of writtenBlocks_); the one being read back, the sends left of its
-    // read request (also of the test data's read-back and of the walk's read); the counts of
-    // the write.
-    enum class BlockRead : uint8_t { NotRead, Equal, Different };
-    std::vector<int32_t> writtenBlocks_;
-    std::vector<BlockRead> blockReads_;
-    size_t checkIndex_ = 0;
-    bool checkKept_ = false;  // what the walk's read shows is kept (not after the first block)
-    size_t verifyIndex_ = 0;
-    int16_t readBackSends_ = kFrameSends;
-    // The block being read back was asked for more than once (sent again, or written again);
-    // so was the last block that read back equal.
-    bool blockAskedAgain_ = false;
-    bool lastReplyMayBeLate_ = false;
-    // The block being read back read different the first time since it was written: once it
-    // reads back equal, the block before it is read again (ReadAgainTheBlockBefore).
-    bool readBeforeAgain_ = false;
-    int blocksReadBack_ = 0;
-    int blocksRewritten_ = 0;
-
-    // The factory test-data mode: the test data read back equal after their write.
-    bool testDataWritten_ = false;
-
-    // A write frame of the walk went out more than once, and no read of the walk has been
-    // answered since: the radio may still be answering frames the program took answers for.
-    bool writeSentAgain_ = false;
-    // The next frame begins on a quiet line (the read-back after such a walk).
-    bool onQuietLine_ = false;
+    Entry entry_ = Entry::New;
+    struct Transition {
+        State state;
+        Entry entry;
+    };
+    std::optional<Transition> next_;
 
     // Prompts and the end of an exchange.
-    uint64_t ends_ = 0;                   // counts the ends of exchanges
-    std::optional<QString> portFailure_;  // the port failed while a prompt was open
-    bool ending_ = false;                 // EndComm is running (its messages and pages are open)
+    uint64_t ends_ = 0;    // counts the ends of exchanges
+    bool ending_ = false;  // EndComm is running (its messages and pages are open)
 };
 
 // The program's one exchange.

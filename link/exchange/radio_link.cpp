@@ -29,16 +29,21 @@ RadioLink::~RadioLink() {
     if (exchange_ != nullptr && exchange_->PortOwner() == this) exchange_->UsePort(nullptr);
 }
 
+int64_t RadioLink::FrameLimitNs() const { return line_.PutOnLineNs() + kFrameWaitLimitNs; }
+
+int64_t RadioLink::HoldLimitNs() const { return FrameLimitNs() - int64_t{kFrameSends} * waitNs_; }
+
 void RadioLink::StartWaitTimer() {
-    waitUntilNs_ = clock_->NowNs() + waitNs_;
-    waitTimer_->Start(waitNs_);
+    const int64_t now = clock_->NowNs();
+    waitUntilNs_ = std::min(now + waitNs_, FrameLimitNs());
+    waitTimer_->Start(std::max<int64_t>(waitUntilNs_ - now, 0));
 }
 
 void RadioLink::StopWaitTimer() { waitTimer_->Stop(); }
 
 bool RadioLink::WaitOnUnanswered() {
     const int64_t now = clock_->NowNs();
-    const int64_t until = line_.FrameOnLineSinceNs() + kFrameWaitLimitNs;
+    const int64_t until = FrameLimitNs();
     if (now >= until) return false;
     waitUntilNs_ = until;
     waitTimer_->Start(until - now);
@@ -64,7 +69,7 @@ int64_t RadioLink::ByteNsOfPort() const {
 
 void RadioLink::ExtendWait() {
     const int64_t now = clock_->NowNs();
-    const int64_t until = std::min(now + waitNs_, line_.FrameOnLineSinceNs() + kFrameWaitLimitNs);
+    const int64_t until = std::min(now + waitNs_, FrameLimitNs());
     if (until <= waitUntilNs_) return;
     waitUntilNs_ = until;
     waitTimer_->Start(until - now);
@@ -73,14 +78,27 @@ void RadioLink::ExtendWait() {
 // A frame leaves the port whole: nothing written is ever discarded while it may still be
 // leaving, and the next frame (a repeat too) is written only once the one before has left the
 // line. Until then it waits here; the line keeper knows it as the frame on the line from now on,
-// sent when it begins to leave, so that no answer is taken for it before it could have passed.
-void RadioLink::Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) {
+// and judges no answer against it before it has left. A frame's limit (kFrameWaitLimitNs) runs
+// from the moment it is put on the line: the waits before its sends count within it, and a
+// repeat asked for once it has passed is not sent (its time-out comes at once).
+void RadioLink::Transmit(const QByteArray& frame, SentFrame kind) {
     const int64_t now = clock_->NowNs();
     // The time-out of the frame before stops: this frame's starts when it goes out.
     StopWaitTimer();
-    outgoing_ = Outgoing{frame, true, onQuietLine, exchange_->Ends(), now};
-    line_.Sent(kind, frame, now, DepartureNs(now));
+    if (line_.IsOnLine(kind, frame) && now >= FrameLimitNs()) {
+        NotSentAgain();
+        return;
+    }
+    outgoing_ = Outgoing{frame, true, exchange_->Ends(), now};
+    line_.Sent(kind, frame, now);
     SendWhenLineFree();
+}
+
+void RadioLink::NotSentAgain() {
+    outgoing_.waiting = false;
+    sendTimer_->Stop();
+    waitUntilNs_ = clock_->NowNs();
+    waitTimer_->Start(0);
 }
 
 int64_t RadioLink::DepartureNs(int64_t nowNs) const {
@@ -89,21 +107,19 @@ int64_t RadioLink::DepartureNs(int64_t nowNs) const {
     // The port still holds bytes: they leave at the line's speed, after what an adapter took.
     if (const int queued = port_->OutputQueued(); queued > 0)
         at = std::max(at, nowNs + (queued + kAdapterBufferBytes) * byteNs);
+    // The waits below only spare the radio: none lasts longer than leaves the frame's sends
+    // their time-outs within its limit.
+    int64_t hold = nowNs;
     // The frame before went out more than once: the answers its other sends may still bring
     // come first (or lapse), so that none is taken for this frame and the program does not run
     // ahead of a radio that answers in order.
-    if (line_.AnswersExpected(nowNs)) at = std::max(at, line_.HoldUntilNs());
+    if (line_.AnswersExpected(nowNs)) hold = std::max(hold, line_.HoldUntilNs());
     // And until the line has been quiet for a while: a radio that takes every frame and
     // answers in order may still be answering frames sent before (within kRepeatQuietLimitNs).
     if (const int64_t quiet = line_.QuietNs(); quiet > 0)
-        at = std::max(
-            at, std::min(line_.LastByteNs() + quiet, outgoing_.sinceNs + kRepeatQuietLimitNs));
-    // A frame that begins on a quiet line waits until the radio has answered what it was sent:
-    // nothing has come for one time-out; not longer than kQuietLineLimitNs.
-    if (outgoing_.onQuietLine)
-        at = std::max(
-            at, std::min(line_.LastByteNs() + waitNs_, outgoing_.sinceNs + kQuietLineLimitNs));
-    return at;
+        hold = std::max(
+            hold, std::min(line_.LastByteNs() + quiet, outgoing_.sinceNs + kRepeatQuietLimitNs));
+    return std::max(at, std::min(hold, HoldLimitNs()));
 }
 
 void RadioLink::SendWhenLineFree() {
@@ -114,12 +130,15 @@ void RadioLink::SendWhenLineFree() {
         return;
     }
     const int64_t now = clock_->NowNs();
-    const int64_t at = DepartureNs(now);
-    const int64_t limit =
-        outgoing_.onQuietLine ? kQuietLineLimitNs + kOutputDrainLimitNs : kOutputDrainLimitNs;
-    if (at > now && now - outgoing_.sinceNs < limit) {
-        line_.Departed(at);
-        sendTimer_->Start(at - now);
+    // A repeat still waiting when the frame's limit has passed is not sent.
+    if (line_.Sends() > 0 && now >= FrameLimitNs()) {
+        NotSentAgain();
+        return;
+    }
+    // The frame waits for the bytes before it to leave the port at most kOutputDrainLimitNs.
+    const int64_t waitLimit = outgoing_.sinceNs + kOutputDrainLimitNs;
+    if (const int64_t at = DepartureNs(now); at > now && now < waitLimit) {
+        sendTimer_->Start(std::min(at, waitLimit) - now);
         return;
     }
     // Bytes that have not left the port in so long will never leave as a frame: they are
@@ -172,14 +191,22 @@ void RadioLink::WaitTimer_Timer() {
     // The time-out is not handled while a prompt of the link is open; it runs out again once
     // the prompt has closed, so that the exchange never waits for ever.
     if (LinkPrompt::Open()) {
-        StartWaitTimer();
+        waitTimer_->Start(waitNs_);
         return;
     }
     const int64_t now = clock_->NowNs();
-    const int64_t limit =
-        std::max(line_.FrameOnLineSinceNs() + kFrameWaitLimitNs, waitUntilNs_ + waitNs_);
-    if (const int64_t wait = WaitForReplyArriving(now, limit); wait > 0) {
+    if (const int64_t wait = WaitForReplyArriving(now, FrameLimitNs()); wait > 0) {
         waitTimer_->Start(wait);
+        return;
+    }
+    // The reply the send asked for has begun and stopped: a radio that hands its reply over in
+    // pieces may complete it after the time-out. The send waits one time-out more for it
+    // (once, within the frame's limit) before it goes out again, so that a repeat the radio
+    // may drop or answer late does not stand between the program and that reply.
+    if (line_.ReplyBegun() && putOffForSendNs_ != line_.LastSentNs() && now < FrameLimitNs()) {
+        putOffForSendNs_ = line_.LastSentNs();
+        waitUntilNs_ = std::min(now + waitNs_, FrameLimitNs());
+        waitTimer_->Start(waitUntilNs_ - now);
         return;
     }
     // Bytes that began an answer and stopped are cut; what followed them may still answer the

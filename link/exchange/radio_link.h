@@ -52,7 +52,7 @@ public:
 private:
     // ExchangePort.
     SerialPort* Port() const override { return port_; }
-    void Transmit(const QByteArray& frame, SentFrame kind, bool onQuietLine) override;
+    void Transmit(const QByteArray& frame, SentFrame kind) override;
     void StopWaitTimer() override;
     bool WaitOnUnanswered() override;
     int64_t NowNs() const override { return clock_->NowNs(); }
@@ -60,13 +60,24 @@ private:
     void ResetLine() override;
 
     void OnPortFailed(const QString& reason);
-    // Starts the response time-out (again) for the frame on the line.
+    // The frame on the line is done with by then: kFrameWaitLimitNs after it was put on the
+    // line. Every wait of the frame ends by then: the waits before its sends, their time-outs,
+    // the waits for late answers.
+    int64_t FrameLimitNs() const;
+    // A wait before a send that only spares the radio (for answers still expected, for a quiet
+    // line) ends by then at the latest, so that the frame's sends have their time-outs within
+    // its limit.
+    int64_t HoldLimitNs() const;
+    // Starts the response time-out (again) for the frame on the line, within its limit.
     void StartWaitTimer();
+    // A repeat asked for once the frame's limit has passed is not sent: its time-out comes at
+    // once.
+    void NotSentAgain();
     // Hands the answers to the exchange, each judged against the frame on the line when it
     // came; an answer to something sent before that frame restarts its wait.
     void HandleAnswers(const std::vector<Answer>& answers);
     // The radio is still answering what was sent before the frame on the line: that frame's
-    // wait starts again, within kFrameWaitLimitNs of its first send.
+    // wait starts again, within its limit.
     void ExtendWait();
     // A reply still arriving is judged before its frame goes out again: how long the time-out
     // waits for it (0: not at all), never past `capNs`.
@@ -76,7 +87,8 @@ private:
     // When the frame waiting to go out may leave the port: once what was written before has
     // left the line (by its line time, and by what the port still holds, with what an adapter
     // may hold besides), once the answers still expected of the frame before have come or
-    // lapsed, and for a frame that begins on a quiet line once nothing has come for a time-out.
+    // lapsed, and after a frame sent more than once once the line has been quiet for a while;
+    // these last waits end by HoldLimitNs.
     int64_t DepartureNs(int64_t nowNs) const;
     // Writes the frame waiting to go out when it may leave now, else waits for that moment.
     void SendWhenLineFree();
@@ -87,13 +99,14 @@ private:
     int64_t waitNs_ = int64_t{kWaitTimerInterval} * kNsPerMs;
     std::unique_ptr<LinkTimer> waitTimer_;
     int64_t waitUntilNs_ = 0;  // when the wait of the frame on the line runs out
+    // The send (its time) whose time-out was put off once for a reply it had begun to get.
+    int64_t putOffForSendNs_ = 0;
     LineKeeper line_;
     // The frame put on the line and not yet written to the port: it goes out once the frame
     // before has left. A frame put on the line in its place abandons it unwritten.
     struct Outgoing {
         QByteArray frame;
         bool waiting = false;
-        bool onQuietLine = false;
         uint64_t ends = 0;  // of the exchange it belongs to
         int64_t sinceNs = 0;
     };

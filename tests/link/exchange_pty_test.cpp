@@ -246,6 +246,72 @@ INSTANTIATE_TEST_SUITE_P(Rates, PtyLateAckTest,
                                         : std::string("ThreeTenths250To600ms");
                          });
 
+// The read request of 0100h is answered 320 ms late, after the time-out, so it goes out again;
+// the reply to its repeat names 0110h (with 0100h's data and a right checksum) and comes while
+// the request of 0110h waits to go out. It answers no request the program sent: 0110h is read
+// with its own request. (Handled later than that request went out, on a busy machine, such a
+// reply would be taken: the radio labelled it wrongly.)
+TEST_F(PtyExchangeTest, ReadTakesNoReplyForARequestThatNeverWentOut) {
+    pty->SetWireBaud(9600);
+    link->SetWaitInterval(kWaitTimerInterval);
+    for (int i = 0; i < 16; ++i) radio.memory[0x0110 + i] = radio.memory[0x0100 + i] ^ 0x5A;
+    radio.AddFault({RadioSimulator::FrameKind::Read, 0x0100, RadioSimulator::Fault::Delay, 1, 320});
+    RadioSimulator::FaultRule mislabel{RadioSimulator::FrameKind::Read, 0x0100,
+                                       RadioSimulator::Fault::Mislabel};
+    mislabel.replyAddress = 0x0110;
+    radio.AddFault(mislabel);
+    AnswerBoxes({{LangText(2004)}});
+    ASSERT_TRUE(StartRead());
+    ASSERT_TRUE(RunToEnd(110000));
+    ExpectAllBoxesShown();
+    ASSERT_FALSE(radio.AppliedFaults().empty());
+    const QStringList t = radio.Transcript();
+    const qsizetype repeat = t.lastIndexOf("R 0100");
+    EXPECT_TRUE(t.mid(repeat).contains("R 0110")) << t.mid(repeat - 2, 8).join(' ').toStdString();
+    for (const int a : radio.ReadAddresses()) {
+        if (a == 0x0110) continue;
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(RadioImage[a + i], radio.memory[a + i]) << Hex4(a + i).toStdString();
+    }
+    ExpectAtRest();
+}
+
+// The radio answers the walk's first reads in two pieces 100 ms apart, the first 4 ms before the
+// read's time-out: the program has it when the time-out comes, sends the request again, and the
+// second piece completes the reply. The write completes without a question.
+TEST_F(PtyExchangeTest, ReplyInTwoPiecesAcrossTheTimeOutIsTakenWhole) {
+    link->SetWaitInterval(kWaitTimerInterval);
+    radio.FillPattern(0x35);
+    radio.dropWhileAnswering = true;
+    constexpr int kSlowReads = 4;
+    auto split = std::make_shared<int>(0);
+    radio.chooseFault =
+        [split](const RadioSimulator::Frame& frame) -> std::optional<RadioSimulator::FaultRule> {
+        if (frame.kind != RadioSimulator::FrameKind::Read || frame.address < kWriteFirstBlock ||
+            *split >= kSlowReads)
+            return std::nullopt;
+        ++*split;
+        RadioSimulator::FaultRule rule{RadioSimulator::FrameKind::Read, frame.address,
+                                       RadioSimulator::Fault::Split};
+        rule.pieces = 2;
+        rule.gapMs = 100;
+        rule.splitAfterMs = kWaitTimerInterval - 4;
+        return rule;
+    };
+    AnswerBoxes({{LangText(2005)}});
+    ASSERT_TRUE(StartWrite());
+    const auto packed = RadioImage;
+    const std::vector<int32_t> plan =
+        TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
+    ASSERT_TRUE(RunToEnd(110000));
+    ExpectAllBoxesShown();
+    EXPECT_EQ(radio.AppliedFaults().size(), static_cast<size_t>(kSlowReads));
+    for (const int32_t block : plan)
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(radio.memory[block + i], packed[block + i]) << Hex4(block + i).toStdString();
+    ExpectAtRest();
+}
+
 TEST_F(PtyExchangeTest, MissingDeviceCannotBeOpened) {
     SerialPortsOverride missing(kPtyPort, QStringLiteral("/dev/meridant-no-such-port"));
     AnswerBoxes({{LangText(2002)}});

@@ -1,7 +1,7 @@
 // Every wait of a write ends by the clock, and a restart of the link puts the write back on its
 // feet: a cable come off leaves a line that chatters or floods, at any step, and the question
 // comes within 10 s; a radio that resets during the read-back and loses blocks written again
-// has its read-back started over after Retry; Retry restarts the link on the first press at
+// has every block read back again after Retry; Retry restarts the link on the first press at
 // every step, END unanswered before a restart included, as often as it is pressed; and the
 // blocks read back are exactly the blocks written.
 #include <set>
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(CableOff, BoundedWaitTest,
 
 // The radio loses the first write of one block (acknowledged, not stored), so that the read-back
 // writes it again and reads it back equal; then a reset (a power dip) that ends the session
-// loses the last eight writes it took, that block's among them.
+// loses the last eight writes it took, that block's among them: during the walk, or after it.
 struct ReadBackResetCase {
     const char* name;
     int writtenAgain;  // the plan index of that block; -1: none; counted from the end when < -1
@@ -128,9 +128,8 @@ Rule ResetAtTheReadBackOf(int32_t block) {
 class ReadBackResetTest : public WriteRunTest,
                           public ::testing::WithParamInterface<ReadBackResetCase> {};
 
-// Never "complete" with a block differing. Retry restarts the link and the read-back from the
-// first block written: every block written is read back after the restart, and the write
-// completes.
+// Never "complete" with a block differing. Retry restarts the link and the write goes on where
+// it stood: every block written is read back after the restart, and the write completes.
 TEST_P(ReadBackResetTest, RetryReadsBackEveryBlockAgain) {
     const ReadBackResetCase& c = GetParam();
     const int writtenAgain =
@@ -160,20 +159,30 @@ TEST_P(ReadBackResetTest, RetryReadsBackEveryBlockAgain) {
     }
     ASSERT_EQ(Joined(outcome.texts), Joined({T(2003), T(2005)})) << Cost();
     const size_t restart = outcome.sentBefore.front();
+    // The write goes on where it stood: during the walk with its next block (the blocks before
+    // it are read back once the last is written), after it with the read-back from the first
+    // block written.
+    QString goesOn = "R " + Hex4(Block(0));
+    for (const int32_t block : Plan()) {
+        const QString frame = "W " + Hex4(block);
+        if (std::none_of(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(restart),
+                         [&](const Sent& s) { return s.frame == frame; })) {
+            goesOn = frame;
+            break;
+        }
+    }
     EXPECT_EQ(SentFrom(restart).mid(0, 5).join(", ").toStdString(),
-              QStringList({"END", "PROGRAM", "ID", "R 0040", "R " + Hex4(Block(0))})
-                  .join(", ")
-                  .toStdString())
-        << "after the restart the read-back starts again from the first block written";
+              QStringList({"END", "PROGRAM", "ID", "R 0040", goesOn}).join(", ").toStdString())
+        << "after the restart the write goes on where it stood";
     EXPECT_EQ(Missing(BlocksSent("W "), BlocksSent("R ", restart)), "")
         << "blocks written and not read back after the restart";
     EXPECT_EQ(Joined(DifferingBlocks()), "");
     ExpectAtRest();
 }
 
-// The walk reads each block back as it goes; after it, the read-back writes again what read
-// back different (then reads it back, and the block before it once more) and reads the last
-// block.
+// The walk reads each block back as it goes and writes again at once what reads back different
+// (then reads the block before it once more, and the block itself after the next acknowledge);
+// after the walk the read-back reads the last block.
 const ReadBackResetCase kReadBackResets[] = {
     // At the read-back request after the one of the block written again, once it read back
     // equal: the read of the block before it.

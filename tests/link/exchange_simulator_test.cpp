@@ -249,6 +249,127 @@ TEST(RadioSimulatorTest, ResetLosesTheWritesTakenLast) {
     EXPECT_FALSE(radio.InSession());
 }
 
+// A loss takes back the newest writes the radio acknowledged, in the order it acknowledged
+// them, rewrites and writes of an earlier session included; a block lost is no longer one it
+// acknowledged, so the next loss reaches further back.
+TEST(RadioSimulatorTest, LossTakesBackTheNewestAcknowledgedWrites) {
+    RadioSimulator radio;
+    Reply(radio, "PROGRAM");
+    Reply(radio, WriteFrame(0x0200, 0x11));
+    Reply(radio, WriteFrame(0x0210, 0x22));
+    Reply(radio, "END");
+    Reply(radio, "PROGRAM");
+    Reply(radio, WriteFrame(0x0200, 0x33));
+    Reply(radio, WriteFrame(0x0220, 0x44));
+    radio.LoseLastAcknowledged(2);
+    EXPECT_EQ(radio.memory[0x0220], 0x00);
+    EXPECT_EQ(radio.memory[0x0200], 0x11);  // back to its first write
+    EXPECT_EQ(radio.memory[0x0210], 0x22);
+    EXPECT_TRUE(radio.InSession());
+    EXPECT_EQ(Reply(radio, ReadRequest(0x0200)), radio.ReadReply(0x0200));
+    radio.LoseLastAcknowledged(1);
+    EXPECT_EQ(radio.memory[0x0210], 0x00);  // written in the session before
+    EXPECT_EQ(radio.memory[0x0200], 0x11);
+    radio.LoseLastAcknowledged(5, true);
+    EXPECT_EQ(radio.memory[0x0200], 0x00);
+    EXPECT_FALSE(radio.InSession());
+    EXPECT_TRUE(Reply(radio, ReadRequest(0x0200)).isEmpty());
+    ASSERT_EQ(radio.Losses().size(), 3u);
+    EXPECT_EQ(radio.Losses()[0].lost, 2);
+    EXPECT_EQ(radio.Losses()[2].blocks, 5);
+    EXPECT_EQ(radio.Losses()[2].lost, 1);
+    EXPECT_TRUE(radio.Losses()[2].leftSession);
+    EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join('\n').toStdString();
+}
+
+// A loss put on a frame comes at its moment: before the radio takes the frame, or later, between
+// that frame and the next (a read then shows what the radio held before it); one that leaves
+// the session before the frame is taken loses the frame with it.
+TEST(RadioSimulatorTest, LossRuleComesAtItsMoment) {
+    constexpr int64_t kMsNs = 1000000;
+    struct Case {
+        const char* name;
+        int lossAfterMs;
+        bool leaveSession;
+        bool readShowsTheLoss;
+        bool readAnswered;
+    };
+    const Case cases[] = {
+        {"BeforeTheReadIsTaken", 0, false, true, true},
+        {"AfterTheReadWasTaken", 40, false, false, true},
+        {"BeforeTheReadLeavingTheSession", 0, true, true, false},
+        {"AfterTheReadLeavingTheSession", 40, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioSimulator radio;
+        radio.FeedAt("PROGRAM", 0, 0);
+        radio.FeedAt(WriteFrame(0x0200, 0xAA), kMsNs, 0);
+        Rule loss{Kind::Read, 0x0200, Fault::Loss};
+        loss.lostBlocks = 1;
+        loss.lossAfterMs = c.lossAfterMs;
+        loss.leaveSession = c.leaveSession;
+        radio.AddFault(loss);
+        QByteArray reply;
+        for (const auto& part : radio.FeedAt(ReadRequest(0x0200), 10 * kMsNs, 0))
+            reply += part.bytes;
+        EXPECT_EQ(reply.isEmpty(), !c.readAnswered);
+        if (c.readAnswered) {
+            EXPECT_EQ(static_cast<uint8_t>(reply.at(4)), c.readShowsTheLoss ? 0x00 : 0xAA);
+        }
+        const std::vector<int64_t> moments = radio.TakeLossMoments();
+        if (c.lossAfterMs == 0) {
+            EXPECT_TRUE(moments.empty());
+            EXPECT_EQ(radio.memory[0x0200], 0x00);
+            // The read is taken after the loss.
+            ASSERT_EQ(radio.Losses().size(), 1u);
+            EXPECT_EQ(radio.Losses()[0].framesBefore, 2u);
+            continue;
+        }
+        ASSERT_EQ(moments, std::vector<int64_t>{(10 + c.lossAfterMs) * kMsNs});
+        radio.ApplyLossesDue(moments[0] - 1);
+        EXPECT_EQ(radio.memory[0x0200], 0xAA);
+        EXPECT_TRUE(radio.InSession());
+        // The next frame arrives after the moment: the loss comes first.
+        reply.clear();
+        for (const auto& part : radio.FeedAt(ReadRequest(0x0200), moments[0], 0))
+            reply += part.bytes;
+        EXPECT_EQ(radio.memory[0x0200], 0x00);
+        EXPECT_EQ(radio.InSession(), !c.leaveSession);
+        EXPECT_EQ(reply.isEmpty(), c.leaveSession);
+        ASSERT_EQ(radio.Losses().size(), 1u);
+        EXPECT_EQ(radio.Losses()[0].atNs, moments[0]);
+        EXPECT_EQ(radio.Losses()[0].framesBefore, 3u);
+    }
+}
+
+// Behind the simulated port a loss put off comes at its moment on the clock, with no frame after
+// it.
+TEST(RadioSimulatorTest, LossPutOffComesOnTheClockBehindThePort) {
+    constexpr int64_t kMsNs = 1000000;
+    FakeLinkClock clock;
+    RadioSimulator radio;
+    SimulatedSerialPort port(&radio);
+    port.UseClock(&clock);
+    port.SetWireBaud(9600);
+    port.SetCommPort(1);
+    ASSERT_TRUE(port.SetPortOpen(true));
+    Rule loss{Kind::End, -1, Fault::Loss};
+    loss.lostBlocks = 1;
+    loss.lossAfterMs = 200;
+    radio.AddFault(loss);
+    port.Output("PROGRAM");
+    port.Output(WriteFrame(0x0200, 0xAA));
+    port.Output("END");
+    clock.RunFor(150 * kMsNs);
+    EXPECT_EQ(radio.memory[0x0200], 0xAA);
+    EXPECT_TRUE(radio.Losses().empty());
+    clock.RunFor(200 * kMsNs);
+    EXPECT_EQ(radio.memory[0x0200], 0x00);
+    ASSERT_EQ(radio.Losses().size(), 1u);
+    EXPECT_EQ(radio.Losses()[0].framesBefore, 3u);
+}
+
 // Rules that change one reply: a write acknowledged and lost, a byte damaged, END refused with
 // 0Ah (the radio stays in the session and takes the frame sent again), the rule of a later
 // frame.

@@ -5,7 +5,9 @@
 // a repeat, a stray 0Ah or 06h while a frame is leaving, and a "06 06" reject whose second byte
 // the line holds back: no frame is cut, every block is written once more at most, and the write
 // completes. A radio that takes every frame and acknowledges some after the time-out is written
-// without a question.
+// without a question. A "06 06" reject costs at most three frames, however late its second byte
+// comes within the next read's time-out. On a line that never falls quiet, the question comes
+// within 10 s of the last reply: the wait before a frame goes out counts within its limit.
 #include <random>
 
 #include "write_run_fixture.h"
@@ -108,6 +110,169 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) + "Bytes_" +
                (std::get<2>(info.param) == Takes::Glued ? "Glued" : "DroppedAfterAPause");
     });
+
+// ---- A "06 06" reject whose second byte comes late ---------------------------------------------
+
+struct RejectCase {
+    const char* name;
+    bool lastBlock;      // the last block of the plan, else the middle one
+    int gapMs;           // the line holds the second 06h so long (0: one character after the first)
+    bool byteByByte;     // the port hands every byte over on its own
+    int64_t handOverNs;  // an adapter hands over what it received so often (0: at once)
+};
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int64_t kAdapterTickNs = 16'000'000;  // a USB adapter's latency timer
+
+class RejectTest : public WriteRunTest, public ::testing::WithParamInterface<RejectCase> {};
+
+// A write frame the radio does not take, answered 06h 06h: the first 06h is taken for its
+// acknowledge, the second answers nothing. The read-back finds the block and writes it again;
+// the reject costs at most three frames more than a sound line (the block written again, read
+// back, and the block before it read again), whether the second byte comes right after the
+// first or the line holds it back as long as the next read's time-out (and with it what follows
+// it: the reply to that read), and whether the port hands bytes over one at a time or an adapter
+// every 16 ms.
+TEST_P(RejectTest, CostsAtMostThreeFrames) {
+    const RejectCase& c = GetParam();
+    radio.dropWhileAnswering = true;
+    port->SetHandOverByteByByte(c.byteByByte);
+    port->SetHandOverEveryNs(c.handOverNs);
+    Rule reject{Kind::Write, c.lastBlock ? kLastBlock : MiddleBlock(), Fault::DoubledAck};
+    reject.gapMs = c.gapMs;
+    radio.AddFault(reject);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite();
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    ASSERT_FALSE(radio.AppliedFaults().empty());
+    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
+    EXPECT_EQ(Joined(DifferingBlocks()), "");
+    EXPECT_LE(static_cast<int>(sent.size()), QuietFrames() + 3) << Cost();
+    ExpectAtRest();
+}
+
+const RejectCase kRejects[] = {
+    {"SecondByteNext_ByteByByte", false, 0, true, 0},
+    {"SecondByteNext_ByteByByte_LastBlock", true, 0, true, 0},
+    {"SecondByteNext_Adapter16ms", false, 0, false, kAdapterTickNs},
+    {"SecondByteNext_Adapter16ms_LastBlock", true, 0, false, kAdapterTickNs},
+    {"SecondByteHeld300ms", false, 300, false, 0},
+    {"SecondByteHeld300ms_LastBlock", true, 300, false, 0},
+    {"SecondByteHeld300ms_ByteByByte", false, 300, true, 0},
+    {"SecondByteHeld300ms_ByteByByte_LastBlock", true, 300, true, 0},
+    {"SecondByteHeld280ms_Adapter16ms", false, 280, false, kAdapterTickNs},
+    {"SecondByteHeld280ms_Adapter16ms_LastBlock", true, 280, false, kAdapterTickNs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rejects, RejectTest, ::testing::ValuesIn(kRejects),
+                         [](const ::testing::TestParamInfo<RejectCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- The clock bound on a line that never falls quiet ---------------------------------------
+
+struct NoisyLineCase {
+    const char* name;
+    // The fate of the middle block's write frame (the read of the block before it is never
+    // answered).
+    std::function<void(WriteRunTest&)> arrange;
+};
+
+void PrintTo(const NoisyLineCase& c, std::ostream* os) { *os << c.name; }
+
+class NoisyLineTest : public WriteRunTest, public ::testing::WithParamInterface<NoisyLineCase> {};
+
+// A noise byte every 20 ms from the first write frame on: the line never falls quiet. The read
+// of the block two before the middle one goes unanswered once, so the frames after it wait for
+// a quiet line as long as they may; the middle block's write frame has a hard time, and the read
+// of the block before it is never answered. The question comes within 10 s of the last
+// progress, the last read reply the program got.
+TEST_P(NoisyLineTest, QuestionWithinTenSecondsOfTheLastReply) {
+    const int m = static_cast<int>(Plan().size() / 2);
+    radio.AddFault({Kind::Read, Block(m - 2), Fault::Silence, 1});
+    radio.AddFault({Kind::Read, Block(m - 1), Fault::Silence, -1});
+    GetParam().arrange(*this);
+    bool noisy = false;
+    alsoOnWrite = [&](const QByteArray& frame) {
+        if (!noisy && FrameText(frame).startsWith("W ")) {
+            noisy = true;
+            port->StartNoise(20 * kMs);
+        }
+    };
+    std::vector<int64_t> repliesNs;
+    port->onDeliver = [&](const QByteArray& bytes) {
+        if (bytes.size() == 22 && bytes.at(0) == 0x57) repliesNs.push_back(Clock().NowNs());
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite({{MsgResult::Cancel}}, 120000);
+    port->StopNoise();
+    alsoOnWrite = {};
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    ASSERT_EQ(Joined(outcome.texts), Joined({T(2003), T(2007)})) << Cost();
+    const int64_t askedNs = outcome.textNs.front();
+    const auto last = std::upper_bound(repliesNs.begin(), repliesNs.end(), askedNs);
+    ASSERT_NE(last, repliesNs.begin());
+    EXPECT_LE(askedNs - *std::prev(last), 10 * kSecondNs)
+        << "the question came " << Seconds(askedNs - *std::prev(last)) << " after the last reply; "
+        << Cost();
+    ExpectAtRest();
+}
+
+const NoisyLineCase kNoisyLines[] = {
+    // Asked for again (0Ah) until the radio's requests no longer count, then taken.
+    {"WriteFrameAskedForAgainThenTaken",
+     [](WriteRunTest& t) {
+         t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::ResendRequest, 3});
+     }},
+    // Unanswered twice, then acknowledged late.
+    {"WriteFrameTakenOnItsThirdSend",
+     [](WriteRunTest& t) {
+         t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::Silence, 2});
+         t.Radio().AddFault({Kind::Write, t.MiddleBlock(), Fault::Delay, 1, 250});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, NoisyLineTest, ::testing::ValuesIn(kNoisyLines),
+                         [](const ::testing::TestParamInfo<NoisyLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A noise byte every 20 ms from the first write frame on, and the reply to the walk's read of a
+// middle block damaged in its length byte: it begins a reply that never completes, and the
+// noise that follows it is no reply still arriving. The read goes out again once its time-out
+// has waited for the longest reply to pass the line, not at the end of its 5 s, and the write
+// completes without a question.
+TEST_F(WriteRunTest, NoiseAfterADamagedReplyDoesNotHoldTheReadsTimeOut) {
+    const QString read = "R " + Hex4(Block(static_cast<int>(Plan().size() / 2) - 1));
+    Rule damaged{Kind::Read, Block(static_cast<int>(Plan().size() / 2) - 1), Fault::DamagedByte};
+    damaged.byteAt = 3;
+    damaged.byteXor = 0xEF;  // length 10h becomes FFh
+    radio.AddFault(damaged);
+    bool noisy = false;
+    alsoOnWrite = [&](const QByteArray& frame) {
+        if (!noisy && FrameText(frame).startsWith("W ")) {
+            noisy = true;
+            port->StartNoise(20 * kMs);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Outcome outcome = RunWrite({}, 1200000);
+    port->StopNoise();
+    alsoOnWrite = {};
+    ASSERT_TRUE(outcome.ended) << "the write never ended; " << Cost();
+    ASSERT_FALSE(radio.AppliedFaults().empty());
+    EXPECT_EQ(Joined(outcome.texts), Joined({T(2005)})) << Cost();
+    EXPECT_EQ(Joined(DifferingBlocks()), "");
+    std::vector<int64_t> sendsNs;
+    for (const Sent& x : sent)
+        if (x.frame == read) sendsNs.push_back(x.ns);
+    ASSERT_GE(sendsNs.size(), 2u) << read.toStdString() << " went out once; " << Cost();
+    EXPECT_LE(sendsNs[1] - sendsNs[0], 400 * kMs)
+        << read.toStdString() << " went out again " << Seconds(sendsNs[1] - sendsNs[0])
+        << " after its first send";
+    ExpectAtRest();
+}
 
 // The simulated line itself: a discard cuts what has not begun to leave, past what the adapter
 // holds, and the radio gets the piece.

@@ -76,26 +76,38 @@ const char* FitName(AnswerFit fit) {
     return "?";
 }
 
-// What an answer came out as: its kind, and for an acknowledge or a resend request its fit.
-std::string Describe(const Answer& a) {
+// What an answer came out as: its kind, for an acknowledge or a resend request its fit, for a
+// reply whether the frame asked for it, and whether it was judged against the frame before the
+// one on the line (whose first send waits to go out).
+std::string Describe(const Answer& a, uint64_t frameOnLine) {
     std::string text = KindName(a.kind);
     if (a.kind == AnswerKind::Ack || a.kind == AnswerKind::ResendRequest)
         text += std::string(" ") + FitName(a.fit);
-    if (a.kind == AnswerKind::BlockReply && a.forRequest) text += " for request";
+    if (a.forRequest) text += " for request";
+    if (a.frame != frameOnLine) text += " of the frame before";
     return text;
 }
 
-// A script: sends and arrivals at times in ms from the start.
+// A script: sends and arrivals at times in ms from the start. A send leaves the port at once;
+// one put on the line to wait leaves when its Leave comes.
 struct Send {
     double ms;
     SentFrame kind;
     QByteArray frame;
 };
+struct Wait {
+    double ms;
+    SentFrame kind;
+    QByteArray frame;
+};
+struct Leave {
+    double ms;
+};
 struct Arrive {
     double ms;
     QByteArray bytes;
 };
-using Step = std::variant<Send, Arrive>;
+using Step = std::variant<Send, Wait, Leave, Arrive>;
 
 struct Script {
     const char* name;
@@ -103,16 +115,21 @@ struct Script {
     std::vector<std::string> answers;  // every answer taken, in order
 };
 
+int64_t At(double ms) { return kStart + static_cast<int64_t>(ms * kMs); }
+
 std::vector<std::string> Play(LineKeeper& keeper, const std::vector<Step>& steps) {
     std::vector<std::string> answers;
     for (const Step& step : steps) {
         if (const auto* s = std::get_if<Send>(&step)) {
-            const int64_t at = kStart + static_cast<int64_t>(s->ms * kMs);
-            keeper.Sent(s->kind, s->frame, at, at);
+            keeper.Sent(s->kind, s->frame, At(s->ms));
+            keeper.Departed(At(s->ms));
+        } else if (const auto* w = std::get_if<Wait>(&step)) {
+            keeper.Sent(w->kind, w->frame, At(w->ms));
+        } else if (const auto* l = std::get_if<Leave>(&step)) {
+            keeper.Departed(At(l->ms));
         } else if (const auto* a = std::get_if<Arrive>(&step)) {
-            const int64_t now = kStart + static_cast<int64_t>(a->ms * kMs);
-            for (const Answer& answer : keeper.Take(a->bytes, now))
-                answers.push_back(Describe(answer));
+            for (const Answer& answer : keeper.Take(a->bytes, At(a->ms)))
+                answers.push_back(Describe(answer, keeper.FrameOnLine()));
         }
     }
     return answers;
@@ -136,7 +153,7 @@ const Script kScripts[] = {
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{20, Link()},
       Send{20, SentFrame::Ident, QByteArray(1, 0x02)}, Arrive{40, Ident()},
       Send{40, R, ReadRequestFrame(0x40, 16)}, Arrive{70, Block(0x40)}},
-     {"link", "ident", "block for request"}},
+     {"link for request", "ident for request", "block for request"}},
     {"TwoReadRepliesTogetherAreEachTaken",
      {Send{0, R, ReadRequestFrame(0x200, 16)}, Arrive{60, Block(0x1F0) + Block(0x200)}},
      {"block", "block for request"}},
@@ -204,7 +221,7 @@ const Script kScripts[] = {
     {"HandshakeReplyThenAnAckTooSoonForTheNextFrame",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Send{300, SentFrame::Handshake, "PROGRAM"},
       Arrive{300.2, Link()}, Send{301, W, Write(0x100)}, Arrive{302, Ack()}},
-     {"link", "ack earlier"}},
+     {"link for request", "ack earlier"}},
     // A late answer of the first send, while the repeat is leaving: the frame was taken, but
     // the answer is not the repeat's.
     {"LateAnswerOfAFirstSendWhileItsRepeatLeaves",
@@ -225,14 +242,14 @@ const Script kScripts[] = {
      {Send{-200, SentFrame::Handshake, "PROGRAM"}, Arrive{0, Link()}, Send{0, W, Write(0x100)},
       Arrive{200, Ack()}, Send{200, W, Write(0x110)}, Arrive{400, Ack()},
       Send{400, W, Write(0x120)}, Arrive{600, Ack()}},
-     {"link", "ack mine", "ack mine", "ack mine"}},
+     {"link for request", "ack mine", "ack mine", "ack mine"}},
     {"QuickAcksAfterSlowLinkRepliesAreMine",
      {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{70, Link()},
       Send{70, SentFrame::Ident, QByteArray(1, 0x02)}, Arrive{150, Ident()},
       Send{150, R, ReadRequestFrame(0x40, 16)}, Arrive{260, Block(0x40)},
       Send{260, W, Write(0x100)}, Arrive{284, Ack()}, Send{284, W, Write(0x110)},
       Arrive{308, Ack()}},
-     {"link", "ident", "block for request", "ack mine", "ack mine"}},
+     {"link for request", "ident for request", "block for request", "ack mine", "ack mine"}},
     // Acknowledges too soon for the frame on the line, many and close together, are a flood:
     // the one after them is none either.
     {"AcksTooSoonInAFloodMakeTheNextNone",
@@ -285,6 +302,38 @@ const Script kExpectations[] = {
      {"ack mine", "ack mine"}},
 };
 
+// An answer is judged only against a send that has left the port, once that send could have
+// passed the line: a frame put on the line that waits to go out has no answer yet, and what
+// comes meanwhile is the frame before's.
+const Script kDepartures[] = {
+    // The repeat of a read request is answered with a reply naming the next block: that block's
+    // request waits to go out, so the reply is not its.
+    {"ReplyNamingAWaitingRequestIsTheFrameBefores",
+     {Send{0, R, ReadRequestFrame(0x100, 16)}, Send{300, R, ReadRequestFrame(0x100, 16)},
+      Arrive{330, Block(0x100)}, Wait{330, R, ReadRequestFrame(0x110, 16)},
+      Arrive{353, Block(0x110)}, Leave{380}, Arrive{420, Block(0x110)}},
+     {"block for request", "block of the frame before", "block for request"}},
+    {"AckWhileAWriteFrameWaitsIsTheFrameBefores",
+     {Send{0, W, Write(0x100)}, Arrive{30, Ack()}, Wait{30, W, Write(0x110)}, Arrive{31, Ack()},
+      Leave{40}, Arrive{70, Ack()}},
+     {"ack mine", "ack mine of the frame before", "ack mine"}},
+    // A repeat that waits to go out: the frame's first send has left and is answered.
+    {"RepeatWaitingLeavesTheFirstSendToBeAnswered",
+     {Send{0, W, Write(0x100)}, Wait{300, W, Write(0x100)}, Arrive{320, Ack()}},
+     {"ack mine"}},
+    {"ReplyBeforeItsRequestCouldHavePassedIsNotItsOwn",
+     {Send{0, R, ReadRequestFrame(0x110, 16)}, Arrive{3, Block(0x110)}, Arrive{30, Block(0x110)}},
+     {"block", "block for request"}},
+    {"LinkReplyBeforeTheHandshakeCouldHavePassedIsNotItsOwn",
+     {Send{0, SentFrame::Handshake, "PROGRAM"}, Arrive{5, Link()}, Arrive{20, Link()}},
+     {"link", "link for request"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Departures, LineKeeperTest, ::testing::ValuesIn(kDepartures),
+                         [](const ::testing::TestParamInfo<Script>& info) {
+                             return std::string(info.param.name);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Expectations, LineKeeperTest, ::testing::ValuesIn(kExpectations),
                          [](const ::testing::TestParamInfo<Script>& info) {
                              return std::string(info.param.name);
@@ -298,40 +347,68 @@ INSTANTIATE_TEST_SUITE_P(Rules, LineKeeperTest, ::testing::ValuesIn(kScripts),
 TEST(LineKeeperStateTest, AnswerArrivingUntilTheLineIsQuiet) {
     LineKeeper keeper;
     keeper.Reset(kByteNs, kTimeOutNs);
-    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart, kStart);
+    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart);
+    keeper.Departed(kStart);
     EXPECT_FALSE(keeper.AnswerArriving(kStart));
     EXPECT_TRUE(keeper.Take(Block(0x200).left(5), kStart + 10 * kMs).empty());
     EXPECT_TRUE(keeper.AnswerArriving(kStart + 20 * kMs));
     EXPECT_FALSE(keeper.AnswerArriving(kStart + 10 * kMs + LineKeeper::kQuietNs));
 }
 
-TEST(LineKeeperStateTest, ARepeatIsTheSameFrameOnTheLine) {
+// Bytes that began a reply with a damaged length (255 bytes to come) and noise after them
+// every 20 ms: no reply is still arriving once the longest reply would have passed the line and
+// the line been quiet besides.
+TEST(LineKeeperStateTest, NoiseAfterBytesThatBeganAReplyIsNoReplyArriving) {
     LineKeeper keeper;
     keeper.Reset(kByteNs, kTimeOutNs);
-    keeper.Sent(W, Write(0x100), kStart, kStart);
-    const uint64_t frame = keeper.FrameOnLine();
-    keeper.Sent(W, Write(0x100), kStart + 300 * kMs, kStart + 300 * kMs);
-    EXPECT_EQ(keeper.FrameOnLine(), frame) << "a repeat is the same frame";
-    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart) << "it is on the line since its first send";
-    EXPECT_EQ(keeper.LastSentNs(), kStart + 300 * kMs);
-    EXPECT_EQ(keeper.Sends(), 2);
-    keeper.Sent(W, Write(0x110), kStart + 350 * kMs, kStart + 350 * kMs);
-    EXPECT_EQ(keeper.FrameOnLine(), frame + 1);
-    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 350 * kMs);
+    keeper.Sent(R, ReadRequestFrame(0x200, 16), kStart);
+    keeper.Departed(kStart);
+    QByteArray begun = Block(0x200).left(6);
+    begun[3] = static_cast<char>(0xFF);
+    EXPECT_TRUE(keeper.Take(begun, At(30)).empty());
+    // The longest reply passes the line in 22.9 ms: with the quiet time, 62.9 ms after its first
+    // byte.
+    for (int ms = 50; ms <= 290; ms += 20) {
+        EXPECT_TRUE(keeper.Take(QByteArray(1, char(0xFF)), At(ms)).empty());
+        EXPECT_EQ(keeper.AnswerArriving(At(ms + 1)), ms + 1 < 93) << ms + 1 << " ms";
+    }
 }
 
-// A frame put on the line while the one before is still leaving is timed from when it can
-// leave: an answer before it could then have passed is not its own.
-TEST(LineKeeperStateTest, FrameHeldBackIsTimedFromItsDeparture) {
+// A frame is on the line from the moment it is put there; its sends are timed when they leave
+// the port, and a repeat is the same frame.
+TEST(LineKeeperStateTest, FrameOnTheLineAndItsSends) {
     LineKeeper keeper;
     keeper.Reset(kByteNs, kTimeOutNs);
-    keeper.Sent(W, Write(0x100), kStart, kStart + 20 * kMs);
+    keeper.Sent(W, Write(0x100), kStart);
+    const uint64_t frame = keeper.FrameOnLine();
+    EXPECT_EQ(keeper.PutOnLineNs(), kStart);
+    EXPECT_EQ(keeper.Sends(), 0) << "no send has left yet";
+    keeper.Departed(kStart + 20 * kMs);
+    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 20 * kMs);
+    keeper.Sent(W, Write(0x100), kStart + 320 * kMs);
+    EXPECT_EQ(keeper.FrameOnLine(), frame) << "a repeat is the same frame";
+    EXPECT_EQ(keeper.Sends(), 1) << "the repeat waits to go out";
+    keeper.Departed(kStart + 330 * kMs);
+    EXPECT_EQ(keeper.PutOnLineNs(), kStart);
+    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 20 * kMs);
+    EXPECT_EQ(keeper.LastSentNs(), kStart + 330 * kMs);
+    EXPECT_EQ(keeper.Sends(), 2);
+    keeper.Sent(W, Write(0x110), kStart + 350 * kMs);
+    EXPECT_EQ(keeper.FrameOnLine(), frame + 1);
+    EXPECT_EQ(keeper.PutOnLineNs(), kStart + 350 * kMs);
+}
+
+// A frame that waits to go out is timed from its departure: an answer before it could then have
+// passed is not its own.
+TEST(LineKeeperStateTest, FrameThatWaitedIsTimedFromItsDeparture) {
+    LineKeeper keeper;
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(W, Write(0x100), kStart);
     keeper.Departed(kStart + 23 * kMs);
-    EXPECT_EQ(keeper.FrameOnLineSinceNs(), kStart + 23 * kMs);
     std::vector<std::string> answers;
     for (const int64_t ms : {30, 50})
         for (const Answer& a : keeper.Take(Ack(), kStart + ms * kMs))
-            answers.push_back(Describe(a));
+            answers.push_back(Describe(a, keeper.FrameOnLine()));
     EXPECT_EQ(answers, (std::vector<std::string>{"ack earlier", "ack mine"}));
 }
 
@@ -340,43 +417,206 @@ TEST(LineKeeperStateTest, FrameHeldBackIsTimedFromItsDeparture) {
 TEST(LineKeeperStateTest, HoldLastsAsLongAsTheAnswerTookAndEndsWithTheExpectedAnswer) {
     LineKeeper keeper;
     keeper.Reset(kByteNs, kTimeOutNs);
-    keeper.Sent(W, Write(0x100), kStart, kStart);
-    keeper.Sent(W, Write(0x100), kStart + 300 * kMs, kStart + 300 * kMs);
+    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Departed(kStart);
+    keeper.Sent(W, Write(0x100), kStart + 300 * kMs);
+    keeper.Departed(kStart + 300 * kMs);
     std::vector<std::string> answers;
     auto take = [&](int ms) {
         for (const Answer& a : keeper.Take(Ack(), kStart + ms * kMs))
-            answers.push_back(Describe(a));
+            answers.push_back(Describe(a, keeper.FrameOnLine()));
     };
     take(450);
-    keeper.Sent(W, Write(0x110), kStart + 450 * kMs, kStart + 600 * kMs);
+    keeper.Sent(W, Write(0x110), kStart + 450 * kMs);
     EXPECT_EQ(keeper.HoldUntilNs(), kStart + 600 * kMs);
     EXPECT_TRUE(keeper.AnswersExpected(kStart + 590 * kMs));
     take(590);  // the repeat's answer: not the next frame's
     EXPECT_FALSE(keeper.AnswersExpected(kStart + 591 * kMs));
     keeper.Departed(kStart + 591 * kMs);
     take(616);
-    EXPECT_EQ(answers, (std::vector<std::string>{"ack mine", "ack earlier", "ack mine"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"ack mine", "ack earlier of the frame before",
+                                                 "ack mine"}));
 }
+
+// The next frame after one sent twice waits for the answer of the other send as long as the
+// answer taken took after the send it answers: an answer too soon to answer the repeat answers
+// the first send, and the repeat's answer may still be a time-out away.
+struct SecondSendCase {
+    const char* name;
+    SentFrame kind;
+    QByteArray frame;
+    QByteArray answer;
+    double answerMs;  // the repeat goes out at 300 ms
+    int64_t holdNs;   // how long the next frame waits, for the answer or for a quiet line
+};
+
+void PrintTo(const SecondSendCase& c, std::ostream* os) { *os << c.name; }
+
+class LineKeeperSecondSendTest : public ::testing::TestWithParam<SecondSendCase> {};
+
+TEST_P(LineKeeperSecondSendTest, NextFrameWaitsAsLongAsTheAnswerTook) {
+    const SecondSendCase& c = GetParam();
+    LineKeeper keeper;
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(c.kind, c.frame, kStart);
+    keeper.Departed(kStart);
+    keeper.Sent(c.kind, c.frame, At(300));
+    keeper.Departed(At(300));
+    ASSERT_EQ(keeper.Take(c.answer, At(c.answerMs)).size(), 1u);
+    keeper.Sent(W, Write(0x300), At(c.answerMs));
+    const int64_t hold =
+        ExpectsAck(c.kind) ? keeper.HoldUntilNs() - At(c.answerMs) : keeper.QuietNs();
+    EXPECT_EQ(hold, c.holdNs);
+}
+
+const SecondSendCase kSecondSends[] = {
+    // 30 ms after the repeat: it may be the repeat's own.
+    {"AckOfTheRepeat", W, Write(0x100), Ack(), 330, 30 * kMs},
+    {"ReplyToTheRepeat", R, ReadRequestFrame(0x100, 16), Block(0x100), 330, 30 * kMs},
+    // 5 ms after the repeat: too soon for the repeat to have been answered.
+    {"AckOfTheFirstSend", W, Write(0x100), Ack(), 305, kTimeOutNs},
+    {"ReplyToTheFirstSend", R, ReadRequestFrame(0x100, 16), Block(0x100), 305, kTimeOutNs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sends, LineKeeperSecondSendTest, ::testing::ValuesIn(kSecondSends),
+                         [](const ::testing::TestParamInfo<SecondSendCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // At the time-out, bytes that began an answer and stopped are cut: their first byte is garbage,
 // and an acknowledge held behind it is still taken.
 TEST(LineKeeperStateTest, CutAtTheTimeOutFreesAnAnswerHeldBehindAStrayByte) {
     LineKeeper keeper;
     keeper.Reset(kByteNs, kTimeOutNs);
-    keeper.Sent(W, Write(0x100), kStart, kStart);
+    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Departed(kStart);
     EXPECT_TRUE(keeper.Take(QByteArray(1, 0x57), kStart + 5 * kMs).empty());
     EXPECT_TRUE(keeper.Take(Ack(), kStart + 25 * kMs).empty()) << "W 06 may begin a read reply";
     std::vector<std::string> cut;
-    for (const Answer& a : keeper.CutIncomplete(kStart + 300 * kMs)) cut.push_back(Describe(a));
+    for (const Answer& a : keeper.CutIncomplete(kStart + 300 * kMs))
+        cut.push_back(Describe(a, keeper.FrameOnLine()));
     EXPECT_EQ(cut, (std::vector<std::string>{"garbage", "ack mine"}));
     EXPECT_TRUE(keeper.CutIncomplete(kStart + 600 * kMs).empty());
+}
+
+// A reply whose first piece came before the time-out and the rest well after it: what can still
+// grow into the reply the frame on the line asked for is kept at the time-out and joined with
+// the rest; what cannot is cut.
+struct PiecesCase {
+    const char* name;
+    SentFrame kind;
+    QByteArray frame;
+    QByteArray first;  // 1 ms before the time-out
+    QByteArray rest;   // 100 ms after it
+    std::vector<std::string> atTimeOut;
+    std::vector<std::string> withTheRest;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) { *os << c.name; }
+
+class LineKeeperPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(LineKeeperPiecesTest, JoinedAcrossTheTimeOutOnlyForTheFrameOnTheLine) {
+    const PiecesCase& c = GetParam();
+    LineKeeper keeper;
+    keeper.Reset(kByteNs, kTimeOutNs);
+    keeper.Sent(c.kind, c.frame, kStart);
+    keeper.Departed(kStart);
+    EXPECT_TRUE(keeper.Take(c.first, kStart + 299 * kMs).empty());
+    std::vector<std::string> cut, joined;
+    for (const Answer& a : keeper.CutIncomplete(kStart + 340 * kMs))
+        cut.push_back(Describe(a, keeper.FrameOnLine()));
+    keeper.Sent(c.kind, c.frame, kStart + 340 * kMs);  // the repeat
+    keeper.Departed(kStart + 340 * kMs);
+    for (const Answer& a : keeper.Take(c.rest, kStart + 400 * kMs))
+        joined.push_back(Describe(a, keeper.FrameOnLine()));
+    EXPECT_EQ(cut, c.atTimeOut);
+    EXPECT_EQ(joined, c.withTheRest);
+}
+
+const PiecesCase kPieces[] = {
+    {"ReadReply",
+     R,
+     ReadRequestFrame(0x200, 16),
+     Block(0x200).left(11),
+     Block(0x200).mid(11),
+     {},
+     {"block for request"}},
+    {"ReadReplyHeaderOnly",
+     R,
+     ReadRequestFrame(0x200, 16),
+     Block(0x200).left(3),
+     Block(0x200).mid(3),
+     {},
+     {"block for request"}},
+    {"LinkReply",
+     SentFrame::Handshake,
+     "PROGRAM",
+     Link().left(1),
+     Link().mid(1),
+     {},
+     {"link for request"}},
+    {"IdentReply",
+     SentFrame::Ident,
+     QByteArray(1, 0x02),
+     Ident().left(6),
+     Ident().mid(6),
+     {},
+     {"ident for request"}},
+    // The reply of another block is none the frame asked for: cut, and its rest is garbage,
+    // its closing 06h among it (it comes amid a flood of garbage).
+    {"ReplyOfAnotherBlock",
+     R,
+     ReadRequestFrame(0x200, 16),
+     Block(0x1F0).left(11),
+     Block(0x1F0).mid(11),
+     {"garbage"},
+     {"garbage"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LineKeeperPiecesTest, ::testing::ValuesIn(kPieces),
+                         [](const ::testing::TestParamInfo<PiecesCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A read request sent twice, then the next frame: the radio may still be answering the read's
+// repeat, and that reply may straddle the next frame's time-out. It is joined then, and taken as
+// the answer of the frame before; the reply of a read sent once is cut as before.
+TEST(LineKeeperStateTest, ReplyOfAReadSentTwiceIsJoinedAcrossTheNextFramesTimeOut) {
+    for (const int sends : {1, 2}) {
+        SCOPED_TRACE(sends == 1 ? "read sent once" : "read sent twice");
+        LineKeeper keeper;
+        keeper.Reset(kByteNs, kTimeOutNs);
+        const QByteArray read = ReadRequestFrame(0x3D00, 16);
+        for (int i = 0; i < sends; ++i) {
+            keeper.Sent(R, read, kStart + i * 300 * kMs);
+            keeper.Departed(kStart + i * 300 * kMs);
+        }
+        const int64_t next = kStart + 700 * kMs;
+        keeper.Sent(R, ReadRequestFrame(0x40, 16), next);
+        keeper.Departed(next);
+        EXPECT_TRUE(keeper.Take(Block(0x3D00).left(10), next + 299 * kMs).empty());
+        std::vector<std::string> cut, joined;
+        for (const Answer& a : keeper.CutIncomplete(next + 340 * kMs))
+            cut.push_back(Describe(a, keeper.FrameOnLine()));
+        for (const Answer& a : keeper.Take(Block(0x3D00).mid(10), next + 400 * kMs))
+            joined.push_back(Describe(a, keeper.FrameOnLine()));
+        if (sends == 2) {
+            EXPECT_EQ(cut, std::vector<std::string>{});
+            EXPECT_EQ(joined, std::vector<std::string>{"block"});
+        } else {
+            EXPECT_EQ(cut, std::vector<std::string>{"garbage"});
+            EXPECT_EQ(joined, std::vector<std::string>{"garbage"});
+        }
+    }
 }
 
 // A line that takes no time (a pseudo-terminal, known by its port): an answer is never too soon.
 TEST(LineKeeperStateTest, OnALineThatTakesNoTimeNoAnswerIsTooSoon) {
     LineKeeper keeper;
     keeper.Reset(0, kTimeOutNs);
-    keeper.Sent(W, Write(0x100), kStart, kStart);
+    keeper.Sent(W, Write(0x100), kStart);
+    keeper.Departed(kStart);
     const std::vector<Answer> answers = keeper.Take(Ack(), kStart);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].fit, AnswerFit::Mine);

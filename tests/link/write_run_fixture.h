@@ -6,6 +6,7 @@
 // for its first frame. What a write costs is told in the words of the line: frames, blocks sent
 // more than once, seconds.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -74,6 +75,9 @@ protected:
         port->onWrite = [this](const QByteArray& frame) {
             sent.push_back({clock.NowNs(), FrameText(frame)});
             if (alsoOnWrite) alsoOnWrite(frame);
+        };
+        radio.beforeLoss = [this](const RadioSimulator::LossRecord&) {
+            memoryBeforeLoss.push_back(radio.memory);
         };
     }
 
@@ -225,15 +229,41 @@ protected:
         return Blocks(missing);
     }
 
-    // "Complete" only with every block of the plan as packed.
+    // The blocks of the plan the radio did not hold as packed when it took the last read
+    // request: a loss after it, no read could show.
+    QStringList DifferingAtTheLastRead() const {
+        const std::vector<RadioSimulator::Frame>& frames = radio.Frames();
+        size_t reads = 0;  // frames up to the last read
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].kind == Kind::Read) reads = i + 1;
+        std::array<uint8_t, kSimMemorySize> memory = radio.memory;
+        for (size_t i = 0; i < radio.Losses().size() && i < memoryBeforeLoss.size(); ++i) {
+            if (radio.Losses()[i].framesBefore >= reads) {
+                memory = memoryBeforeLoss[i];
+                break;
+            }
+        }
+        QStringList differing;
+        for (const int32_t block : plan)
+            for (int i = 0; i < 16; ++i)
+                if (memory[static_cast<size_t>(block + i)] != packed[block + i]) {
+                    differing << Hex4(block);
+                    break;
+                }
+        return differing;
+    }
+
+    // "Complete" only with every block of the plan as packed, as far as a read could show.
     void ExpectNoLie(const Outcome& outcome) {
         if (outcome.Result() == T(2005)) {
-            EXPECT_EQ(Joined(DifferingBlocks()), "")
+            EXPECT_EQ(Joined(DifferingAtTheLastRead()), "")
                 << "\"complete\" with blocks differing; " << Cost();
         }
     }
 
     std::vector<Sent> sent;
+    // The radio's memory just before each loss.
+    std::vector<std::array<uint8_t, kSimMemorySize>> memoryBeforeLoss;
 };
 
 }  // namespace meridant::test

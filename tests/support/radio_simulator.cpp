@@ -164,6 +164,7 @@ void RadioSimulator::ClearLog() {
     frames_.clear();
     violations_.clear();
     applied_.clear();
+    losses_.clear();
     dropped_ = 0;
 }
 
@@ -274,6 +275,8 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         }
         const int64_t firstNs = arrivalNs(0);
         const int64_t endNs = arrivalNs(length - 1);
+        // A loss due by now comes before the radio takes the frame.
+        ApplyLossesDue(endNs);
         if (!heldReply_.isEmpty()) {
             // The line lets go of the reply it held as soon as the next frame comes.
             ReplyPart held{std::exchange(heldReply_, {}), 0};
@@ -305,6 +308,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
         sessionBefore_ = inSession_;
         factorySessionBefore_ = factorySession_;
         frameStartNs_ = firstNs;
+        frameEndNs_ = endNs;
         if (extra == nullptr && !factoryHandshake.isEmpty() && frame.bytes == factoryHandshake) {
             frame.kind = FrameKind::Factory;
             frames_.push_back(frame);
@@ -353,6 +357,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::FeedAt(const QByteArray& 
                 memory[a] = At(frame.bytes, 4 + i);
             }
             writeCache_.push_back(cached);
+            acknowledged_.push_back(cached);
         }
         for (ScriptedFault& scripted : faults_) {
             ++scripted.framesTaken;
@@ -523,7 +528,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
             for (qsizetype i = 0; i < pieces; ++i) {
                 const qsizetype to = reply.size() * (i + 1) / pieces;
                 parts.push_back(paced(reply.mid(from, std::max<qsizetype>(to - from, 0)),
-                                      static_cast<int>(i) * gapMs));
+                                      rule->splitAfterMs + static_cast<int>(i) * gapMs));
                 from = to;
             }
             parts.front().stallMs = rule->stallMs;
@@ -587,12 +592,7 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
         case Fault::Reset: {
             // The newest cached writes go first, so that a block written twice gets back what
             // it held before both.
-            for (int i = 0; i < rule->lostBlocks && !writeCache_.empty(); ++i) {
-                const CachedWrite& cached = writeCache_.back();
-                for (qsizetype k = 0; k < cached.before.size(); ++k)
-                    memory[cached.address + k] = At(cached.before, k);
-                writeCache_.pop_back();
-            }
+            for (int i = 0; i < rule->lostBlocks && !writeCache_.empty(); ++i) UndoNewestWrite();
             if (rule->leaveSession) {
                 // A power dip: the frame is lost with the session, and what the cache still
                 // held had reached the memory.
@@ -628,8 +628,81 @@ std::vector<RadioSimulator::ReplyPart> RadioSimulator::Answer(const Frame& frame
                     static_cast<char>(At(damaged, rule->byteAt) ^ rule->byteXor);
             return {paced(damaged)};
         }
+        case Fault::Loss: {
+            if (rule->lossAfterMs > 0) {
+                // Once the frame is taken: it is answered from what the radio holds now.
+                const int64_t dueNs = frameEndNs_ + int64_t{rule->lossAfterMs} * 1000000;
+                const auto at = std::upper_bound(
+                    pendingLosses_.begin(), pendingLosses_.end(), dueNs,
+                    [](int64_t ns, const PendingLoss& loss) { return ns < loss.dueNs; });
+                pendingLosses_.insert(at, {dueNs, rule->lostBlocks, rule->leaveSession});
+                lossMoments_.push_back(dueNs);
+                if (reply.isEmpty()) return {};
+                return {paced(reply)};
+            }
+            // The frame, already recorded, is taken after the loss.
+            Lose(rule->lostBlocks, rule->leaveSession, frameEndNs_, frames_.size() - 1);
+            if (rule->leaveSession) {
+                // The frame is lost with the session.
+                *store = false;
+                return {};
+            }
+            // A read is answered from what the radio holds after the loss.
+            if (frame.kind == FrameKind::Read && !reply.isEmpty())
+                return {paced(ReadReply(frame.address))};
+            if (reply.isEmpty()) return {};
+            return {paced(reply)};
+        }
+        case Fault::Mislabel: {
+            if (frame.kind != FrameKind::Read || reply.size() < 22) return {paced(reply)};
+            QByteArray labelled = reply;
+            labelled[1] = static_cast<char>((rule->replyAddress >> 8) & 0xFF);
+            labelled[2] = static_cast<char>(rule->replyAddress & 0xFF);
+            labelled[20] = static_cast<char>(ChecksumOf(labelled));
+            return {paced(labelled)};
+        }
     }
     return {};
+}
+
+bool RadioSimulator::UndoNewestWrite() {
+    if (acknowledged_.empty()) return false;
+    const CachedWrite& newest = acknowledged_.back();
+    for (qsizetype k = 0; k < newest.before.size(); ++k)
+        memory[static_cast<size_t>(newest.address + k)] = At(newest.before, k);
+    acknowledged_.pop_back();
+    // The write cache holds the newest of them, those since the handshake.
+    if (!writeCache_.empty()) writeCache_.pop_back();
+    return true;
+}
+
+void RadioSimulator::LoseLastAcknowledged(int blocks, bool leaveSession, int64_t atNs) {
+    Lose(blocks, leaveSession, atNs, frames_.size());
+}
+
+void RadioSimulator::Lose(int blocks, bool leaveSession, int64_t atNs, size_t framesBefore) {
+    LossRecord loss{atNs, blocks, 0, leaveSession, framesBefore};
+    if (beforeLoss) beforeLoss(loss);
+    for (int i = 0; i < blocks; ++i)
+        if (UndoNewestWrite()) ++loss.lost;
+    if (leaveSession) {
+        // What the write cache held beyond the loss had reached the memory.
+        inSession_ = false;
+        factorySession_ = false;
+        resetOutOfSession_ = true;
+        writeCache_.clear();
+    }
+    losses_.push_back(loss);
+}
+
+std::vector<int64_t> RadioSimulator::TakeLossMoments() { return std::exchange(lossMoments_, {}); }
+
+void RadioSimulator::ApplyLossesDue(int64_t nowNs) {
+    while (!pendingLosses_.empty() && pendingLosses_.front().dueNs <= nowNs) {
+        const PendingLoss loss = pendingLosses_.front();
+        pendingLosses_.erase(pendingLosses_.begin());
+        LoseLastAcknowledged(loss.blocks, loss.leaveSession, loss.dueNs);
+    }
 }
 
 // ---- Random faults ---------------------------------------------------------------------
@@ -727,6 +800,10 @@ const char* FaultName(RadioSimulator::Fault fault) {
             return "cable off";
         case Fault::DamagedByte:
             return "damaged byte";
+        case Fault::Loss:
+            return "loss";
+        case Fault::Mislabel:
+            return "reply labelled for another block";
     }
     return "?";
 }
@@ -900,7 +977,11 @@ void SimulatedSerialPort::DiscardDeviceOutput() {
 
 void SimulatedSerialPort::FeedRadio(const QByteArray& bytes, int64_t startNs, int64_t byteNs) {
     const uint64_t generation = generation_;
-    const std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, startNs, byteNs);
+    std::vector<RadioSimulator::ReplyPart> parts = radio_->FeedAt(bytes, startNs, byteNs);
+    if (byteByByte_) parts = OneByteEach(parts);
+    // A loss the radio put off comes at its moment, whatever the line does meanwhile.
+    for (const int64_t dueNs : radio_->TakeLossMoments())
+        RunAt(dueNs, [this, dueNs] { radio_->ApplyLossesDue(dueNs); });
     if (!chattering_ && radio_->CableOffSinceNs()) {
         chattering_ = true;
         ChatterAt(*radio_->CableOffSinceNs() + radio_->chatter.everyNs, ++chatterSerial_);
@@ -928,6 +1009,28 @@ void SimulatedSerialPort::FeedRadio(const QByteArray& bytes, int64_t startNs, in
     }
 }
 
+// ---- Answers judged against the frames that went out ----
+
+std::vector<RadioSimulator::ReplyPart> SimulatedSerialPort::OneByteEach(
+    const std::vector<RadioSimulator::ReplyPart>& parts) {
+    std::vector<RadioSimulator::ReplyPart> bytes;
+    for (const RadioSimulator::ReplyPart& part : parts) {
+        const qsizetype n = part.bytes.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            RadioSimulator::ReplyPart byte = part;
+            byte.bytes = part.bytes.mid(k, 1);
+            // Each byte one character after the one before it on the line: a byte the line
+            // held back holds back what follows it.
+            byte.dueNs = std::max<int64_t>(part.dueNs - (n - 1 - k) * WireByteNs(),
+                                           lastByteDueNs_ + WireByteNs());
+            byte.stallMs = k == 0 ? part.stallMs : 0;
+            lastByteDueNs_ = byte.dueNs;
+            bytes.push_back(byte);
+        }
+    }
+    return bytes;
+}
+
 bool SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, int64_t dueNs) {
     if (fakeClock_ == nullptr) {
         while (NowNs() < dueNs) {
@@ -939,6 +1042,7 @@ bool SimulatedSerialPort::Deliver(const QByteArray& bytes, uint64_t generation, 
     if (it != scheduled_.end()) scheduled_.erase(it);
     lastDeliveryNs_ = Now();
     awaitingSend_ = true;
+    if (onDeliver) onDeliver(bytes);
     Received(bytes);
     return true;
 }
@@ -1099,6 +1203,11 @@ void PtyRadio::OnReadable() {
         const std::vector<RadioSimulator::ReplyPart> parts =
             radio_->FeedAt(QByteArray(buffer, static_cast<qsizetype>(n)), NowNs(), byteNs_);
         for (const RadioSimulator::ReplyPart& part : parts) SendAt(part.bytes, part.dueNs);
+        for (const int64_t dueNs : radio_->TakeLossMoments()) {
+            const int waitMs = static_cast<int>(std::max<int64_t>((dueNs - NowNs()) / 1000000, 0));
+            QTimer::singleShot(waitMs, Qt::PreciseTimer, this,
+                               [this, dueNs] { radio_->ApplyLossesDue(dueNs); });
+        }
     }
 }
 

@@ -7,8 +7,9 @@
 // or drop its replies, or faults drawn at random frame by frame; the replies can be timed as a
 // 9600-baud line delivers them, at the radio's own pace for each kind of frame (a pace that may
 // change at a chosen frame), and a busy radio drops a frame that arrives while it is still
-// answering. It can also reset and lose the blocks it took last (and the session with them), or
-// lose its cable, after which the line delivers nothing but noise until the cable is back. It
+// answering. It can also reset and lose the blocks it took last (and the session with them), lose
+// the last blocks it acknowledged at any moment (staying in its session or leaving it), or lose
+// its cable, after which the line delivers nothing but noise until the cable is back. It
 // records every frame and what a real radio would suffer: a write into the information area, a
 // write of the test bytes outside a factory session that has read them first, or a write past
 // the end of the transferred area.
@@ -96,6 +97,17 @@ public:
         CableOff,
         // The reply with its byte `byteAt` changed by `byteXor` (a byte damaged on the line).
         DamagedByte,
+        // The radio loses the last `lostBlocks` blocks it acknowledged (LoseLastAcknowledged),
+        // `lossAfterMs` after this frame has arrived whole: at 0 before it takes the frame (a
+        // read then shows what the loss left, and with `leaveSession` the frame is lost with
+        // the session), later once it has taken it (a read then shows what it held before the
+        // loss, which comes between this frame and the next, or while a reply is on its way).
+        // The frame is answered as usual otherwise.
+        Loss,
+        // ---- Answers judged against the frames that went out ----
+        // A read reply that names `replyAddress` and carries the data of the block asked for,
+        // with a right checksum: a radio that labels a reply wrongly.
+        Mislabel,
     };
 
     // One scripted fault: applies to the next `times` frames of `kind` (and `address`, when
@@ -123,6 +135,10 @@ public:
         int afterWriteOf = -1;
         int afterWriteTimes = 1;
         int afterFrames = 0;
+        int lossAfterMs = 0;  // Loss (with lostBlocks and leaveSession)
+        // ---- Answers judged against the frames that went out ----
+        // Split: the first part so much later than the radio's pace (the others after it).
+        int splitAfterMs = 0;
     };
 
     // A reply part and the time (ms after the frame arrived) at which it goes out.
@@ -269,6 +285,34 @@ public:
     const QStringList& Violations() const { return violations_; }
     void ClearLog();
 
+    // The radio loses the last `blocks` blocks it acknowledged, newest first, in the order it
+    // acknowledged them: a block written twice is two of them, and blocks acknowledged before
+    // the last handshake count too (a block lost this way is no longer one it acknowledged, so
+    // the next loss reaches further back). Each gets back what it held before that write. With
+    // `leaveSession` the radio leaves its session as well: until the next handshake it answers
+    // no identification, read or write frame. `atNs` is when (on the clock of FeedAt), for the
+    // record.
+    void LoseLastAcknowledged(int blocks, bool leaveSession = false, int64_t atNs = 0);
+    // A loss that happened: when, how many blocks it was to lose and how many it lost (fewer
+    // when the radio had acknowledged fewer), and how many frames the radio had taken before
+    // it (Frames()).
+    struct LossRecord {
+        int64_t atNs = 0;
+        int blocks = 0;
+        int lost = 0;
+        bool leftSession = false;
+        size_t framesBefore = 0;
+    };
+    const std::vector<LossRecord>& Losses() const { return losses_; }
+    // Called just before a loss changes the memory.
+    std::function<void(const LossRecord& loss)> beforeLoss;
+    // Losses that a rule (Fault::Loss) put off until a later moment: the moments not yet
+    // handed out (the port applies each at its moment, ApplyLossesDue), and the losses due by
+    // `nowNs` applied. A loss due by the time a frame has arrived whole comes before the radio
+    // takes that frame.
+    std::vector<int64_t> TakeLossMoments();
+    void ApplyLossesDue(int64_t nowNs);
+
     // True between an acknowledged handshake and "END".
     bool InSession() const { return inSession_; }
     // True while the session was opened with the factory handshake.
@@ -325,6 +369,7 @@ private:
     bool sessionBefore_ = false;  // the session flags before the frame being answered
     bool factorySessionBefore_ = false;
     int64_t frameStartNs_ = 0;  // when the first byte of the frame being answered arrived
+    int64_t frameEndNs_ = 0;    // and when it had arrived whole
     std::vector<Extra> extras_;
     bool inSession_ = false;
     bool factorySession_ = false;
@@ -342,6 +387,20 @@ private:
     };
     std::vector<Answering> answering_;
     std::vector<AppliedFault> applied_;
+    // Every write the radio took and acknowledged, oldest first, with what it replaced; the
+    // write cache above is the part of it since the handshake.
+    std::vector<CachedWrite> acknowledged_;
+    struct PendingLoss {
+        int64_t dueNs;
+        int blocks;
+        bool leaveSession;
+    };
+    std::vector<PendingLoss> pendingLosses_;
+    std::vector<int64_t> lossMoments_;  // not yet handed out
+    std::vector<LossRecord> losses_;
+    // Undoes the newest write the radio acknowledged; false when there is none.
+    bool UndoNewestWrite();
+    void Lose(int blocks, bool leaveSession, int64_t atNs, size_t framesBefore);
 };
 
 // Faults drawn at random, frame by frame, for seeded runs of many faulty exchanges: each frame
@@ -420,6 +479,15 @@ public:
     // A USB serial adapter that hands what it received over every `ns` (its latency timer,
     // counted from the opening of the port); 0: at once.
     void SetHandOverEveryNs(int64_t ns) { handOverNs_ = ns; }
+
+    // ---- Answers judged against the frames that went out ----
+    // A port that hands every byte over on its own, as it arrives on the emulated wire (each
+    // byte of a reply one character time after the one before it), instead of each reply part
+    // whole.
+    void SetHandOverByteByByte(bool on) { byteByByte_ = on; }
+    // Called with the bytes of every hand-over of the radio's replies to the open port, before
+    // the program takes them.
+    std::function<void(const QByteArray& bytes)> onDeliver;
 
     // Bytes arriving on the line now, outside the radio's replies (noise, a late reply).
     void Inject(const QByteArray& bytes) {
@@ -502,6 +570,9 @@ private:
     // Runs `action` at `dueNs` on the fake clock, or on a timer of the steady clock, while the
     // port exists.
     void RunAt(int64_t dueNs, std::function<void()> action);
+    // The reply parts as a port that hands every byte over on its own delivers them.
+    std::vector<RadioSimulator::ReplyPart> OneByteEach(
+        const std::vector<RadioSimulator::ReplyPart>& parts);
 
     RadioSimulator* radio_;
     bool open_ = false;
@@ -512,6 +583,8 @@ private:
     int wireBaud_ = 0;
     FakeLinkClock* fakeClock_ = nullptr;
     int64_t handOverNs_ = 0;
+    bool byteByByte_ = false;
+    int64_t lastByteDueNs_ = 0;  // handed over one at a time: when the last byte is due
     int64_t openedNs_ = 0;
     // Deliveries scheduled and not yet made: due time and size.
     std::vector<std::pair<int64_t, qsizetype>> scheduled_;
