@@ -30,6 +30,22 @@ protected:
         pty.reset();
     }
 
+    // A write that must end "complete" within 110 s, leaving what was packed in every block of
+    // its plan in the radio.
+    void WriteCompletesWithThePackedImageInTheRadio() {
+        AnswerBoxes({{LangText(2005)}});
+        ASSERT_TRUE(StartWrite());
+        const auto packed = RadioImage;
+        const std::vector<int32_t> plan =
+            TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
+        ASSERT_TRUE(RunToEnd(110000));
+        ExpectAllBoxesShown();
+        for (const int32_t block : plan)
+            for (int i = 0; i < 16; ++i)
+                ASSERT_EQ(radio.memory[block + i], packed[block + i])
+                    << Hex4(block + i).toStdString();
+    }
+
     std::unique_ptr<PtyRadio> pty;
     std::unique_ptr<SerialPortsOverride> ports;
 };
@@ -223,17 +239,8 @@ TEST_P(PtyLateAckTest, WriteCompletesWithoutAQuestion) {
         rule.delayMs = std::uniform_int_distribution<int>(minMs, maxMs)(*rng);
         return rule;
     };
-    AnswerBoxes({{LangText(2005)}});
-    ASSERT_TRUE(StartWrite());
-    const auto packed = RadioImage;
-    const std::vector<int32_t> plan =
-        TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
-    ASSERT_TRUE(RunToEnd(110000));
-    ExpectAllBoxesShown();
+    ASSERT_NO_FATAL_FAILURE(WriteCompletesWithThePackedImageInTheRadio());
     EXPECT_FALSE(radio.AppliedFaults().empty());
-    for (const int32_t block : plan)
-        for (int i = 0; i < 16; ++i)
-            ASSERT_EQ(radio.memory[block + i], packed[block + i]) << Hex4(block + i).toStdString();
     ExpectAtRest();
 }
 
@@ -298,17 +305,8 @@ TEST_F(PtyExchangeTest, ReplyInTwoPiecesAcrossTheTimeOutIsTakenWhole) {
         rule.splitAfterMs = kWaitTimerInterval - 4;
         return rule;
     };
-    AnswerBoxes({{LangText(2005)}});
-    ASSERT_TRUE(StartWrite());
-    const auto packed = RadioImage;
-    const std::vector<int32_t> plan =
-        TheExchange().Plan().PlannedBlocks(kWriteFirstBlock, kLastBlock);
-    ASSERT_TRUE(RunToEnd(110000));
-    ExpectAllBoxesShown();
+    ASSERT_NO_FATAL_FAILURE(WriteCompletesWithThePackedImageInTheRadio());
     EXPECT_EQ(radio.AppliedFaults().size(), static_cast<size_t>(kSlowReads));
-    for (const int32_t block : plan)
-        for (int i = 0; i < 16; ++i)
-            ASSERT_EQ(radio.memory[block + i], packed[block + i]) << Hex4(block + i).toStdString();
     ExpectAtRest();
 }
 
