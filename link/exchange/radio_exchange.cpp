@@ -209,13 +209,7 @@ void Exchange::DoLoop(const LinkEvent& event) {
         NextCommStep();
         return;
     }
-    // Every read reply of a write goes to its ledger, whichever state takes it: a late reply
-    // that differs still shows a block the radio lost.
-    if (event.kind == LinkEvent::Kind::Answer && session_.CommOperation == kCommWrite &&
-        event.answer->read) {
-        const ReadReply& reply = *event.answer->read;
-        session_.ledger.ReplyArrived(reply.address, IsWrittenData(reply.address, reply.data));
-    }
+    if (event.kind == LinkEvent::Kind::Answer) HearReadReply(*event.answer);
     switch (state_) {
         case State::Idle:
             DoIdleComplete(event);
@@ -264,6 +258,15 @@ void Exchange::DoLoop(const LinkEvent& event) {
             break;
     }
     NextCommStep();
+}
+
+// Every read reply of a write goes to its ledger, whichever state takes it, and one that came
+// for a frame the exchange has gone on from too: a late reply that differs still shows a block
+// the radio lost.
+void Exchange::HearReadReply(const Answer& answer) {
+    if (!Running() || ending_ || session_.CommOperation != kCommWrite || !answer.read) return;
+    const ReadReply& reply = *answer.read;
+    session_.ledger.ReplyArrived(reply.address, IsWrittenData(reply.address, reply.data));
 }
 
 void Exchange::GoTo(State next, Entry entry) { next_ = Transition{next, entry}; }

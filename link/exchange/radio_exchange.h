@@ -188,6 +188,10 @@ public:
     // it (its DoXComplete), and the states it leads to are entered (their DoX, each sending its
     // frame).
     void DoLoop(const LinkEvent& event);
+    // An answer settled for a frame before the one the exchange now waits on (it came while the
+    // next frame waited to go out, or together with the answer that put it on the line): a
+    // read reply of a write still goes to the write's ledger; nothing else is done with it.
+    void HearReadReply(const Answer& answer);
 
     // An exchange runs (CommOperation is an operation).
     bool Running() const;

@@ -158,9 +158,14 @@ void RadioLink::HandleAnswers(const std::vector<Answer>& answers) {
     const uint64_t ends = exchange_->Ends();
     for (const Answer& answer : answers) {
         if (ends != exchange_->Ends() || !exchange_->Running()) return;
-        // Answers that came together are judged against the frame on the line when they came;
-        // once one of them has put the next frame on the line, the others were settled then.
-        if (answer.frame != line_.FrameOnLine()) continue;
+        // Answers are judged against the frame on the line when they came, or the frame before
+        // while that one waits to go out; an answer judged against an earlier frame than the
+        // one on the line now (one of them put the next frame on the line) was settled then,
+        // and only a read reply of it is still heard.
+        if (answer.frame != line_.FrameOnLine()) {
+            exchange_->HearReadReply(answer);
+            continue;
+        }
         if (answer.AnswersEarlier() && waitTimer_->IsActive()) ExtendWait();
         exchange_->DoLoop(LinkEvent::Of(answer));
     }

@@ -74,7 +74,8 @@ private:
     // once.
     void NotSentAgain();
     // Hands the answers to the exchange, each judged against the frame on the line when it
-    // came; an answer to something sent before that frame restarts its wait.
+    // came (or the frame before, while that one waits to go out); an answer to something sent
+    // before that frame restarts its wait.
     void HandleAnswers(const std::vector<Answer>& answers);
     // The radio is still answering what was sent before the frame on the line: that frame's
     // wait starts again, within its limit.

@@ -15,6 +15,9 @@ struct LossCase {
     const char* name;
     std::function<void(WriteRunTest&)> arrange;  // before the first frame
     bool leavesSession = false;                  // one question, answered Retry
+    // At most so many frames more than a sound line (0: not judged): a reply that shows the
+    // loss is heard when it comes, also while the next frame waits to go out.
+    int mostExtraFrames = 0;
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
@@ -62,20 +65,35 @@ void LossBetweenTwoSends(WriteRunTest& t, int32_t read, int32_t written, int tim
     t.Radio().AddFault(LossAt(ReadAfterWrites(read, written, times), lost, 0));
 }
 
-// The last block's read sent twice, the loss between the two sends.
-LossCase LostBetweenTheSendsOfTheLastRead(const char* name, int lost) {
+// The walk's read of the block before the block `n` sent twice, the loss between the two
+// sends: the reply to the repeat, which shows the loss, comes while the next frame waits to go
+// out.
+LossCase LostBetweenTheSendsOfAWalksRead(const char* name, int n, int lost, int most) {
     return {name,
-            [lost](WriteRunTest& t) { LossBetweenTwoSends(t, kLastBlock, kLastBlock, 1, lost); }};
+            [n, lost](WriteRunTest& t) {
+                LossBetweenTwoSends(t, t.Block(n - 1), t.Block(n), 1, lost);
+            },
+            false, most};
+}
+
+// The last block's read sent twice, the loss between the two sends.
+LossCase LostBetweenTheSendsOfTheLastRead(const char* name, int lost, int most) {
+    return {name,
+            [lost](WriteRunTest& t) { LossBetweenTwoSends(t, kLastBlock, kLastBlock, 1, lost); },
+            false, most};
 }
 
 // The block `n` is written again (its first write acknowledged and not stored); the read of its
 // second write sent twice, the loss between the two sends.
-LossCase LostBetweenTheSendsOfTheReadOfABlockWrittenAgain(const char* name, int n, int lost) {
-    return {name, [n, lost](WriteRunTest& t) {
+LossCase LostBetweenTheSendsOfTheReadOfABlockWrittenAgain(const char* name, int n, int lost,
+                                                          int most) {
+    return {name,
+            [n, lost](WriteRunTest& t) {
                 const int32_t block = t.Block(n);
                 t.Radio().AddFault({Kind::Write, block, Fault::LostWrite});
                 LossBetweenTwoSends(t, block, block, 2, lost);
-            }};
+            },
+            false, most};
 }
 
 // As the write frame of the block `n` reaches the radio, it loses the last `first` blocks it
@@ -110,6 +128,9 @@ TEST_P(LossTest, CompletesOnlyWithEveryBlockInTheRadio) {
         c.leavesSession ? QStringList{T(2003), T(2005)} : QStringList{T(2005)};
     EXPECT_EQ(Joined(outcome.texts), Joined(expected)) << Cost();
     EXPECT_EQ(Joined(DifferingAtTheLastRead()), "") << Cost();
+    if (c.mostExtraFrames > 0) {
+        EXPECT_LE(static_cast<int>(sent.size()), QuietFrames() + c.mostExtraFrames) << Cost();
+    }
     ExpectAtRest();
 }
 
@@ -130,16 +151,20 @@ const LossCase kLosses[] = {
     LostAfterTheBlockWrittenAgainReadBackEqual("MiddleBlockWrittenAgainThenTwoLostOutOfSession", 40,
                                                2, true),
     // The read sent twice, the loss between its sends; the late reply to the first send shows
-    // the block as written.
-    LostBetweenTheSendsOfTheLastRead("LastReadSentTwiceOneLostBetween", 1),
-    LostBetweenTheSendsOfTheLastRead("LastReadSentTwiceTwoLostBetween", 2),
-    LostBetweenTheSendsOfTheLastRead("LastReadSentTwiceFourLostBetween", 4),
+    // the block as written, the reply to the repeat the loss. The frames more than a sound line:
+    // the repeat, a write again and a read of each block lost, and the reads that find where
+    // the loss begins and vouch for what was written again.
+    LostBetweenTheSendsOfAWalksRead("MiddleReadSentTwiceOneLostBetween", 40, 1, 4),
+    LostBetweenTheSendsOfAWalksRead("MiddleReadSentTwiceThreeLostBetween", 40, 3, 9),
+    LostBetweenTheSendsOfTheLastRead("LastReadSentTwiceOneLostBetween", 1, 5),
+    LostBetweenTheSendsOfTheLastRead("LastReadSentTwiceTwoLostBetween", 2, 8),
+    LostBetweenTheSendsOfTheLastRead("LastReadSentTwiceFourLostBetween", 4, 14),
     LostBetweenTheSendsOfTheReadOfABlockWrittenAgain("ReadOfAMiddleBlockWrittenAgainOneLostBetween",
-                                                     40, 1),
+                                                     40, 1, 7),
     LostBetweenTheSendsOfTheReadOfABlockWrittenAgain("ReadOfAMiddleBlockWrittenAgainTwoLostBetween",
-                                                     40, 2),
+                                                     40, 2, 9),
     LostBetweenTheSendsOfTheReadOfABlockWrittenAgain("ReadOfTheLastBlockWrittenAgainOneLostBetween",
-                                                     -1, 1),
+                                                     -1, 1, 8),
     // A loss found and walked back over; while the walk-back reads, the blocks just written
     // again are lost.
     LostWhileTheWalkBackReads("SevenLostEarlyThenTwoWrittenAgainLost", 12, 7, 2),
