@@ -396,8 +396,9 @@ bool PutInPlace(Placement& p, const Write& write) {
                 p.asideMade = false;
                 break;
             case Move::Swapped:
-                // The previous content went under the hidden name: it is kept beside already.
-                p.asideMade = !Removed(folder, p.asideName);
+                // The previous content went under the hidden name: it is kept beside already,
+                // and goes only as the very file that stood at the name.
+                p.asideMade = !RemoveChecked(folder, p.asideName, p.before.st);
                 break;
         }
     }
