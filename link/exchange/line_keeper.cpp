@@ -42,6 +42,11 @@ bool LineKeeper::IsOnLine(SentFrame kind, const QByteArray& frame) const {
     return onLine_.serial != 0 && onLine_.kind == kind && onLine_.bytes == frame;
 }
 
+bool LineKeeper::NamesUnsentRequest(const Answer& answer) const {
+    return answer.read && onLine_.sends == 0 && onLine_.kind == SentFrame::ReadRequest &&
+           onLine_.bytes.size() >= 3 && answer.read->address == AddressOf(onLine_.bytes);
+}
+
 void LineKeeper::Sent(SentFrame kind, const QByteArray& frame, int64_t nowNs) {
     waiting_ = true;
     if (IsOnLine(kind, frame)) return;  // a repeat

@@ -108,6 +108,9 @@ public:
     void Departed(int64_t nowNs);
     // The frame on the line is `kind` and `frame`: a send of them would be a repeat.
     bool IsOnLine(SentFrame kind, const QByteArray& frame) const;
+    // The read reply names the block of the request on the line whose first send has not left
+    // the port: it cannot be that request's answer.
+    bool NamesUnsentRequest(const Answer& answer) const;
 
     // Bytes handed over at `nowNs`, split into answers and judged in the order they came.
     std::vector<Answer> Take(const QByteArray& bytes, int64_t nowNs);

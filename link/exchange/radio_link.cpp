@@ -161,9 +161,10 @@ void RadioLink::HandleAnswers(const std::vector<Answer>& answers) {
         // Answers are judged against the frame on the line when they came, or the frame before
         // while that one waits to go out; an answer judged against an earlier frame than the
         // one on the line now (one of them put the next frame on the line) was settled then,
-        // and only a read reply of it is still heard.
+        // and only a read reply of it is still heard, unless it names the request that has not
+        // gone out yet (no answer can be that request's).
         if (answer.frame != line_.FrameOnLine()) {
-            exchange_->HearReadReply(answer);
+            if (!line_.NamesUnsentRequest(answer)) exchange_->HearReadReply(answer);
             continue;
         }
         if (answer.AnswersEarlier() && waitTimer_->IsActive()) ExtendWait();
